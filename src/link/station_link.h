@@ -1,0 +1,63 @@
+// StationLink: the serial line to the exchange. The port driver (open, speed
+// probe, byte moves with time-outs, restore), the frame protocol with key,
+// checksum and repetitions, and the identification fields of the exchange.
+// Operations return the answer length, or -1 on failure.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/station_time.h"
+
+namespace kvt::link {
+
+class Port;  // byte transport: termios device, pseudo-terminal or in-process exchange
+
+class StationLink {
+ public:
+  static constexpr int kBufferSize = 256;
+
+  // Bound to four settings of the options record; writes their defaults
+  // (port index 0, retries 2, interrupt 255 = automatic, speed 0 = search).
+  StationLink(uint8_t& portIndex, uint8_t& retries, uint8_t& irq, uint16_t& speed);
+  ~StationLink();  // restores the port when it was opened
+  StationLink(const StationLink&) = delete;
+  StationLink& operator=(const StationLink&) = delete;
+
+  // Tests hand in a transport before the first Identify; otherwise the link
+  // opens the device named by KVT_COM<n> (default /dev/ttyS<n-1>).
+  void UsePort(std::unique_ptr<Port> port);
+
+  int Identify();
+  int Exchange(uint8_t command, const uint8_t* data, int length);
+  int Query(uint16_t command);
+  int FetchCallRecord(bool first);
+  int SetStationClock();
+
+  // Restores the port's saved state now (idempotent); the destructor calls it.
+  void RestorePort();
+
+  // Data of the last answer frame, un-keyed; bytes beyond the answer read 0.
+  const uint8_t* Buffer() const { return buffer_; }
+
+  // Identification fields.
+  uint16_t StationDay = 0;
+  uint16_t StationTime = 0;
+  uint8_t Model = 1;
+  uint8_t StationFlags = 0;
+  std::string Version = "10.0";
+  uint8_t Trunks = 0;
+  uint8_t Extensions = 0;
+  uint16_t FactoryNumber = 0;
+  uint8_t UnitSeconds = 6;
+  uint8_t BytePause = 0;
+  uint8_t FrameKey = 0;
+
+ private:
+  // The implementation keeps its port, settings and protocol state here.
+  uint8_t buffer_[kBufferSize] = {};
+  // ... (filled in by the link implementation)
+};
+
+}  // namespace kvt::link

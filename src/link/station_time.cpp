@@ -1,0 +1,72 @@
+#include "link/station_time.h"
+
+#include <ctime>
+
+namespace kvt::link {
+
+namespace {
+
+constexpr uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+uint8_t ValidUnitSeconds(uint8_t s) { return (s >= 2 && 60 % s == 0) ? s : 6; }
+
+}  // namespace
+
+void UnitsToDateTime(uint16_t& day, uint16_t& units, uint8_t unitSeconds, CalendarTime& out) {
+  const unsigned s = ValidUnitSeconds(unitSeconds);
+  const unsigned perMinute = 60 / s;
+  const uint16_t perDay = static_cast<uint16_t>(1440 * perMinute);
+  day = static_cast<uint16_t>(day + units / perDay);
+  units = static_cast<uint16_t>(units % perDay);
+
+  out.Seconds = static_cast<uint8_t>(s * (units % perMinute));
+  out.Minutes = static_cast<uint8_t>((units / perMinute) % 60);
+  out.Hours = static_cast<uint8_t>(units / (perMinute * 60));
+
+  unsigned r = day % 1461;
+  unsigned years = 4 * (day - r) / 1461;
+  bool leap = true;
+  if (r >= 366) {
+    r -= 366;
+    years += 1 + r / 365;
+    r %= 365;
+    leap = false;
+  }
+  unsigned month = 0;
+  while (month < 11) {
+    unsigned len = kMonthDays[month] + ((month == 1 && leap) ? 1 : 0);
+    if (r < len) break;
+    r -= len;
+    ++month;
+  }
+  out.Month = static_cast<uint8_t>(month);
+  out.Day = static_cast<uint8_t>(r);
+  out.Years = static_cast<uint8_t>(years);
+}
+
+void DateTimeToUnits(const CalendarTime& in, uint8_t unitSeconds, uint16_t& day, uint16_t& units) {
+  const unsigned s = ValidUnitSeconds(unitSeconds);
+  units = static_cast<uint16_t>(in.Hours * (3600 / s) + (in.Minutes * 60) / s + in.Seconds / s);
+  unsigned y = in.Years;
+  unsigned d = 365 * y + (y + 3) / 4;
+  for (unsigned m = 0; m < in.Month && m < 12; ++m) d += kMonthDays[m];
+  if (y % 4 == 0 && in.Month >= 2) d += 1;
+  d += in.Day;
+  day = static_cast<uint16_t>(d);
+}
+
+CalendarTime ReadPcClock() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  CalendarTime t;
+  t.Years = static_cast<uint8_t>((local.tm_year + 1900 - 1980) & 0xFF);
+  t.Month = static_cast<uint8_t>(local.tm_mon);
+  t.Day = static_cast<uint8_t>(local.tm_mday - 1);
+  t.Hours = static_cast<uint8_t>(local.tm_hour);
+  t.Minutes = static_cast<uint8_t>(local.tm_min);
+  t.Seconds = static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  return t;
+}
+
+}  // namespace kvt::link
