@@ -115,4 +115,13 @@ void SetCleanup(void (*cleanup)());
 // Installs the handler for failed allocations: code 5, then the exit routine.
 void InstallMemoryHook(bool reportEnd);
 
+// Window output of messages: the program installs the toolkit's error box.
+// The function returns false when no screen can be shown (no terminal): the
+// message then goes to the console.
+void SetWindowOutput(bool (*output)(const char*));
+
+// Description of the toolkit's most recent error, used for code 7.
+void SetToolkitErrorText(const char* (*text)());
+const char* ToolkitErrorText();
+
 }  // namespace kvt::common
