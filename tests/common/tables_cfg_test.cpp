@@ -1,8 +1,11 @@
 #include "common/tables_cfg.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -169,4 +172,31 @@ TEST(ColorSets, ValuesAndMono) {
   }
   EXPECT_EQ(sets.BoxPlain.Border, plain.Border);
   EXPECT_EQ(sets.BoxPlain.Field, plain.Field);
+}
+
+// A full disk (here: a file-size limit) makes Save fail and leaves the old file whole.
+TEST_F(TablesCfgTest, FullDiskKeepsTheOldFile) {
+  Write(Lines(29));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      50, 50
+    };
+    setrlimit(RLIMIT_FSIZE, &lim);
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    cfg.SetLine(25, std::string(40, 'F').c_str());
+    const bool saved = cfg.Save();
+    const bool stillChanged = cfg.Changed;
+    cfg.Changed = false;
+    _exit(saved ? 1 : (stillChanged ? 0 : 2));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(), Lines(29));
+  for (const auto& e : fs::directory_iterator(dir_ / "BAZA")) EXPECT_EQ(e.path().filename(), "TABLES.CFG");
 }
