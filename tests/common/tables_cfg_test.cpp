@@ -124,15 +124,24 @@ TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
 TEST_F(TablesCfgTest, FailedSaveKeepsChangedAndTheOldFile) {
   Write(Lines(29));
   chmod((dir_ / "BAZA").c_str(), 0555);
-  TablesCfg cfg(name_.c_str());
-  cfg.Load();
-  cfg.SetLine(1, "2 3");
-  if (geteuid() != 0) {  // root writes anywhere; the unprivileged case is covered in program tests
-    EXPECT_FALSE(cfg.Save());
-    EXPECT_TRUE(cfg.Changed);
+  chmod(dir_.c_str(), 0755);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);  // as an unprivileged user
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    cfg.SetLine(1, "2 3");
+    const bool saved = cfg.Save();
+    const bool stillChanged = cfg.Changed;
+    cfg.Changed = false;
+    _exit(saved ? 1 : (stillChanged ? 0 : 2));
   }
+  int status = 0;
+  waitpid(pid, &status, 0);
   chmod((dir_ / "BAZA").c_str(), 0755);
-  cfg.Changed = false;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Read(), Lines(29));
 }
 
