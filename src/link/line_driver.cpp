@@ -11,6 +11,7 @@ constexpr uint32_t kSpeedTable[] = {110, 150, 300, 600, 1200, 2400, 4800, 9600, 
 constexpr uint32_t kFallbackSpeed = 4800;
 constexpr int kFallbackPauseMs = 100;
 constexpr size_t kReceiveRing = 256;
+constexpr int64_t kShortEchoMs = 20;
 
 }  // namespace
 
@@ -114,11 +115,12 @@ int LineDriver::ProbeZeros() {
   return zeros;
 }
 
-void LineDriver::SendRaw(uint8_t byte) {
+bool LineDriver::SendRaw(uint8_t byte) {
   if (bytePause_ != 0) SleepMs(bytePause_);
   port_->SetModemLines(false);
-  port_->WriteByte(byte);
+  const bool sent = port_->WriteByte(byte);
   port_->SetModemLines(true);
+  return sent;
 }
 
 // Bytes that came before a byte is sent belong to the answer stream, never to
@@ -137,28 +139,33 @@ void LineDriver::Keep(uint8_t byte) {
 }
 
 // Sends one byte and removes its echo: the first byte equal to it that
-// arrives within the time-out after it was sent. Other bytes on the way are
+// arrives within the echo wait after it was sent. Other bytes on the way are
 // answer data. The first byte sent on a line tells whether it echoes: when a
 // different byte or nothing comes back, it does not, and later bytes are not
-// waited for.
+// waited for. On an echoing line that stopped echoing (a cable pulled) the
+// wait is cut short until an echo comes again.
 void LineDriver::WriteByte(uint8_t byte) {
   if (!active_) return;
   KeepWaitingBytes();
-  SendRaw(byte);
-  if (echo_ == Echo::Absent) return;
-  const int64_t deadline = NowMs() + TimeoutMs();
+  if (!SendRaw(byte) || echo_ == Echo::Absent) return;
+  const int64_t waitMs = echoMissed_ ? 2 * ByteTimeUs(speed_) / 1000 + kShortEchoMs : TimeoutMs();
+  const int64_t deadline = NowMs() + waitMs;
   for (;;) {
     const int64_t left = deadline - NowMs();
     const int b = left > 0 ? port_->ReadByte(static_cast<int>(left)) : -1;
     if (b < 0) break;
     if (b == byte) {
       echo_ = Echo::Present;
+      echoMissed_ = false;
       return;
     }
     Keep(static_cast<uint8_t>(b));
     if (echo_ == Echo::Unknown) break;
   }
-  if (echo_ == Echo::Unknown) echo_ = Echo::Absent;
+  if (echo_ == Echo::Unknown)
+    echo_ = Echo::Absent;
+  else
+    echoMissed_ = true;
 }
 
 int LineDriver::ReadByte() {

@@ -50,7 +50,7 @@ class LineDriver {
   bool Apply(uint32_t speed);
   void FindSpeed();
   int ProbeZeros();
-  void SendRaw(uint8_t byte);
+  bool SendRaw(uint8_t byte);
   void KeepWaitingBytes();
   void Keep(uint8_t byte);
 
@@ -61,6 +61,7 @@ class LineDriver {
   int timeoutTicks_ = kOpenTicks;
   uint32_t speed_ = 0;
   Echo echo_ = Echo::Unknown;
+  bool echoMissed_ = false;  // an echoing line gave no echo for the last byte
   std::deque<uint8_t> received_;  // bytes read while looking for an echo
 };
 

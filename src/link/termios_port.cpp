@@ -107,30 +107,24 @@ class TermiosPort final : public Port {
     return true;
   }
 
+  // Waits in poll(); a line that hung up (POLLHUP, end of file, EIO) gives
+  // nothing more, so the rest of the time-out is slept rather than polled.
   int ReadByte(int timeoutMs) override {
     const int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
-      uint8_t b = 0;
-      const ssize_t got = read(fd_, &b, 1);
-      if (got == 1) return b;
-      if (got < 0 && errno == EINTR) continue;
-      const bool dead = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
       const int64_t left = deadline - NowMs();
-      if (left <= 0) return -1;
-      if (dead) {  // hung up: nothing will come, wait out the time-out
-        SleepMs(left);
-        return -1;
-      }
       pollfd p{fd_, POLLIN, 0};
-      const int r = poll(&p, 1, static_cast<int>(left));
-      if (r < 0 && errno != EINTR) {
-        SleepMs(deadline - NowMs());
-        return -1;
+      const int r = poll(&p, 1, static_cast<int>(left > 0 ? left : 0));
+      if (r < 0 && errno == EINTR) continue;
+      if (r == 0) return -1;
+      if (r > 0 && (p.revents & POLLIN)) {
+        uint8_t b = 0;
+        const ssize_t got = read(fd_, &b, 1);
+        if (got == 1) return b;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
       }
-      if (r > 0 && (p.revents & POLLIN) == 0) {  // POLLHUP or POLLERR alone
-        SleepMs(deadline - NowMs());
-        return -1;
-      }
+      SleepMs(deadline - NowMs());
+      return -1;
     }
   }
 

@@ -322,6 +322,19 @@ TEST(StationLink, LineWithoutEcho) {
   EXPECT_EQ(rig.link.FetchCallRecord(false), 0);
 }
 
+TEST(StationLink, LineThatStopsEchoingStillWorks) {
+  Rig rig;
+  rig.core.ResetContents(8, 3);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  rig.core.SetEcho(false);
+  EXPECT_GE(rig.link.FetchCallRecord(true), 8);
+  EXPECT_GE(rig.link.FetchCallRecord(false), 8);
+  rig.core.SetEcho(true);
+  EXPECT_GE(rig.link.FetchCallRecord(false), 8);
+  EXPECT_EQ(rig.link.FetchCallRecord(false), 0);
+  EXPECT_TRUE(rig.core.Records().empty());
+}
+
 TEST(StationLink, InterruptChoiceBecomesTheVectorNumber) {
   const struct {
     uint8_t port, irq, vector;
