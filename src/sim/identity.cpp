@@ -10,6 +10,8 @@ uint8_t Identity::EffectiveUnitSeconds() const {
 
 int Identity::VersionMajor() const { return std::atoi(Version.c_str()); }
 
+double Identity::VersionNumber() const { return std::strtod(Version.c_str(), nullptr); }
+
 bool VersionBytes(const std::string& version, uint8_t& byte6, uint8_t& byte7) {
   const size_t point = version.find('.');
   if (point == std::string::npos || point == 0 || point > 3 || point + 1 >= version.size()) return false;

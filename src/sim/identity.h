@@ -21,8 +21,9 @@ struct Identity {
 
   // Seconds of one time unit as the exchange counts them.
   uint8_t EffectiveUnitSeconds() const;
-  // Whole part of the version (12 for 12.2).
+  // Whole part of the version (12 for 12.2) and its numeric value.
   int VersionMajor() const;
+  double VersionNumber() const;
 };
 
 // Identification bytes 6 and 7 of a version text: the last digit before the

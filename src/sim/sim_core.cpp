@@ -160,8 +160,22 @@ bool SimCore::Answer(uint16_t command, const Bytes& data, Bytes& wire) {
       wire = Frame(tables_.Numbers(selected_));
       return true;
     default:
-      return false;
+      return command < 0x100 && AnswerTable(static_cast<uint8_t>(command), data, wire);
   }
+}
+
+// Table reads answer the record; writes store the block and answer with an
+// empty frame.
+bool SimCore::AnswerTable(uint8_t command, const Bytes& data, Bytes& wire) {
+  Bytes record;
+  if (command & 0x80) {
+    if (!tables_.Write(command, data)) return false;
+    ++changes_;
+  } else if (!tables_.Read(command, record)) {
+    return false;
+  }
+  wire = Frame(record);
+  return true;
 }
 
 // 0x02 answers the record in front; 0x03 first drops the record that went

@@ -77,6 +77,7 @@ class SimCore {
 
   void Handle(uint16_t command, const Bytes& data, bool checksumOk);
   bool Answer(uint16_t command, const Bytes& data, Bytes& wire);
+  bool AnswerTable(uint8_t command, const Bytes& data, Bytes& wire);
   Bytes Fetch(bool dropPrevious);
   Bytes Frame(const Bytes& plain) const;
   void PutFault(uint16_t command, Bytes& wire, LogEntry& entry);

@@ -250,6 +250,8 @@ TEST(Stnsim, StateFileKeepsWhatIsLeftAcrossRuns) {
     ASSERT_EQ(l.link.Identify(), 16);
     ASSERT_GE(l.link.FetchCallRecord(true), 8);
     ASSERT_GE(l.link.FetchCallRecord(false), 8);  // drops the first record
+    const uint8_t forwarding[] = {5, 2, 3};
+    ASSERT_EQ(l.link.Exchange(0x8A, forwarding, 3), 0);
     l.link.RestorePort();
     EXPECT_EQ(sim.Stop(), 0);
   }
@@ -267,6 +269,8 @@ TEST(Stnsim, StateFileKeepsWhatIsLeftAcrossRuns) {
   const int n = l.link.FetchCallRecord(true);
   ASSERT_GE(n, 8);
   EXPECT_EQ(HexLine(Record(l.link.Buffer(), l.link.Buffer() + n)), held[1]);
+  ASSERT_EQ(l.link.Query(0x0A), 32);
+  EXPECT_EQ(Record(l.link.Buffer(), l.link.Buffer() + 4), (Record{5, 2, 3, 0}));
 }
 
 TEST(Stnsim, VanishedExchangeTimesOutWithoutSpinning) {
