@@ -1,0 +1,33 @@
+// The download's window: 40 by 3 inside, centred, with a shadow, the title
+// "[ Идет загрузка данных ]" and the progress bar in its middle row. It is
+// shown only when the program runs on a terminal; without one every
+// operation succeeds and shows nothing.
+#pragma once
+
+#include <initializer_list>  // for common/colors.h
+
+#include "common/colors.h"
+
+namespace kvt::stnserv {
+
+class DownloadWindow {
+ public:
+  DownloadWindow() = default;
+  ~DownloadWindow();
+  DownloadWindow(const DownloadWindow&) = delete;
+  DownloadWindow& operator=(const DownloadWindow&) = delete;
+
+  // Remembers the cursor and opens the window with the bar; false when the
+  // window cannot be opened, titled or written.
+  bool Open(const common::BoxColors& colors, const char* bar);
+  // Writes the bar again; false when it cannot be written.
+  bool ShowBar(const char* bar);
+  // Removes the window and puts the cursor back.
+  void Close();
+
+ private:
+  struct State;
+  State* state_ = nullptr;
+};
+
+}  // namespace kvt::stnserv
