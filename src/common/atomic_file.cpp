@@ -30,8 +30,12 @@ bool AtomicFile::Open() {
   int fd = mkstemp(name.data());
   if (fd < 0) return false;
   // Keep the old file's permissions, or the usual ones for a new file.
-  struct stat st{};
-  mode_t mode = 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }();
+  struct stat st {};
+  mode_t mode = 0666 & ~[] {
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
   if (stat(path_.c_str(), &st) == 0) mode = st.st_mode & 07777;
   fchmod(fd, mode);
   stream_ = fdopen(fd, "wb");

@@ -16,10 +16,10 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  bool Open();               // creates the temporary file
+  bool Open();  // creates the temporary file
   std::FILE* Stream() { return stream_; }
   bool Write(const char* data, std::size_t size);
-  bool Commit();             // flush, fsync, rename, fsync the directory
+  bool Commit();  // flush, fsync, rename, fsync the directory
   void Abandon();
 
  private:

@@ -7,12 +7,20 @@ namespace kvt::common {
 
 struct BoxColors {
   uint16_t Border, Window, Title, Text, Field;
-  void SetMono() { Border = Window = Title = Text = 0x07; Field = 0x70; }
+  void SetMono() {
+    Border = Window = Title = Text = 0x07;
+    Field = 0x70;
+  }
 };
 
 struct MenuColors {
   uint16_t Border, Window, Text, Hot, NoSel, Bar;
-  void SetMono() { Border = Window = Text = 0x07; Hot = 0x0F; NoSel = 0x08; Bar = 0x70; }
+  void SetMono() {
+    Border = Window = Text = 0x07;
+    Hot = 0x0F;
+    NoSel = 0x08;
+    Bar = 0x70;
+  }
 };
 
 // The sets, created in this order with these values.

@@ -29,7 +29,7 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
@@ -86,15 +86,15 @@ std::string ResolveDosPath(std::string_view dosName) {
 }
 
 bool FileExists(std::string_view dosName) {
-  struct stat st{};
+  struct stat st {};
   return stat(ResolveDosPath(dosName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 WriteAccess CheckWriteAccess(std::string_view dosName) {
   const std::string path = ResolveDosPath(dosName);
-  struct stat st{};
-  if (stat(path.c_str(), &st) != 0) return errno == EACCES || errno == EPERM ? WriteAccess::Denied
-                                                                             : WriteAccess::Missing;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0)
+    return errno == EACCES || errno == EPERM ? WriteAccess::Denied : WriteAccess::Missing;
   if (S_ISDIR(st.st_mode)) return WriteAccess::Denied;
   if (access(path.c_str(), W_OK) != 0) return WriteAccess::Denied;
   return WriteAccess::Writable;

@@ -52,9 +52,7 @@ TablesCfg::TablesCfg(const char* fileName) {
 
 TablesCfg::~TablesCfg() { Save(); }
 
-void TablesCfg::SetFileName(const char* name) {
-  fileName_ = std::string(name).substr(0, kNameChars);
-}
+void TablesCfg::SetFileName(const char* name) { fileName_ = std::string(name).substr(0, kNameChars); }
 
 void TablesCfg::SetDefaults() {
   SetLine(1, "1  ");

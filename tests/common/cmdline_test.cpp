@@ -1,9 +1,10 @@
+#include "common/cmdline.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/cmdline.h"
 #include "common/err_report.h"
 
 using namespace kvt::common;
@@ -41,10 +42,10 @@ TEST(ParseCmdLine, AcceptedAndRejectedValues) {
     int16_t result;
   };
   const Case cases[] = {
-      {{"/?"}, 0},        {{"/x:5"}, 1},     {{"abc", "/a"}, 0}, {{"/n:5"}, 0},     {{"/n:0"}, 1},
-      {{"/n:-1"}, 0},     {{"/q:2"}, 0},     {{"/q:0"}, 1},      {{"/r:0"}, 0},     {{"/r:6"}, 0},
-      {{"/r:5"}, 1},      {{"/s:1200"}, 0},  {{"/S:19200"}, 1},  {{"/b"}, 0},       {{"/b:3"}, 1},
-      {{"/b:4"}, 0},      {{"-D"}, 1},       {{"/n=2"}, 1},      {{"/n: 3"}, 1},    {{"/"}, 1},
+      {{"/?"}, 0},    {{"/x:5"}, 1},    {{"abc", "/a"}, 0}, {{"/n:5"}, 0},  {{"/n:0"}, 1},
+      {{"/n:-1"}, 0}, {{"/q:2"}, 0},    {{"/q:0"}, 1},      {{"/r:0"}, 0},  {{"/r:6"}, 0},
+      {{"/r:5"}, 1},  {{"/s:1200"}, 0}, {{"/S:19200"}, 1},  {{"/b"}, 0},    {{"/b:3"}, 1},
+      {{"/b:4"}, 0},  {{"-D"}, 1},      {{"/n=2"}, 1},      {{"/n: 3"}, 1}, {{"/"}, 1},
   };
   for (const auto& c : cases) {
     auto p = Parse(c.args);

@@ -1,10 +1,10 @@
+#include "common/dos_path.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "common/dos_path.h"
 
 using namespace kvt::common;
 namespace fs = std::filesystem;
@@ -18,11 +18,9 @@ TEST(DosPath, ResolvesCaseAndSeparators) {
     std::string in, out;
   };
   const Case cases[] = {
-      {base + "baza\\ats.dbf", base + "Baza/ATS.dbf"},
-      {base + "BAZA\\ATS.DBF", base + "Baza/ATS.dbf"},
-      {base + "baza\\new.txt", base + "Baza/new.txt"},          // new file: name as written
-      {base + "nodir\\Sub\\f.dat", base + "nodir/Sub/f.dat"},
-      {base + "Baza//./ATS.dbf", base + "Baza/./ATS.dbf"},
+      {base + "baza\\ats.dbf", base + "Baza/ATS.dbf"},        {base + "BAZA\\ATS.DBF", base + "Baza/ATS.dbf"},
+      {base + "baza\\new.txt", base + "Baza/new.txt"},  // new file: name as written
+      {base + "nodir\\Sub\\f.dat", base + "nodir/Sub/f.dat"}, {base + "Baza//./ATS.dbf", base + "Baza/./ATS.dbf"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolveDosPath(c.in), c.out);
   EXPECT_TRUE(FileExists(base + "BAZA\\ats.DBF"));

@@ -1,8 +1,9 @@
+#include "common/err_report.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/err_report.h"
 #include "text/cp866.h"
 
 using namespace kvt::common;

@@ -1,6 +1,11 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include "common/tables_cfg.h"
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +14,6 @@
 
 #include "common/colors.h"
 #include "common/dos_path.h"
-#include "common/tables_cfg.h"
 
 using namespace kvt::common;
 namespace fs = std::filesystem;
@@ -19,8 +23,8 @@ namespace {
 class TablesCfgTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cfg_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("cfg_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "BAZA");
     path_ = dir_ / "BAZA" / "TABLES.CFG";  // found case-insensitively
     name_ = "baza\\Tables.cfg";
@@ -72,13 +76,13 @@ TEST_F(TablesCfgTest, LoadOutcomes) {
     const char* line29;
   };
   const Case cases[] = {
-      {Lines(29), true, "v  ", "v4", "v29"},  // no "%" line needed; a short line 1 is refilled
-      {"2 4\r\nb\r\nc\r\n%\r\nx\r\n", true, "2 4", "2", "0"},          // "%" ends the data
+      {Lines(29), true, "v  ", "v4", "v29"},                   // no "%" line needed; a short line 1 is refilled
+      {"2 4\r\nb\r\nc\r\n%\r\nx\r\n", true, "2 4", "2", "0"},  // "%" ends the data
       {Lines(29) + "%\r\nmore\r\n" + Lines(3), true, "v  ", "v4", "v29"},
-      {Lines(5), false, "v1", "v4", "0"},                              // ends early: no fix of line 1
-      {Lines(3) + "last", false, "v1", "2", "0"},                      // unterminated line lost
-      {"2  \r\n%\r\n", true, "2  ", "2", "0"},                         // trimmed, then refilled
-      {"  \r\n%\r\n", true, "", "2", "0"},                             // empty line 1 stays empty
+      {Lines(5), false, "v1", "v4", "0"},          // ends early: no fix of line 1
+      {Lines(3) + "last", false, "v1", "2", "0"},  // unterminated line lost
+      {"2  \r\n%\r\n", true, "2  ", "2", "0"},     // trimmed, then refilled
+      {"  \r\n%\r\n", true, "", "2", "0"},         // empty line 1 stays empty
       {"1 3\r\nx\r\n   % y\r\n", true, "1 3", "2", "0"},
   };
   for (const auto& c : cases) {
@@ -120,15 +124,24 @@ TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
 TEST_F(TablesCfgTest, FailedSaveKeepsChangedAndTheOldFile) {
   Write(Lines(29));
   chmod((dir_ / "BAZA").c_str(), 0555);
-  TablesCfg cfg(name_.c_str());
-  cfg.Load();
-  cfg.SetLine(1, "2 3");
-  if (geteuid() != 0) {  // root writes anywhere; the unprivileged case is covered in program tests
-    EXPECT_FALSE(cfg.Save());
-    EXPECT_TRUE(cfg.Changed);
+  chmod(dir_.c_str(), 0755);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);  // as an unprivileged user
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    cfg.SetLine(1, "2 3");
+    const bool saved = cfg.Save();
+    const bool stillChanged = cfg.Changed;
+    cfg.Changed = false;
+    _exit(saved ? 1 : (stillChanged ? 0 : 2));
   }
+  int status = 0;
+  waitpid(pid, &status, 0);
   chmod((dir_ / "BAZA").c_str(), 0755);
-  cfg.Changed = false;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Read(), Lines(29));
 }
 
@@ -139,10 +152,10 @@ TEST(FormatFixed, Cases) {
     const char* out;
   };
   const Case cases[] = {
-      {3, 4, 2, "3.00"},    {0.75, 4, 2, "0.75"}, {0, 4, 1, " 0.0"},    {20, 4, 1, "20.0"},
-      {150, 4, 1, "****"},  {-1.5, 5, 2, "-1.50"}, {-1.5, 4, 2, "****"}, {-0.5, 4, 2, "-.50"},
-      {-0.5, 5, 2, "-0.50"}, {0.05, 4, 2, "0.05"}, {1.005, 6, 0, "     1"}, {42, -3, 0, " 42"},
-      {9.999, 4, 2, "****"}, {7, 3, 5, "***"},   {0.5, 3, 5, ".50"},    {0.123, 4, 3, ".123"},
+      {3, 4, 2, "3.00"},     {0.75, 4, 2, "0.75"},  {0, 4, 1, " 0.0"},       {20, 4, 1, "20.0"},
+      {150, 4, 1, "****"},   {-1.5, 5, 2, "-1.50"}, {-1.5, 4, 2, "****"},    {-0.5, 4, 2, "-.50"},
+      {-0.5, 5, 2, "-0.50"}, {0.05, 4, 2, "0.05"},  {1.005, 6, 0, "     1"}, {42, -3, 0, " 42"},
+      {9.999, 4, 2, "****"}, {7, 3, 5, "***"},      {0.5, 3, 5, ".50"},      {0.123, 4, 3, ".123"},
   };
   for (const auto& c : cases) EXPECT_STREQ(FormatFixed(c.v, c.w, c.d), c.out) << c.v << " " << c.w;
 }
@@ -168,4 +181,31 @@ TEST(ColorSets, ValuesAndMono) {
   }
   EXPECT_EQ(sets.BoxPlain.Border, plain.Border);
   EXPECT_EQ(sets.BoxPlain.Field, plain.Field);
+}
+
+// A full disk (here: a file-size limit) makes Save fail and leaves the old file whole.
+TEST_F(TablesCfgTest, FullDiskKeepsTheOldFile) {
+  Write(Lines(29));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      50, 50
+    };
+    setrlimit(RLIMIT_FSIZE, &lim);
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    cfg.SetLine(25, std::string(40, 'F').c_str());
+    const bool saved = cfg.Save();
+    const bool stillChanged = cfg.Changed;
+    cfg.Changed = false;
+    _exit(saved ? 1 : (stillChanged ? 0 : 2));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(), Lines(29));
+  for (const auto& e : fs::directory_iterator(dir_ / "BAZA")) EXPECT_EQ(e.path().filename(), "TABLES.CFG");
 }
