@@ -1,6 +1,7 @@
 #include "stnserv/download.h"
 
 #include "common/err_report.h"
+#include "dbase/database.h"
 #include "stnserv/download_window.h"
 #include "stnserv/prnom.h"
 #include "stnserv/progress_bar.h"
@@ -13,6 +14,14 @@ namespace kvt::stnserv {
 namespace {
 
 constexpr int kEmptyBufferTicks = 20;
+
+// The writer of the download in progress, for the exit routine.
+RecordWriter* g_activeWriter = nullptr;
+
+struct ActiveWriter {
+  explicit ActiveWriter(RecordWriter* w) { g_activeWriter = w; }
+  ~ActiveWriter() { g_activeWriter = nullptr; }
+};
 
 bool IsMarker(const uint8_t* answer) { return answer[0] == 0xFF && answer[1] == 0xFF; }
 
@@ -69,12 +78,14 @@ int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out) {
     }
     if (s.Link.Model == 1 || IsMarker(s.Link.Buffer())) return n;
     if (TicksNow() - start >= kShortAnswerTicks) return n;
+    WaitTicks(kAskAgainPauseTicks);
     first = true;  // ask again without dropping anything
   }
 }
 
 void Download(Stnserv& s) {
   std::unique_ptr<RecordWriter> writer = MakeRecordWriter(s);
+  ActiveWriter active(writer.get());
   DownloadWindow window;
   int taken = -1;
   if (PrepareOutput(s, *writer)) {
@@ -88,6 +99,11 @@ void Download(Stnserv& s) {
     WaitTicks(kEmptyBufferTicks);
   }
   window.Close();
+}
+
+void CloseOutputs() {
+  if (g_activeWriter) g_activeWriter->Close();
+  dbase::CloseAllDatabases();
 }
 
 }  // namespace kvt::stnserv

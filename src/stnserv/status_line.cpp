@@ -11,8 +11,6 @@ namespace kvt::stnserv {
 
 namespace {
 
-constexpr int kNameOffset = 16;
-constexpr std::size_t kNameChars = 19;
 constexpr std::size_t kLineChars = 255;
 
 std::string StationClock(const link::StationLink& link) {
@@ -24,22 +22,6 @@ std::string StationClock(const link::StationLink& link) {
 }
 
 }  // namespace
-
-void KeepStationInfo(Stnserv& s, int answerLength) {
-  const link::StationLink& link = s.Link;
-  s.StationMask = link.Model == 2 || link.Model == 3 ? link.StationFlags : 0;
-  s.StationCount = 1;
-  if (link.Model == 2) {
-    s.StationCount = 0;
-    for (int k = 0; k < 3; ++k) s.StationCount += (s.StationMask >> k) & 1;
-  }
-  s.StationName.clear();
-  if (answerLength > kNameOffset) {
-    const uint8_t* buf = link.Buffer();
-    for (int i = kNameOffset; i < answerLength && buf[i] != 0 && s.StationName.size() < kNameChars; ++i)
-      s.StationName += static_cast<char>(buf[i]);
-  }
-}
 
 std::string ComposeStatusLine(const link::StationLink& link, const std::string& stationName) {
   std::string line = "Korvalis ";

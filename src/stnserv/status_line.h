@@ -9,10 +9,6 @@
 
 namespace kvt::stnserv {
 
-// Keeps from the identification answer now in the link's buffer (of the
-// given length) the linked-station mask and count and the station name.
-void KeepStationInfo(Stnserv& s, int answerLength);
-
 // The status line for the identified exchange (CP866, at most 255 characters).
 std::string ComposeStatusLine(const link::StationLink& link, const std::string& stationName);
 
