@@ -1,0 +1,65 @@
+// The one interface between the toolkit and what shows its screen and delivers
+// its input: the real terminal or the headless screen of the tests.
+#pragma once
+
+#include <cstdint>
+
+#include "textwin/cell_screen.h"
+
+namespace kvt::textwin {
+
+// Mouse buttons as bits of a button state.
+inline constexpr unsigned kMouseLeft = 1;
+inline constexpr unsigned kMouseRight = 2;
+inline constexpr unsigned kMouseMiddle = 4;
+
+struct MouseEvent {
+  enum class Kind { Press, Release, WheelUp, WheelDown };
+  Kind kind = Kind::Press;
+  unsigned button = kMouseLeft;  // one of the kMouse* bits for Press and Release
+  int row = 0;
+  int col = 0;
+};
+
+struct InputEvent {
+  enum class Kind { Key, Mouse };
+  Kind kind = Kind::Key;
+  uint16_t key = 0;
+  MouseEvent mouse;
+
+  static InputEvent OfKey(uint16_t code) { return InputEvent{Kind::Key, code, {}}; }
+  static InputEvent OfMouse(MouseEvent m) { return InputEvent{Kind::Mouse, 0, m}; }
+};
+
+enum class PollResult {
+  Event,     // an event was delivered
+  Timeout,   // nothing arrived in the time given
+  Exhausted  // no input will ever arrive (the script of a headless screen ran out)
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Size of the screen the toolkit should draw on.
+  virtual int Rows() const = 0;
+  virtual int Cols() const = 0;
+  virtual bool HasMouse() const = 0;
+
+  // Brings the display up to date with the virtual screen.
+  virtual void Present(const CellScreen& screen) = 0;
+
+  // Waits at most timeoutMs (0: only looks) for the next input event.
+  virtual PollResult Poll(InputEvent& event, int timeoutMs) = 0;
+
+  // Drops keys typed ahead of the program; false when this back end keeps them
+  // (a test script is what the user types later, never type-ahead).
+  virtual bool DiscardTypeAhead() = 0;
+
+  virtual void Beep() = 0;
+
+  // Gives the terminal back (the toolkit is ending).
+  virtual void Stop() = 0;
+};
+
+}  // namespace kvt::textwin

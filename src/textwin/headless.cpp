@@ -1,0 +1,54 @@
+#include "textwin/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "textwin/keys.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::textwin {
+
+void HeadlessScreen::PushKey(uint16_t code) { script_.push_back({InputEvent::OfKey(code), nullptr}); }
+
+void HeadlessScreen::PushKeys(std::initializer_list<uint16_t> codes) {
+  for (uint16_t c : codes) PushKey(c);
+}
+
+void HeadlessScreen::PushText(std::string_view cp866) {
+  for (char c : cp866) PushKey(KeyForChar(static_cast<uint8_t>(c)));
+}
+
+void HeadlessScreen::PushMouse(MouseEvent event) { script_.push_back({InputEvent::OfMouse(event), nullptr}); }
+
+void HeadlessScreen::PushClick(int row, int col, unsigned button) {
+  PushMouse({MouseEvent::Kind::Press, button, row, col});
+  PushMouse({MouseEvent::Kind::Release, button, row, col});
+}
+
+void HeadlessScreen::PushCall(std::function<void()> fn) { script_.push_back({InputEvent{}, std::move(fn)}); }
+
+void HeadlessScreen::PushSnapshot() {
+  PushCall([this] { snapshots_.push_back(CurrentScreen()); });
+}
+
+void HeadlessScreen::Present(const CellScreen& screen) { shown_ = screen; }
+
+PollResult HeadlessScreen::Poll(InputEvent& event, int timeoutMs) {
+  while (!script_.empty() && script_.front().call) {
+    auto fn = std::move(script_.front().call);
+    script_.pop_front();
+    fn();
+  }
+  if (script_.empty()) {
+    if (timeoutMs > 0 && ++exhausted_ > kRunawayLimit) {
+      std::fprintf(stderr, "headless screen: the program keeps waiting for input after the script ended\n");
+      std::abort();
+    }
+    return PollResult::Exhausted;
+  }
+  event = script_.front().event;
+  script_.pop_front();
+  return PollResult::Event;
+}
+
+}  // namespace kvt::textwin

@@ -1,0 +1,73 @@
+// The headless back end for tests: a screen nobody sees, fed by a script of
+// keys, mouse events and test calls. When the script runs out every wait ends
+// as if Esc had been pressed, so no test can hang on a forgotten key.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "textwin/backend.h"
+
+namespace kvt::textwin {
+
+class HeadlessScreen : public Backend {
+ public:
+  HeadlessScreen(int rows, int cols) : rows_(rows), cols_(cols) {}
+
+  // Script, consumed in order as the toolkit reads input.
+  void PushKey(uint16_t code);
+  void PushKeys(std::initializer_list<uint16_t> codes);
+  // Each CP866 character as the key that types it.
+  void PushText(std::string_view cp866);
+  void PushMouse(MouseEvent event);
+  // A press and a release of a button at a screen position.
+  void PushClick(int row, int col, unsigned button = kMouseLeft);
+  // Runs fn when the toolkit reaches this point of the script (before the
+  // next input is read); the screen is then as the user would see it.
+  void PushCall(std::function<void()> fn);
+  // Keeps a copy of the screen at this point of the script.
+  void PushSnapshot();
+
+  const std::vector<CellScreen>& Snapshots() const { return snapshots_; }
+  // The virtual screen as last presented.
+  const CellScreen& Shown() const { return shown_; }
+  int Beeps() const { return beeps_; }
+  // Waits that found the script empty (each ended as Esc).
+  int ExhaustedReads() const { return exhausted_; }
+  // A program that keeps waiting on an empty script is stuck in a loop: after
+  // this many empty waits the test process is aborted with a message.
+  static constexpr int kRunawayLimit = 10000;
+  // Script entries not yet consumed.
+  std::size_t Pending() const { return script_.size(); }
+  void SetMouse(bool present) { mouse_ = present; }
+
+  int Rows() const override { return rows_; }
+  int Cols() const override { return cols_; }
+  bool HasMouse() const override { return mouse_; }
+  void Present(const CellScreen& screen) override;
+  PollResult Poll(InputEvent& event, int timeoutMs) override;
+  bool DiscardTypeAhead() override { return false; }
+  void Beep() override { ++beeps_; }
+  void Stop() override {}
+
+ private:
+  struct Entry {
+    InputEvent event;
+    std::function<void()> call;  // set for a call entry
+  };
+
+  int rows_;
+  int cols_;
+  bool mouse_ = true;
+  std::deque<Entry> script_;
+  std::vector<CellScreen> snapshots_;
+  CellScreen shown_;
+  int beeps_ = 0;
+  int exhausted_ = 0;
+};
+
+}  // namespace kvt::textwin

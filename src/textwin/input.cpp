@@ -1,0 +1,208 @@
+// Keyboard and mouse input: one queue of events from the back end, keys the
+// program stuffed in front of it, and the mouse state kept from the events read.
+#include <chrono>
+
+#include "textwin/state.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::textwin {
+
+using detail::St;
+
+namespace {
+
+// How long one wait on the back end lasts before the loop looks again.
+constexpr int kWaitSliceMs = 1000;
+
+int ButtonIndex(unsigned button) { return button == kMouseLeft ? 0 : button == kMouseRight ? 1 : 2; }
+
+void Track(const InputEvent& ev) {
+  if (ev.kind != InputEvent::Kind::Mouse) return;
+  detail::MouseTrack& m = St().mouse;
+  m.row = ev.mouse.row;
+  m.col = ev.mouse.col;
+  int i = ButtonIndex(ev.mouse.button);
+  if (ev.mouse.kind == MouseEvent::Kind::Press) {
+    m.down |= ev.mouse.button;
+    ++m.presses[i];
+  } else if (ev.mouse.kind == MouseEvent::Kind::Release) {
+    m.down &= ~ev.mouse.button;
+    ++m.releases[i];
+  }
+}
+
+// Moves everything the back end has now into the pending queue.
+void Drain() {
+  detail::State& s = St();
+  InputEvent ev;
+  while (s.active && s.backend->Poll(ev, 0) == PollResult::Event) s.pending.push_back(ev);
+}
+
+// Takes mouse events out of the pending queue into the mouse state.
+void AbsorbPendingMouse() {
+  auto& pending = St().pending;
+  for (auto it = pending.begin(); it != pending.end();) {
+    if (it->kind == InputEvent::Kind::Mouse) {
+      Track(*it);
+      it = pending.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// The next event without waiting longer than timeoutMs.
+PollResult Fetch(InputEvent& ev, int timeoutMs) {
+  detail::State& s = St();
+  if (!s.stuffed.empty()) {
+    ev = InputEvent::OfKey(s.stuffed.front());
+    s.stuffed.pop_front();
+    return PollResult::Event;
+  }
+  if (!s.pending.empty()) {
+    ev = s.pending.front();
+    s.pending.pop_front();
+    return PollResult::Event;
+  }
+  if (!s.active) return PollResult::Exhausted;
+  return s.backend->Poll(ev, timeoutMs);
+}
+
+void DropTypeAhead() {
+  detail::State& s = St();
+  if (!s.active || !s.backend->DiscardTypeAhead()) return;
+  s.stuffed.clear();
+  for (auto it = s.pending.begin(); it != s.pending.end();)
+    it = it->kind == InputEvent::Kind::Key ? s.pending.erase(it) : it + 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+InputEvent ReadEvent() {
+  Present();
+  InputEvent ev;
+  for (;;) {
+    switch (Fetch(ev, kWaitSliceMs)) {
+      case PollResult::Event: Track(ev); return ev;
+      case PollResult::Exhausted: return InputEvent::OfKey(key::kEsc);
+      case PollResult::Timeout: break;
+    }
+  }
+}
+
+uint16_t MouseAsKey(const MouseEvent& m, int level) {
+  if (level == 0) return 0;
+  switch (m.kind) {
+    case MouseEvent::Kind::WheelUp: return key::kUp;
+    case MouseEvent::Kind::WheelDown: return key::kDown;
+    case MouseEvent::Kind::Press:
+      if (!(level & kMouseKeys)) return 0;
+      if (m.button == kMouseLeft) return key::kEnter;
+      if (m.button == kMouseRight) return key::kEsc;
+      return 0;
+    case MouseEvent::Kind::Release: return 0;
+  }
+  return 0;
+}
+
+}  // namespace detail
+
+uint16_t GetKey() {
+  for (;;) {
+    InputEvent ev = detail::ReadEvent();
+    if (ev.kind == InputEvent::Kind::Key) return ev.key;
+    if (uint16_t k = detail::MouseAsKey(ev.mouse, St().mouseLevel)) return k;
+  }
+}
+
+uint16_t WaitKey() {
+  DropTypeAhead();
+  for (;;) {
+    InputEvent ev = detail::ReadEvent();
+    if (ev.kind == InputEvent::Kind::Key) return ev.key;
+    if (ev.mouse.kind == MouseEvent::Kind::Press) return ev.mouse.button == kMouseRight ? key::kEsc : key::kEnter;
+  }
+}
+
+bool KeyReady() {
+  detail::State& s = St();
+  if (!s.stuffed.empty()) return true;
+  Drain();
+  for (const InputEvent& ev : s.pending) {
+    if (ev.kind == InputEvent::Kind::Key) return true;
+    if (detail::MouseAsKey(ev.mouse, s.mouseLevel)) return true;
+  }
+  return false;
+}
+
+void StuffKey(uint16_t code) { St().stuffed.push_back(code); }
+
+void FlushKeys() {
+  Drain();
+  DropTypeAhead();
+}
+
+bool WaitInput(int timeoutMs) {
+  detail::State& s = St();
+  detail::Present();
+  if (!s.stuffed.empty() || !s.pending.empty()) return true;
+  if (!s.active) return false;
+  InputEvent ev;
+  switch (s.backend->Poll(ev, timeoutMs)) {
+    case PollResult::Event: s.pending.push_back(ev); return true;
+    case PollResult::Exhausted: s.pending.push_back(InputEvent::OfKey(key::kEsc)); return true;
+    case PollResult::Timeout: return false;
+  }
+  return false;
+}
+
+bool MousePresent() { return St().active && St().backend->HasMouse(); }
+
+void SetMouseLevel(int level) { St().mouseLevel = level; }
+
+int MouseLevel() { return St().mouseLevel; }
+
+MouseStatus ReadMouse() {
+  Drain();
+  AbsorbPendingMouse();
+  const detail::MouseTrack& m = St().mouse;
+  MouseStatus out;
+  out.present = MousePresent();
+  out.row = m.row;
+  out.col = m.col;
+  out.down = m.down;
+  for (int i = 0; i < 3; ++i) {
+    out.presses[i] = m.presses[i];
+    out.releases[i] = m.releases[i];
+  }
+  return out;
+}
+
+void ClearMouseCounts() {
+  detail::MouseTrack& m = St().mouse;
+  for (int i = 0; i < 3; ++i) m.presses[i] = m.releases[i] = 0;
+}
+
+bool WaitMouseRelease(unsigned buttons, int timeoutMs) {
+  detail::State& s = St();
+  AbsorbPendingMouse();
+  using Clock = std::chrono::steady_clock;
+  auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (s.active && (s.mouse.down & buttons)) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    InputEvent ev;
+    PollResult r = s.backend->Poll(ev, static_cast<int>(left));
+    if (r == PollResult::Exhausted) return true;  // a script never holds a button for ever
+    if (r != PollResult::Event) continue;
+    if (ev.kind == InputEvent::Kind::Mouse)
+      Track(ev);
+    else
+      s.pending.push_back(ev);
+  }
+  return true;
+}
+
+}  // namespace kvt::textwin

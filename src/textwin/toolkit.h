@@ -1,0 +1,72 @@
+// The text-window toolkit: screen life cycle, error code, keyboard and mouse
+// input, the bell and the error box. Windows, menus, pick lists and forms have
+// their own headers, all included here.
+//
+// The screen starts lazily: the first window (or any drawing) starts it, on the
+// terminal when there is one. Tests call UseHeadless first and drive the
+// screen through the returned HeadlessScreen.
+#pragma once
+
+#include <cstdint>
+
+#include "textwin/cell_screen.h"
+#include "textwin/errors.h"
+#include "textwin/headless.h"
+#include "textwin/keys.h"
+#include "textwin/mouse.h"
+#include "textwin/window.h"
+
+namespace kvt::textwin {
+
+// Standard input and output are terminals and TERM names a usable terminal.
+bool TerminalAvailable();
+// A back end is running.
+bool ScreenActive();
+// Starts the terminal back end when a terminal is available (or the headless
+// one after UseHeadless); true when a screen is running. Idempotent.
+bool StartScreen();
+// Switches the toolkit to a fresh headless screen of the given size (the
+// running screen, if any, ends) and starts it.
+HeadlessScreen& UseHeadless(int rows = 25, int cols = 80);
+// Leaves the headless screen: the next start takes the terminal again.
+void UseTerminal();
+// Closes all windows and gives the terminal back. Idempotent, safe at exit;
+// the error code stays.
+void EndScreen();
+
+// Size of the screen: the running one, or the one a start would give.
+int ScreenRows();
+int ScreenCols();
+// The virtual screen (what the user sees).
+const CellScreen& CurrentScreen();
+// Shows what was drawn (drawing operations do this themselves).
+void Refresh();
+
+// Keys. GetKey waits for a key (mouse buttons as keys by the mouse level);
+// WaitKey first drops keys typed ahead, then waits for a key or a mouse
+// button (left gives Enter, right Esc). KeyReady looks without waiting.
+uint16_t GetKey();
+uint16_t WaitKey();
+bool KeyReady();
+// Places a key in the keyboard buffer, to be read before anything typed.
+void StuffKey(uint16_t code);
+// Drops keys typed ahead.
+void FlushKeys();
+// Waits at most timeoutMs for any input (key or mouse); true when some is there.
+bool WaitInput(int timeoutMs);
+
+void Beep();
+
+// Cursor on the screen (absolute position).
+void GetCursor(int& row, int& col);
+void SetCursor(int row, int col);
+void HideCursor();
+void ShowCursor();
+bool CursorVisible();
+
+// The error box: the text (CP866) in a red box below or above the cursor,
+// titled "[ Error ]"; rings the bell, waits for a key, closes and puts the
+// cursor back. Does nothing when no screen can be started.
+void ErrorBox(const char* cp866Text);
+
+}  // namespace kvt::textwin

@@ -1,0 +1,98 @@
+// The terminal back end in a real terminal (tmux): glyphs, colours, keys,
+// the mouse and resizing, through the dialog_try program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/tmux_session.h"
+
+using kvt::testing::PaneCell;
+using kvt::testing::TmuxSession;
+
+namespace {
+
+std::string Tool() {
+  const char* dir = std::getenv("KVT_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/dialog_try";
+}
+
+#define REQUIRE_TMUX() \
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing"
+
+// ANSI colours: 1 red, 4 blue, 11 yellow, 15 white.
+void ExpectColors(const PaneCell& c, int fg, int bg, const std::string& what) {
+  EXPECT_EQ(c.fg, fg) << what << " '" << c.ch << "'";
+  EXPECT_EQ(c.bg, bg) << what << " '" << c.ch << "'";
+}
+
+TEST(Terminal, ErrorBoxGlyphsAndColours) {
+  REQUIRE_TMUX();
+  TmuxSession t(Tool() + " error 'Stnserv -- Ошибка в командной строке /n'");
+  ASSERT_TRUE(t.Started()) << t.Error();
+  ASSERT_TRUE(t.WaitFor("[ Error ]")) << t.Text();
+  // The cursor was at row 5, column 10: the box is on rows 7 to 9.
+  auto lines = t.Lines();
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[8], "          │ Stnserv -- Ошибка в командной строке /n │");
+  EXPECT_EQ(lines[7].substr(10, 3), "┌");
+  auto cells = t.Cells();
+  ExpectColors(cells[7][10], 15, 1, "border");
+  ExpectColors(cells[7][27], 15, 1, "title");
+  ExpectColors(cells[8][12], 11, 1, "text");
+  ExpectColors(cells[0][0], 7, 0, "screen");
+  EXPECT_EQ(cells[8][23].ch, "О");
+  t.SendKeys({"x"});
+  EXPECT_TRUE(t.WaitFor("result: closed")) << t.Text();
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST(Terminal, KeysArriveAsBiosCodes) {
+  REQUIRE_TMUX();
+  TmuxSession t(Tool() + " keys");
+  ASSERT_TRUE(t.Started()) << t.Error();
+  ASSERT_TRUE(t.WaitFor("Keys")) << t.Text();
+  struct Case {
+    std::vector<std::string> keys;  // tmux key names, or text typed with a leading '='
+    const char* code;
+  };
+  const Case cases[] = {
+      {{"F10"}, "4400"},    {{"Up"}, "4800"},    {{"C-PgUp"}, "8400"}, {{"C-PgDn"}, "7600"},
+      {{"C-Home"}, "7700"}, {{"C-End"}, "7500"}, {{"BTab"}, "0F00"},   {{"Tab"}, "0F09"},
+      {{"Enter"}, "1C0D"},  {{"C-w"}, "1117"},   {{"Space"}, "3920"},  {{"Escape"}, "011B"},
+      {{"=ж"}, "27A6"},     {{"=Q"}, "1051"},    {{"F1"}, "3B00"},     {{"End"}, "4F00"},
+  };
+  for (const Case& c : cases) {
+    if (c.keys[0][0] == '=')
+      t.SendText(c.keys[0].substr(1));
+    else
+      t.SendKeys(c.keys);
+    EXPECT_TRUE(t.WaitFor(std::string("key ") + c.code, 3000)) << c.keys[0] << "\n" << t.Text();
+    t.SendText("a");  // something else between two equal codes
+    ASSERT_TRUE(t.WaitFor("key 1E61", 3000));
+  }
+  // The left button is Enter at this mouse level, the right one Esc.
+  t.Click(7, 20, 2);
+  EXPECT_TRUE(t.WaitFor("key 011B", 3000)) << t.Text();
+  t.Click(7, 20, 0);
+  EXPECT_TRUE(t.WaitFor("key 1C0D", 3000)) << t.Text();
+  t.SendKeys({"Escape"});
+  t.SendKeys({"Escape"});
+  EXPECT_TRUE(t.WaitFor("result: done")) << t.Text();
+}
+
+TEST(Terminal, TooSmallShowsAMessageAndAResizeRedraws) {
+  REQUIRE_TMUX();
+  TmuxSession t(Tool() + " keys");
+  ASSERT_TRUE(t.Started()) << t.Error();
+  ASSERT_TRUE(t.WaitFor("Keys")) << t.Text();
+  t.Resize(70, 20);
+  EXPECT_TRUE(t.WaitFor("Terminal too small: at least 80 x 25 needed")) << t.Text();
+  t.SendText("a");  // not taken while the screen cannot be shown
+  t.Resize(80, 25);
+  EXPECT_TRUE(t.WaitFor("Keys")) << t.Text();
+  EXPECT_TRUE(t.WaitGone("too small")) << t.Text();
+  EXPECT_EQ(t.Text().find("key 1E61"), std::string::npos) << t.Text();
+}
+
+}  // namespace
