@@ -1,7 +1,7 @@
 // The download's window: 40 by 3 inside, centred, with a shadow, the title
 // "[ Идет загрузка данных ]" and the progress bar in its middle row. It is
-// shown only when the program runs on a terminal; without one every
-// operation succeeds and shows nothing.
+// shown only when a screen can be started (a terminal is there); without one
+// every operation succeeds and shows nothing.
 #pragma once
 
 #include <initializer_list>  // for common/colors.h
@@ -22,12 +22,13 @@ class DownloadWindow {
   bool Open(const common::BoxColors& colors, const char* bar);
   // Writes the bar again; false when it cannot be written.
   bool ShowBar(const char* bar);
-  // Removes the window and puts the cursor back.
+  // Closes the toolkit's windows and puts the cursor back.
   void Close();
 
  private:
-  struct State;
-  State* state_ = nullptr;
+  bool shown_ = false;
+  int cursorRow_ = 0;
+  int cursorCol_ = 0;
 };
 
 }  // namespace kvt::stnserv

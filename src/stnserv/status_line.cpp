@@ -3,7 +3,6 @@
 #include "common/console.h"
 #include "common/err_report.h"
 #include "stnserv/format.h"
-#include "stnserv/screen.h"
 #include "stnserv/status_window.h"
 #include "text/cp866.h"
 
@@ -49,7 +48,7 @@ std::string ComposeStatusLine(const link::StationLink& link, const std::string& 
 
 bool ShowStatus(Stnserv& s, bool waitForKey) {
   std::string line = ComposeStatusLine(s.Link, s.StationName);
-  if (!s.Opts.OptD || !HaveScreen()) {
+  if (!s.Opts.OptD || !StatusWindowAvailable()) {
     common::ConsoleWrite(std::string("\n") + kProgramName + " -- " + line + "\n");
     common::ConsoleFlush();
     return true;

@@ -77,9 +77,13 @@ inline DbfContents ReadWithDbfread(const std::string& path) {
 class ScratchDir {
  public:
   ScratchDir() {
+    static int made = 0;
     auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
     path_ = std::filesystem::temp_directory_path() /
-            ("kvt_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+            ("kvt_" + std::to_string(getpid()) + "_" + std::to_string(++made) + "_" + name);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
