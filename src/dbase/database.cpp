@@ -197,8 +197,10 @@ bool Database::Open(std::string_view dosName) {
     width += w;
   }
   if (!file || DBFGetFieldCount(dbf) == 0 || width != dbf->nRecordLength) {
-    if (file) CloseHandle(dbf, file);
-    else DBFClose(dbf);
+    if (file)
+      CloseHandle(dbf, file);
+    else
+      DBFClose(dbf);
     return false;
   }
   StampToday(dbf);
@@ -245,8 +247,10 @@ bool Database::Close() {
   bool ok = CloseHandle(handle_->Dbf, handle_->File);
   delete handle_;
   handle_ = nullptr;
-  if (prevOpen_) prevOpen_->nextOpen_ = nextOpen_;
-  else g_openList = nextOpen_;
+  if (prevOpen_)
+    prevOpen_->nextOpen_ = nextOpen_;
+  else
+    g_openList = nextOpen_;
   if (nextOpen_) nextOpen_->prevOpen_ = prevOpen_;
   nextOpen_ = prevOpen_ = nullptr;
   return ok;

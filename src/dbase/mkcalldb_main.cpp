@@ -19,9 +19,12 @@ int main(int argc, char** argv) {
   bool model1 = false;
   const char* name = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--model1") == 0) model1 = true;
-    else if (!name) name = argv[i];
-    else name = "";
+    if (std::strcmp(argv[i], "--model1") == 0)
+      model1 = true;
+    else if (!name)
+      name = argv[i];
+    else
+      name = "";
   }
   if (!name || !*name) {
     Complain("mkcalldb [--model1] <файл>"_cp);

@@ -90,8 +90,10 @@ void Download(Stnserv& s) {
   int taken = -1;
   if (PrepareOutput(s, *writer)) {
     ProgressBar blank;
-    if (!window.Open(s.Colors.BoxGreyWhite, blank.Text())) WindowFailed(s);
-    else if (writer->WriteHeader()) taken = FetchLoop(s, *writer, window);
+    if (!window.Open(s.Colors.BoxGreyWhite, blank.Text()))
+      WindowFailed(s);
+    else if (writer->WriteHeader())
+      taken = FetchLoop(s, *writer, window);
   }
   writer->Close();
   if (s.OutputKind == OUT_LISTING && taken == 0 && s.Err.Code == common::ERR_NONE) {

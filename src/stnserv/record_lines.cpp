@@ -19,8 +19,7 @@ bool IsBlank(const char* text) {
 std::vector<std::string> ListingHeader(const link::CalendarTime& now) {
   std::string when = Format("%02u-%02u-%04u %02u:%02u:%02u", now.Day + 1u, now.Month + 1u, 1980u + now.Years,
                             now.Hours + 0u, now.Minutes + 0u, now.Seconds + 0u);
-  return {"", "       Данные на  "_cp + when,
-          "       Начало         Продолжит   Абонент      СЛ     Номер"_cp};
+  return {"", "       Данные на  "_cp + when, "       Начало         Продолжит   Абонент      СЛ     Номер"_cp};
 }
 
 std::string ListingLine(const CallRecordText& r, uint8_t model, int16_t stationCount) {

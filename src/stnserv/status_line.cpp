@@ -38,8 +38,7 @@ std::string ComposeStatusLine(const link::StationLink& link, const std::string& 
       if (link.FactoryNumber != 0) line += Format("  зав.N %05d"_cp, link.FactoryNumber);
       line += "  Версия ПО:"_cp + link.Version;
       break;
-    default:
-      return line + " ?";
+    default: return line + " ?";
   }
   line += StationClock(link);
   if (line.size() > kLineChars) line.resize(kLineChars);

@@ -27,7 +27,9 @@ bool ListingWriter::WriteHeader() {
   return true;
 }
 
-std::string ListingWriter::Line(const CallRecordText& r) const { return ListingLine(r, s_.Link.Model, s_.StationCount); }
+std::string ListingWriter::Line(const CallRecordText& r) const {
+  return ListingLine(r, s_.Link.Model, s_.StationCount);
+}
 
 std::string ImportWriter::Line(const CallRecordText& r) const { return ImportLine(r, s_.Link.Model, s_.StationCount); }
 

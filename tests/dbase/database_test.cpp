@@ -52,7 +52,7 @@ TEST(Database, RecordsReadBackByDbfread) {
   EXPECT_TRUE(db.PutField("DATE", "01.02.03"));
   EXPECT_TRUE(db.PutField("AL", "25"));                     // padded
   EXPECT_TRUE(db.PutField("TLF", "12345678901234567890"));  // cut to 18
-  EXPECT_TRUE(db.PutField("SL", "Офис"_cp));                 // CP866 bytes, cut to 3
+  EXPECT_TRUE(db.PutField("SL", "Офис"_cp));                // CP866 bytes, cut to 3
   EXPECT_TRUE(db.PutField("prnom", "1234"));                // names without regard to case
   ASSERT_TRUE(db.WriteRecord());
 
@@ -84,8 +84,8 @@ TEST(Database, RecordsReadBackByDbfread) {
     EXPECT_EQ(c.Fields[i].Type, 'C');
     EXPECT_EQ(c.Fields[i].Length, widths[i]);
   }
-  const std::vector<std::string> first = {"01.02.03", "        ", "25 ", "123456789012345678",
-                                          "        ", std::string("Офи"_cp), " ", "1234"};
+  const std::vector<std::string> first = {
+      "01.02.03", "        ", "25 ", "123456789012345678", "        ", std::string("Офи"_cp), " ", "1234"};
   EXPECT_EQ(c.Records[0], first);
   EXPECT_EQ(c.Records[999][3], "8999              ");
   EXPECT_EQ(c.Records[999][2], std::to_string(20 + 999 % 32) + " ");

@@ -64,8 +64,8 @@ TEST(FormatRecordDate, EachOutputKind) {
     int16_t Kind;
     const char* Text;
   } cases[] = {
-      {7304, OUT_DBASE, "31.12.99"},   {7305, OUT_DBASE, "01.01.00"},   {7305, OUT_LISTING, "01-01-2000"},
-      {7305, OUT_IMPORT, "20000101"},  {59, OUT_LISTING, "29-02-1980"}, {9132, OUT_DBASE, "01.01.05"},
+      {7304, OUT_DBASE, "31.12.99"},  {7305, OUT_DBASE, "01.01.00"},   {7305, OUT_LISTING, "01-01-2000"},
+      {7305, OUT_IMPORT, "20000101"}, {59, OUT_LISTING, "29-02-1980"}, {9132, OUT_DBASE, "01.01.05"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(MakeAnswer(c.Day, 0, 0, {}), 1, 1, c.Kind).Date, std::string(c.Text)) << c.Day;
@@ -114,7 +114,10 @@ TEST(DecodeCallRecord, LinkedStationFields) {
     const char* Station;
     const char* Trunk;
   } cases[] = {
-      {0x47, 3, "3", "307"}, {0x47, 1, "3", "07"}, {0x05, 2, "2", "205"}, {0xFF, 2, "5", "563"},
+      {0x47, 3, "3", "307"},
+      {0x47, 1, "3", "07"},
+      {0x05, 2, "2", "205"},
+      {0xFF, 2, "5", "563"},
   };
   for (const Case& c : cases) {
     auto r = Decode(MakeAnswer(7305, 0, 0, {0x2C, 0x01, 0x34, 0x02, c.Byte10, 0x81, 0x23}), 2, c.Stations);
@@ -124,8 +127,8 @@ TEST(DecodeCallRecord, LinkedStationFields) {
     EXPECT_STREQ(r.ProgramNumber, "1234");
     EXPECT_STREQ(r.Number, "8123              ");
   }
-  auto full = Decode(MakeAnswer(7305, 0, 0, {20, 0, 0, 0, 1, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x11}),
-                     3);
+  auto full =
+      Decode(MakeAnswer(7305, 0, 0, {20, 0, 0, 0, 1, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x11}), 3);
   EXPECT_STREQ(full.Number, "112233445566778899");
   EXPECT_STREQ(full.ProgramNumber, "    ");
   EXPECT_STREQ(full.Extension, " 20");

@@ -105,7 +105,8 @@ TEST_P(DownloadEachModel, FilesMatchAndBufferIsEmptied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOutputs, DownloadEachModel,
-                         testing::Combine(testing::Values(0, 1, 2), testing::Values(int16_t{1}, int16_t{2}, int16_t{3})),
+                         testing::Combine(testing::Values(0, 1, 2),
+                                          testing::Values(int16_t{1}, int16_t{2}, int16_t{3})),
                          [](const auto& info) {
                            return std::string(kModels[std::get<0>(info.param)].Prefix) + "_b" +
                                   std::to_string(std::get<1>(info.param));
@@ -193,7 +194,6 @@ TEST(Download, ShortAnswersAskedAgainForLinkedStations) {
   Strings requests = rig.Requests();
   EXPECT_GT(requests.size(), 10u);
   EXPECT_TRUE(std::all_of(requests.begin() + 1, requests.end(), [](const std::string& r) { return r == "02"; }));
-
 }
 
 TEST(Download, BusyLinkedExchangeIsWaitedFor) {
@@ -232,16 +232,17 @@ TEST(Download, FailurePaths) {
     uint8_t Model;
     int16_t Kind;
     const char* OutName;
-    const char* Faults;    // rules for the exchange's answers, blank-separated, or null
-    bool Database;         // a database to create first
-    bool Model1Layout;     // ... without NOMSTA and PRNOM
+    const char* Faults;  // rules for the exchange's answers, blank-separated, or null
+    bool Database;       // a database to create first
+    bool Model1Layout;   // ... without NOMSTA and PRNOM
     int16_t Code;
     const char* Detail;
     std::size_t LeftInExchange;
     std::size_t LinesInFile;  // text outputs: record lines; database: records
   } cases[] = {
       {"first fetch fails", 1, 2, "kvt_dat.txt", "silence:02:1:0", false, false, 4, "", 4, 0},
-      {"fetch fails after two records", 1, 3, "kvt_dat.txt", "silence:03:2:0 silence:02:2:0", false, false, 4, "", 2, 2},
+      {"fetch fails after two records", 1, 3, "kvt_dat.txt", "silence:03:2:0 silence:02:2:0", false, false, 4, "", 2,
+       2},
       {"garbled record", 1, 1, "ats.dbf", "checksum:03:1:0 checksum:02:2:0", true, false, 4, "", 3, 1},
       {"database missing", 1, 1, "ats.dbf", nullptr, false, false, 41, "ats.dbf", 4, 0},
       {"no PRNOM field for model 2", 2, 1, "ats.dbf", nullptr, true, true, 44, "ats.dbf", 4, 0},

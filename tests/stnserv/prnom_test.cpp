@@ -10,7 +10,7 @@ using namespace kvt::testing_support;
 TEST(Prnom, HardwareNumbers) {
   struct Case {
     int Station, Entry, Number;
-  } cases[] = {{0, 0, 200}, {0, 99, 299}, {1, 0, 300}, {2, 99, 499}, {0, 100, 520},
+  } cases[] = {{0, 0, 200},   {0, 99, 299},  {1, 0, 300},   {2, 99, 499}, {0, 100, 520},
                {0, 103, 523}, {1, 100, 524}, {2, 100, 528}, {2, 103, 531}};
   for (const Case& c : cases) EXPECT_EQ(stnserv::HardwareNumber(c.Station, c.Entry), c.Number);
 }
@@ -23,7 +23,7 @@ TEST(Prnom, ListForStationMaskFive) {
   ASSERT_TRUE(rig.Identify());
   sim::Bytes table0;
   for (int j = 0; j < 104; ++j) table0.insert(table0.end(), {0x34, 0x02});
-  table0[2] = table0[3] = 0;     // entry 1: no number
+  table0[2] = table0[3] = 0;               // entry 1: no number
   table0[206] = 0xA5, table0[207] = 0x00;  // entry 103
   rig.core.Tables().Numbers(0) = table0;
   rig.core.Tables().Numbers(1) = {0x11, 0x01};

@@ -86,9 +86,7 @@ struct ServRig {
     }
     return out;
   }
-  std::string Golden(const std::string& file) const {
-    return Slurp(SourceDir() + "/tests/stnserv/data/" + file);
-  }
+  std::string Golden(const std::string& file) const { return Slurp(SourceDir() + "/tests/stnserv/data/" + file); }
 
   ScratchDir dir;
   std::filesystem::path previous;
