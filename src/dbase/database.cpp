@@ -1,0 +1,284 @@
+// The database layer over shapelib's dBASE routines. shapelib reaches the
+// file only through the I/O hooks below, which open exactly the file named
+// (whatever its extension), write nothing once a write has failed, and sync
+// the file to the disk before every seek that follows a write: the record
+// written at the end of the file is on disk before the header that counts it.
+#include "dbase/database.h"
+
+#include <fcntl.h>
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "common/dos_path.h"
+
+namespace kvt::dbase {
+
+namespace {
+
+struct HookFile {
+  FILE* Stream = nullptr;
+  bool Dirty = false;   // written since the last sync
+  bool Failed = false;  // a write or a sync failed
+  bool Owned = false;   // kept by a Database after shapelib closes it
+};
+
+// The file the next open of shapelib means, and the last file opened; set
+// and read only around one DBFOpenLL/DBFCreateLL call.
+const char* g_target = nullptr;
+HookFile* g_lastOpened = nullptr;
+
+SAFile AsSaFile(HookFile* f) { return reinterpret_cast<SAFile>(f); }
+HookFile* AsHookFile(SAFile f) { return reinterpret_cast<HookFile*>(f); }
+
+void Sync(HookFile* f) {
+  if (!f->Dirty) return;
+  f->Dirty = false;
+  if (std::fflush(f->Stream) != 0 || fdatasync(fileno(f->Stream)) != 0) f->Failed = true;
+}
+
+bool EndsWithNoCase(const char* s, const char* tail) {
+  std::size_t n = std::strlen(s), t = std::strlen(tail);
+  return n >= t && strcasecmp(s + n - t, tail) == 0;
+}
+
+FILE* OpenStream(const char* path, const char* access) {
+  if (std::strcmp(access, "wb") == 0) {  // creation: never over an existing file
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) close(fd);
+    return f;
+  }
+  if (std::strcmp(access, "rb+") == 0 || std::strcmp(access, "r+b") == 0) return std::fopen(path, "rb+e");
+  return nullptr;
+}
+
+SAFile HookOpen(const char* name, const char* access) {
+  // Code-page side files are neither read nor written: the header's
+  // language driver byte names the code page.
+  if (!g_target || EndsWithNoCase(name, ".cpg")) return nullptr;
+  FILE* stream = OpenStream(g_target, access);
+  if (!stream) return nullptr;
+  auto* f = new HookFile;
+  f->Stream = stream;
+  g_lastOpened = f;
+  return AsSaFile(f);
+}
+
+SAOffset HookRead(void* p, SAOffset size, SAOffset count, SAFile file) {
+  return std::fread(p, size, count, AsHookFile(file)->Stream);
+}
+
+SAOffset HookWrite(void* p, SAOffset size, SAOffset count, SAFile file) {
+  HookFile* f = AsHookFile(file);
+  if (f->Failed) return 0;
+  f->Dirty = true;
+  SAOffset done = std::fwrite(p, size, count, f->Stream);
+  if (done != count) f->Failed = true;
+  return done;
+}
+
+SAOffset HookSeek(SAFile file, SAOffset offset, int whence) {
+  HookFile* f = AsHookFile(file);
+  Sync(f);
+  return std::fseek(f->Stream, static_cast<long>(offset), whence) == 0 ? 0 : 1;
+}
+
+SAOffset HookTell(SAFile file) { return static_cast<SAOffset>(std::ftell(AsHookFile(file)->Stream)); }
+
+int HookFlush(SAFile file) {
+  HookFile* f = AsHookFile(file);
+  Sync(f);
+  return f->Failed ? EOF : 0;
+}
+
+int HookClose(SAFile file) {
+  HookFile* f = AsHookFile(file);
+  Sync(f);
+  if (std::fclose(f->Stream) != 0) f->Failed = true;
+  f->Stream = nullptr;
+  if (g_lastOpened == f) g_lastOpened = nullptr;
+  if (!f->Owned) delete f;
+  return 0;
+}
+
+int HookRemove(const char*) { return 0; }  // shapelib would remove a code-page side file
+void HookError(const char*) {}             // failures are reported through the results
+double HookAtof(const char* s) { return std::strtod(s, nullptr); }
+
+SAHooks MakeHooks() {
+  SAHooks h{};
+  h.FOpen = HookOpen;
+  h.FRead = HookRead;
+  h.FWrite = HookWrite;
+  h.FSeek = HookSeek;
+  h.FTell = HookTell;
+  h.FFlush = HookFlush;
+  h.FClose = HookClose;
+  h.Remove = HookRemove;
+  h.Error = HookError;
+  h.Atof = HookAtof;
+  return h;
+}
+
+// Runs one shapelib open or create on the given path and hands back the
+// file it opened last, now owned by the caller.
+struct TargetScope {
+  explicit TargetScope(const char* path) {
+    g_target = path;
+    g_lastOpened = nullptr;
+  }
+  ~TargetScope() {
+    g_target = nullptr;
+    g_lastOpened = nullptr;
+  }
+  HookFile* Take() {
+    HookFile* f = g_lastOpened;
+    if (f) f->Owned = true;
+    return f;
+  }
+};
+
+void StampToday(DBFHandle dbf) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  DBFSetLastModifiedDate(dbf, tm.tm_year, tm.tm_mon + 1, tm.tm_mday);
+}
+
+// Closes a shapelib handle together with its hook file; false when any
+// write to the file failed.
+bool CloseHandle(DBFHandle dbf, HookFile* file) {
+  DBFClose(dbf);
+  bool ok = !file->Failed;
+  delete file;
+  return ok;
+}
+
+Database* g_openList = nullptr;
+
+// Language driver byte for code page 866.
+constexpr const char* kCp866Driver = "LDID/101";
+
+}  // namespace
+
+struct Database::Handle {
+  DBFHandle Dbf = nullptr;
+  HookFile* File = nullptr;
+  int RecordLength = 0;
+  bool Appending = false;
+};
+
+Database::Database() = default;
+
+Database::~Database() { Close(); }
+
+bool Database::IsOpen() const { return handle_ != nullptr; }
+
+bool Database::Open(std::string_view dosName) {
+  Close();
+  std::string path = common::ResolveDosPath(dosName);
+  SAHooks hooks = MakeHooks();
+  TargetScope scope(path.c_str());
+  DBFHandle dbf = DBFOpenLL(path.c_str(), "rb+", &hooks);
+  if (!dbf) return false;
+  HookFile* file = scope.Take();
+  // The record must be exactly the deletion flag and the fields, as the
+  // record buffer is built from the field list.
+  int width = 1;
+  for (int i = 0; i < DBFGetFieldCount(dbf); ++i) {
+    int w = 0;
+    DBFGetFieldInfo(dbf, i, nullptr, &w, nullptr);
+    width += w;
+  }
+  if (!file || DBFGetFieldCount(dbf) == 0 || width != dbf->nRecordLength) {
+    if (file)
+      CloseHandle(dbf, file);
+    else
+      DBFClose(dbf);
+    return false;
+  }
+  StampToday(dbf);
+  handle_ = new Handle{dbf, file, width, false};
+  nextOpen_ = g_openList;
+  if (g_openList) g_openList->prevOpen_ = this;
+  g_openList = this;
+  return true;
+}
+
+bool Database::AppendBlank() {
+  if (!handle_) return false;
+  record_.assign(handle_->RecordLength, ' ');
+  handle_->Appending = true;
+  return true;
+}
+
+bool Database::PutField(std::string_view name, std::string_view text) {
+  if (!handle_ || !handle_->Appending) return false;
+  std::string fieldName(name);
+  int index = DBFGetFieldIndex(handle_->Dbf, fieldName.c_str());
+  if (index < 0 || DBFGetNativeFieldType(handle_->Dbf, index) != 'C') return false;
+  int offset = 1, width = 0;
+  for (int i = 0; i <= index; ++i) {
+    offset += width;
+    DBFGetFieldInfo(handle_->Dbf, i, nullptr, &width, nullptr);
+  }
+  std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(width));
+  std::memcpy(record_.data() + offset, text.data(), n);
+  std::memset(record_.data() + offset + n, ' ', width - n);
+  return true;
+}
+
+bool Database::WriteRecord() {
+  if (!handle_ || !handle_->Appending || handle_->File->Failed) return false;
+  handle_->Appending = false;
+  if (!DBFWriteTuple(handle_->Dbf, DBFGetRecordCount(handle_->Dbf), record_.data())) return false;
+  DBFUpdateHeader(handle_->Dbf);  // record, sync, header, sync
+  return !handle_->File->Failed;
+}
+
+bool Database::Close() {
+  if (!handle_) return true;
+  bool ok = CloseHandle(handle_->Dbf, handle_->File);
+  delete handle_;
+  handle_ = nullptr;
+  if (prevOpen_)
+    prevOpen_->nextOpen_ = nextOpen_;
+  else
+    g_openList = nextOpen_;
+  if (nextOpen_) nextOpen_->prevOpen_ = prevOpen_;
+  nextOpen_ = prevOpen_ = nullptr;
+  return ok;
+}
+
+int Database::RecordCount() const { return handle_ ? DBFGetRecordCount(handle_->Dbf) : 0; }
+
+void CloseAllDatabases() {
+  while (g_openList) g_openList->Close();
+}
+
+bool CreateDatabase(std::string_view dosName, const std::vector<CharField>& fields) {
+  std::string path = common::ResolveDosPath(dosName);
+  SAHooks hooks = MakeHooks();
+  TargetScope scope(path.c_str());
+  DBFHandle dbf = DBFCreateLL(path.c_str(), kCp866Driver, &hooks);
+  if (!dbf) return false;
+  HookFile* file = scope.Take();
+  if (!file) {
+    DBFClose(dbf);
+    return false;
+  }
+  bool ok = true;
+  for (const CharField& f : fields) ok = ok && DBFAddField(dbf, f.Name, FTString, f.Width, 0) >= 0;
+  StampToday(dbf);
+  ok = CloseHandle(dbf, file) && ok;
+  if (!ok) unlink(path.c_str());
+  return ok;
+}
+
+}  // namespace kvt::dbase

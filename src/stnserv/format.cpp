@@ -1,0 +1,17 @@
+#include "stnserv/format.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace kvt::stnserv {
+
+std::string Format(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+}  // namespace kvt::stnserv

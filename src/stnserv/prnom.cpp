@@ -1,0 +1,59 @@
+#include "stnserv/prnom.h"
+
+#include "common/err_report.h"
+#include "stnserv/call_record.h"
+#include "stnserv/format.h"
+#include "stnserv/text_file.h"
+
+namespace kvt::stnserv {
+
+namespace {
+
+constexpr uint8_t kSelectStation = 0x84;
+constexpr uint16_t kReadNumberTable = 0x4001;
+constexpr int kStations = 3;
+
+bool ComFailed(Stnserv& s) {
+  s.Err.SetErr(kProgramName, common::ERR_COM, "");
+  return false;
+}
+
+}  // namespace
+
+int HardwareNumber(int station, int entry) {
+  return entry < 100 ? 200 + 100 * station + entry : 420 + 4 * station + entry;
+}
+
+std::string PrnomLine(int station, int entry, uint16_t programNumber) {
+  return Format("%3d ", HardwareNumber(station, entry)) + FormatProgramNumber(programNumber);
+}
+
+bool WritePrnomList(Stnserv& s) {
+  TextFile file;
+  if (!file.Open(kPrnomFile, TextFile::Mode::Replace, false)) {
+    s.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, kPrnomFile);
+    return false;
+  }
+  for (int k = 0; k < kStations; ++k) {
+    if (!(s.StationMask & (1 << k))) continue;
+    const uint8_t index = static_cast<uint8_t>(k);
+    if (s.Link.Exchange(kSelectStation, &index, 1) < 0) return ComFailed(s);
+    const int n = s.Link.Query(kReadNumberTable);
+    if (n < 0) return ComFailed(s);
+    const uint8_t* table = s.Link.Buffer();
+    for (int j = 0; 2 * j < n; ++j) {
+      const uint16_t entry = static_cast<uint16_t>(table[2 * j] | (2 * j + 1 < n ? table[2 * j + 1] << 8 : 0));
+      if (!file.WriteLine(PrnomLine(k, j, entry))) {
+        s.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, kPrnomFile);
+        return false;
+      }
+    }
+  }
+  if (!file.Close()) {
+    s.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, kPrnomFile);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kvt::stnserv

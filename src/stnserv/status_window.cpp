@@ -1,0 +1,35 @@
+#include "stnserv/status_window.h"
+
+#include "stnserv/ticks.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::stnserv {
+
+namespace {
+
+constexpr uint8_t kStatusAttr = 0x5F;
+constexpr int kShowTicks = 30;
+
+void Wait(bool waitForKey) {
+  if (!waitForKey) {
+    WaitTicks(kShowTicks);
+    return;
+  }
+  textwin::WaitKey();
+  textwin::FlushKeys();
+}
+
+}  // namespace
+
+bool StatusWindowAvailable() { return textwin::StartScreen(); }
+
+bool ShowStatusWindow(const std::string& line, bool waitForKey) {
+  if (!textwin::OpenWindow(0, 0, 2, 79, textwin::kBorderDouble, kStatusAttr, kStatusAttr)) return false;
+  textwin::WindowInfo info;
+  bool ok = textwin::ActiveWindowInfo(info) && static_cast<int>(line.size()) <= info.InnerCols() &&
+            textwin::CenterLine(0, line, kStatusAttr);
+  if (ok) Wait(waitForKey);
+  return textwin::CloseWindow() && ok;
+}
+
+}  // namespace kvt::stnserv

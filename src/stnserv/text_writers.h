@@ -1,0 +1,44 @@
+// Call records into a text file, appended: the listing (/b:2) and the import
+// text (/b:3).
+#pragma once
+
+#include <string>
+
+#include "stnserv/record_writer.h"
+#include "stnserv/text_file.h"
+
+namespace kvt::stnserv {
+
+class TextWriter : public RecordWriter {
+ public:
+  explicit TextWriter(Stnserv& s) : s_(s) {}
+  bool Open() override;
+  bool Store(const CallRecordText& record) override;
+  void Close() override;
+
+ protected:
+  virtual std::string Line(const CallRecordText& record) const = 0;
+  bool WriteLine(const std::string& line);
+
+  Stnserv& s_;
+  TextFile file_;
+};
+
+class ListingWriter : public TextWriter {
+ public:
+  using TextWriter::TextWriter;
+  bool WriteHeader() override;
+
+ protected:
+  std::string Line(const CallRecordText& record) const override;
+};
+
+class ImportWriter : public TextWriter {
+ public:
+  using TextWriter::TextWriter;
+
+ protected:
+  std::string Line(const CallRecordText& record) const override;
+};
+
+}  // namespace kvt::stnserv

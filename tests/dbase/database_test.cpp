@@ -1,0 +1,213 @@
+#include "dbase/database.h"
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "dbase/call_db.h"
+#include "dbase/dbf_reader.h"
+#include "text/cp866.h"
+
+using namespace kvt::dbase;
+using kvt::testing_support::ReadWithDbfread;
+using kvt::testing_support::ScratchDir;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool StoreCall(Database& db, int i) {
+  std::string n = std::to_string(i);
+  return db.AppendBlank() && db.PutField("DATE", "31.12.99") && db.PutField("TIME", "23:59:54") &&
+         db.PutField("AL", std::to_string(20 + i % 32)) && db.PutField("TLF", "8" + n) &&
+         db.PutField("LONG", "00:00:06") && db.PutField("SL", "01") && db.WriteRecord();
+}
+
+}  // namespace
+
+// Fields are cut or padded to their width, texts stored as CP866 bytes, the
+// header carries today's date, code page 866 and a record count equal to the
+// records a foreign reader finds; 1000 synced records take well under the
+// line time of the same download.
+TEST(Database, RecordsReadBackByDbfread) {
+  ScratchDir dir;
+  const std::string path = dir.File("ats.dbf");
+  ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(false)));
+
+  Database db;
+  ASSERT_TRUE(db.Open(path));
+  ASSERT_TRUE(db.AppendBlank());
+  EXPECT_TRUE(db.PutField("DATE", "01.02.03"));
+  EXPECT_TRUE(db.PutField("AL", "25"));                     // padded
+  EXPECT_TRUE(db.PutField("TLF", "12345678901234567890"));  // cut to 18
+  EXPECT_TRUE(db.PutField("SL", "Офис"_cp));                // CP866 bytes, cut to 3
+  EXPECT_TRUE(db.PutField("prnom", "1234"));                // names without regard to case
+  ASSERT_TRUE(db.WriteRecord());
+
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 1; i < 1000; ++i) ASSERT_TRUE(StoreCall(db, i)) << i;
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RecordProperty("seconds_for_999_records", std::to_string(seconds));
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(db.RecordCount(), 1000);
+  ASSERT_TRUE(db.Close());
+
+  auto c = ReadWithDbfread(path);
+  ASSERT_TRUE(c.Ok);
+  EXPECT_EQ(c.HeaderRecords, 1000);
+  ASSERT_EQ(c.Records.size(), 1000u);
+  EXPECT_EQ(c.LanguageDriver, 101);
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  EXPECT_EQ(c.Year, tm.tm_year);
+  EXPECT_EQ(c.Month, tm.tm_mon + 1);
+  EXPECT_EQ(c.Day, tm.tm_mday);
+
+  ASSERT_EQ(c.Fields.size(), 8u);
+  const char* names[] = {"DATE", "TIME", "AL", "TLF", "LONG", "SL", "NOMSTA", "PRNOM"};
+  const int widths[] = {8, 8, 3, 18, 8, 3, 1, 4};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(c.Fields[i].Name, names[i]);
+    EXPECT_EQ(c.Fields[i].Type, 'C');
+    EXPECT_EQ(c.Fields[i].Length, widths[i]);
+  }
+  const std::vector<std::string> first = {
+      "01.02.03", "        ", "25 ", "123456789012345678", "        ", std::string("Офи"_cp), " ", "1234"};
+  EXPECT_EQ(c.Records[0], first);
+  EXPECT_EQ(c.Records[999][3], "8999              ");
+  EXPECT_EQ(c.Records[999][2], std::to_string(20 + 999 % 32) + " ");
+}
+
+// A missing field and a field that is not of type C refuse the text; a record
+// that was never written does not reach the file.
+TEST(Database, RefusedFieldsLeaveNoRecord) {
+  ScratchDir dir;
+  const std::string path = dir.File("dated.dbf");
+  {
+    DBFHandle h = DBFCreate(path.c_str());
+    ASSERT_NE(h, nullptr);
+    ASSERT_GE(DBFAddNativeFieldType(h, "DATE", 'D', 8, 0), 0);
+    ASSERT_GE(DBFAddField(h, "TIME", FTString, 8, 0), 0);
+    DBFClose(h);
+  }
+  Database db;
+  ASSERT_TRUE(db.Open(path));
+  ASSERT_TRUE(db.AppendBlank());
+  EXPECT_TRUE(db.PutField("TIME", "12:00:00"));
+  EXPECT_FALSE(db.PutField("DATE", "31.12.99"));
+  EXPECT_FALSE(db.PutField("PRNOM", "1234"));
+  EXPECT_TRUE(db.Close());
+  auto c = ReadWithDbfread(path);
+  ASSERT_TRUE(c.Ok);
+  EXPECT_EQ(c.HeaderRecords, 0);
+  EXPECT_TRUE(c.Records.empty());
+}
+
+// A process killed while it holds the database open leaves every record it
+// wrote in the file, counted by the header; the record it had only started is
+// not there.
+TEST(Database, WrittenRecordsSurviveAKill) {
+  ScratchDir dir;
+  const std::string path = dir.File("ats.dbf");
+  ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(true)));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Database db;
+    bool ok = db.Open(path) && StoreCall(db, 1) && StoreCall(db, 2) && StoreCall(db, 3);
+    ok = ok && db.AppendBlank() && db.PutField("TLF", "777");
+    if (!ok) _exit(1);
+    raise(SIGKILL);
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  auto c = ReadWithDbfread(path);
+  ASSERT_TRUE(c.Ok);
+  EXPECT_EQ(c.HeaderRecords, 3);
+  ASSERT_EQ(c.Records.size(), 3u);
+  EXPECT_EQ(c.Records[2][3], "83                ");
+
+  // The next run appends after them.
+  Database db;
+  ASSERT_TRUE(db.Open(path));
+  EXPECT_EQ(db.RecordCount(), 3);
+  ASSERT_TRUE(StoreCall(db, 4));
+  ASSERT_TRUE(db.Close());
+  c = ReadWithDbfread(path);
+  EXPECT_EQ(c.HeaderRecords, 4);
+  ASSERT_EQ(c.Records.size(), 4u);
+  EXPECT_EQ(c.Records[3][3], "84                ");
+}
+
+// The DOS name is matched without regard to case, whatever the extension;
+// files that are missing or are no database are not opened.
+TEST(Database, OpenByDosNameOnly) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.Path() / "Baza");
+  ASSERT_TRUE(CreateDatabase(dir.File("Baza/calls.Dat"), CallDatabaseFields(true)));
+  Database db;
+  EXPECT_TRUE(db.Open(dir.Path().string() + "/BAZA\\CALLS.DAT"));
+  EXPECT_TRUE(db.Close());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Baza/calls.dbf")));
+
+  EXPECT_FALSE(db.Open(dir.File("missing.dbf")));
+  std::ofstream(dir.File("text.dbf"), std::ios::binary) << "not a database, just some text\r\n";
+  EXPECT_FALSE(db.Open(dir.File("text.dbf")));
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_EQ(Slurp(dir.File("text.dbf")), "not a database, just some text\r\n");
+}
+
+TEST(Database, CloseAllClosesEveryOpenDatabase) {
+  ScratchDir dir;
+  ASSERT_TRUE(CreateDatabase(dir.File("a.dbf"), CallDatabaseFields(true)));
+  ASSERT_TRUE(CreateDatabase(dir.File("b.dbf"), CallDatabaseFields(true)));
+  Database a, b;
+  ASSERT_TRUE(a.Open(dir.File("a.dbf")));
+  ASSERT_TRUE(b.Open(dir.File("b.dbf")));
+  ASSERT_TRUE(StoreCall(b, 5));
+  CloseAllDatabases();
+  EXPECT_FALSE(a.IsOpen());
+  EXPECT_FALSE(b.IsOpen());
+  EXPECT_EQ(ReadWithDbfread(dir.File("b.dbf")).HeaderRecords, 1);
+}
+
+// mkcalldb makes the empty database of either layout and never replaces a file.
+TEST(Mkcalldb, CreatesEmptyDatabaseAndRefusesExisting) {
+  ScratchDir dir;
+  const std::string bin = std::string(std::getenv("KVT_BIN_DIR")) + "/mkcalldb";
+  const std::string full = dir.File("ats.dbf"), small = dir.File("m1.dbf");
+  ASSERT_EQ(std::system((bin + " '" + full + "'").c_str()), 0);
+  ASSERT_EQ(std::system((bin + " --model1 '" + small + "'").c_str()), 0);
+
+  auto c = ReadWithDbfread(full);
+  ASSERT_TRUE(c.Ok);
+  EXPECT_EQ(c.HeaderRecords, 0);
+  EXPECT_EQ(c.Fields.size(), 8u);
+  auto m1 = ReadWithDbfread(small);
+  ASSERT_EQ(m1.Fields.size(), 6u);
+  EXPECT_EQ(m1.Fields[5].Name, "SL");
+
+  Database db;
+  ASSERT_TRUE(db.Open(full));
+  ASSERT_TRUE(StoreCall(db, 1));
+  ASSERT_TRUE(db.Close());
+  const std::string before = Slurp(full);
+  EXPECT_NE(std::system((bin + " '" + full + "' 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(Slurp(full), before);
+  EXPECT_NE(std::system((bin + " 2>/dev/null").c_str()), 0);
+}

@@ -1,0 +1,105 @@
+// Reading a dBASE file back through a reader that is not ours (dbfread under
+// the system's Python), and a scratch directory for files written by tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kvt::testing_support {
+
+struct DbfField {
+  std::string Name;
+  char Type = 0;
+  int Length = 0;
+};
+
+struct DbfContents {
+  bool Ok = false;
+  int HeaderRecords = -1;
+  int Year = 0, Month = 0, Day = 0;  // date of last update, year since 1900
+  int LanguageDriver = 0;
+  std::vector<DbfField> Fields;
+  std::vector<std::vector<std::string>> Records;  // field texts as stored (CP866 bytes)
+};
+
+inline std::string FromHex(const std::string& hex) {
+  std::string out;
+  if (hex == "-") return out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// The repository root: from the test environment, else as configured.
+inline std::string SourceDir() {
+  const char* src = std::getenv("KVT_SOURCE_DIR");
+  return src ? src : KVT_TEST_SOURCE_DIR;
+}
+
+inline DbfContents ReadWithDbfread(const std::string& path) {
+  DbfContents c;
+  std::string cmd = "/usr/bin/python3 '" + SourceDir() + "/tests/dbase/read_dbf.py' '" + path + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return c;
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  c.Ok = pclose(p) == 0;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string tag;
+    in >> tag;
+    if (tag == "H") {
+      in >> c.HeaderRecords >> c.Year >> c.Month >> c.Day >> c.LanguageDriver;
+    } else if (tag == "F") {
+      DbfField f;
+      in >> f.Name >> f.Type >> f.Length;
+      c.Fields.push_back(f);
+    } else if (tag == "R") {
+      std::vector<std::string> rec;
+      for (std::string hex; in >> hex;) rec.push_back(FromHex(hex));
+      c.Records.push_back(rec);
+    }
+  }
+  return c;
+}
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    static int made = 0;
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path_ = std::filesystem::temp_directory_path() /
+            ("kvt_" + std::to_string(getpid()) + "_" + std::to_string(++made) + "_" + name);
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kvt::testing_support

@@ -1,0 +1,120 @@
+// The status and download windows on the toolkit's headless screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "serv_rig.h"
+#include "stnserv/download.h"
+#include "stnserv/progress_bar.h"
+#include "stnserv/status_line.h"
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+using namespace kvt;
+using namespace kvt::testing_support;
+namespace tw = kvt::textwin;
+
+TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
+  tw::HeadlessScreen& screen = tw::UseHeadless(25, 80);
+  tw::ScreenPrint(12, 0, std::string(80, 'x'), 0x07);
+  tw::SetCursor(24, 5);
+  const tw::CellScreen before = tw::CurrentScreen();
+
+  ServRig rig(1, 0, 1);
+  rig.LoadRecords("model1.hex");
+  ASSERT_TRUE(rig.Identify());
+  rig.Output(stnserv::OUT_IMPORT, "kvt_dat.txt");
+  std::vector<tw::CellScreen> seen;
+  rig.core.OnRequest([&](const sim::LogEntry& e) {
+    if (e.Command == 0x03) seen.push_back(tw::CurrentScreen());
+  });
+  stnserv::Download(rig.s);
+  EXPECT_EQ(rig.err.Code, 0);
+  ASSERT_EQ(seen.size(), 4u);
+
+  // Outer corners 10,19 - 14,60; bar at inner row 1, column 1.
+  const tw::CellScreen& two = seen[1];
+  const std::string title = "[ Идет загрузка данных ]"_cp;
+  EXPECT_NE(two.Text(10, 19, 42).find(title), std::string::npos);
+  EXPECT_EQ(two.At(10, 19).ch, 0xDA);  // single border
+  EXPECT_EQ(two.At(10, 19).attr, rig.colors.BoxGreyWhite.Border);
+  EXPECT_EQ(two.Text(12, 21, 37), std::string(2, stnserv::ProgressBar::kBlock) + std::string(35, ' '));
+  EXPECT_EQ(two.At(12, 21).attr, 0x0F);
+  EXPECT_EQ(two.At(15, 21).attr, 0x08);  // shadow below
+  EXPECT_EQ(seen[3].Text(12, 21, 4), std::string(4, stnserv::ProgressBar::kBlock));
+
+  EXPECT_EQ(tw::CurrentScreen(), before);
+  EXPECT_EQ(tw::WindowCount(), 0);
+  (void)screen;
+}
+
+namespace {
+
+struct DialogRig : ServRig {
+  DialogRig() : ServRig(1, 0x08, 1) {
+    opts.OptD = 1;
+    link.Model = 1, link.Trunks = 4, link.Extensions = 16, link.Version = "10.2", link.StationFlags = 0x08;
+    link.StationDay = 7304, link.StationTime = 14399;
+  }
+};
+
+const char* kLine = "Korvalis Р20  Версия ПО:10.2  Офис   31-12-1999  23:59:54";
+
+}  // namespace
+
+// /a in dialog mode: the line centred in a double-bordered window over the
+// top rows, kept until a key; the screen is given back afterwards.
+TEST(StatusWindow, WaitsForAKey) {
+  tw::HeadlessScreen& screen = tw::UseHeadless(25, 80);
+  const tw::CellScreen before = tw::CurrentScreen();
+  DialogRig rig;
+  tw::CellScreen shown;
+  screen.PushCall([&] { shown = tw::CurrentScreen(); });
+  screen.PushKey('x');
+  ASSERT_TRUE(stnserv::ShowStatus(rig.s, true));
+  EXPECT_EQ(screen.Pending(), 0u);
+  const std::string line = text::FromUtf8(kLine);
+  EXPECT_EQ(shown.Text(1, 1, 78), std::string((78 - line.size()) / 2, ' ') + line +
+                                      std::string(78 - line.size() - (78 - line.size()) / 2, ' '));
+  EXPECT_EQ(shown.At(1, 40).attr, 0x5F);
+  EXPECT_EQ(shown.At(0, 0).ch, 0xC9);  // double border
+  EXPECT_EQ(shown.At(0, 0).attr, 0x5F);
+  EXPECT_EQ(tw::CurrentScreen(), before);
+}
+
+// After /t the window stays about 30 ticks and reads no key.
+TEST(StatusWindow, AfterClockSettingShowsForThirtyTicks) {
+  tw::HeadlessScreen& screen = tw::UseHeadless(25, 80);
+  DialogRig rig;
+  screen.PushKey('x');
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(stnserv::ShowStatus(rig.s, false));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(seconds, 1.5);
+  EXPECT_LT(seconds, 2.5);
+  EXPECT_EQ(screen.Pending(), 1u);
+  EXPECT_EQ(tw::WindowCount(), 0);
+}
+
+// A line wider than the window's 78 inner columns is a toolkit failure (7).
+TEST(StatusWindow, TooWideLineFails) {
+  tw::UseHeadless(25, 80);
+  DialogRig rig;
+  rig.link.Model = 2, rig.link.FactoryNumber = 42, rig.link.Version = "12.34";
+  rig.s.StationName = std::string(19, 'N');
+  EXPECT_FALSE(stnserv::ShowStatus(rig.s, true));
+  EXPECT_EQ(rig.err.Code, common::ERR_CXL);
+  EXPECT_STREQ(rig.err.Place, "Stnserv");
+  EXPECT_STREQ(rig.err.Detail, "");
+  EXPECT_EQ(tw::WindowCount(), 0);
+}
+
+// Without a terminal dialog mode shows the line on the console.
+TEST(StatusWindow, ConsoleWithoutATerminal) {
+  tw::UseTerminal();
+  if (tw::TerminalAvailable()) GTEST_SKIP() << "runs on a terminal";
+  DialogRig rig;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(stnserv::ShowStatus(rig.s, true));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nStnserv -- " + std::string(kLine) + "\n");
+}
