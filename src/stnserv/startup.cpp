@@ -44,6 +44,13 @@ void CleanUp() {
   textwin::EndScreen();
 }
 
+// Step 6: with a mouse present, buttons act as keys and menus take clicks.
+// Nothing is started without a terminal.
+void EnableMouse() {
+  if (textwin::TerminalAvailable() && textwin::MousePresent())
+    textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
+}
+
 // Step 11: a model-1 exchange needs software version 10.0 or later.
 bool VersionAccepted(Stnserv& s) {
   if (s.Link.Model != 1 || common::ReadDecimal(s.Link.Version.c_str()) >= 10) return true;
@@ -97,7 +104,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   TakeSettings(s);                                                      // 3
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();  // 4
   if (s.Opts.OptW) s.Colors.SetMono();                                  // 5
-  if (s.Opts.OptD) textwin::EnableMouse();                              // 6
+  if (s.Opts.OptD) EnableMouse();                              // 6
   if (s.Opts.OptN == 0) {                                               // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
     ExitStnserv();
