@@ -39,8 +39,7 @@ inline std::string FromHex(const std::string& hex) {
 
 // The repository root: from the test environment, else as configured.
 inline std::string SourceDir() {
-  const char* src = std::getenv("KVT_SOURCE_DIR");
-  return src ? src : KVT_TEST_SOURCE_DIR;
+  return KVT_TEST_SOURCE_DIR;
 }
 
 inline DbfContents ReadWithDbfread(const std::string& path) {
