@@ -18,99 +18,15 @@
 #include "link/monotonic.h"
 #include "link/station_link.h"
 #include "sim/call_records.h"
+#include "support/process.h"
 #include "text/cp866.h"
 
 namespace kvt::sim {
 namespace {
 
-std::string Bin(const std::string& name) {
-  const char* dir = std::getenv("KVT_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
-
-// A temporary folder, removed with what is in it.
-struct TempDir {
-  TempDir() {
-    char tmpl[] = "/tmp/kvt-stnsim-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
-
-// One stnsim process; stopped with SIGTERM (by its pid) at the latest when
-// this object goes.
-class Stnsim {
- public:
-  ~Stnsim() {
-    if (pid_ > 0) Stop();
-  }
-
-  // Starts it and waits (bounded) for the slave's path on its first line.
-  bool Start(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv;
-      std::string bin = Bin("stnsim");
-      argv.push_back(bin.data());
-      std::vector<std::string> copy = args;
-      for (auto& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(bin.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    const int64_t deadline = link::NowMs() + 5000;
-    std::string line;
-    while (line.empty() || line.back() != '\n') {
-      pollfd p{out[0], POLLIN, 0};
-      const int64_t left = deadline - link::NowMs();
-      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
-      char c;
-      if (read(out[0], &c, 1) != 1) break;
-      line += c;
-    }
-    close(out[0]);
-    if (line.empty() || line.back() != '\n') return false;
-    slave_ = line.substr(0, line.size() - 1);
-    return true;
-  }
-
-  // Exit status once it ended by itself within `ms`, else -1.
-  int Wait(int ms) {
-    for (int64_t deadline = link::NowMs() + ms; link::NowMs() < deadline; link::SleepMs(10)) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-    }
-    return -1;
-  }
-
-  int Stop() {
-    kill(pid_, SIGTERM);
-    int status = Wait(5000);
-    if (status < 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-    return status;
-  }
-
-  const std::string& Slave() const { return slave_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string slave_;
-};
+using kvt::testing::Bin;
+using kvt::testing::Stnsim;
+using kvt::testing::TempDir;
 
 // A station link on COM1 = the given device, as a program would hold it.
 struct Link {
@@ -157,10 +73,10 @@ TEST(Stnsim, HelpListsEveryOption) {
   ASSERT_EQ(Shell(Bin("stnsim") + " --help >" + (dir / "help")), 0);
   std::ifstream f(dir / "help");
   const std::string help((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  for (const char* o : {"--link", "--speed", "--no-echo", "--log", "--fault", "--model", "--version", "--flags",
-                        "--trunks", "--extensions", "--key", "--unit-seconds", "--byte-pause", "--factory", "--name",
-                        "--id-length", "--clock", "--records", "--seed", "--records-file", "--dump-records", "--busy",
-                        "--state", "--help"})
+  for (const char* o : {"--link",       "--speed",        "--no-echo",      "--log",        "--fault", "--model",
+                        "--version",    "--flags",        "--trunks",       "--extensions", "--key",   "--unit-seconds",
+                        "--byte-pause", "--factory",      "--name",         "--id-length",  "--clock", "--records",
+                        "--seed",       "--records-file", "--dump-records", "--busy",       "--state", "--help"})
     EXPECT_NE(help.find(std::string(o) + " "), std::string::npos) << o;
   for (const char* bad : {"--speed 1234", "--version 12", "--fault loud:01", "--clock 1979-01-01", "extra", "--bogus"})
     EXPECT_EQ(Shell(Bin("stnsim") + " " + bad + " 2>/dev/null"), 3) << bad;
@@ -169,9 +85,9 @@ TEST(Stnsim, HelpListsEveryOption) {
 TEST(Stnsim, IdentifiedThroughALinkAndStoppedBySigterm) {
   TempDir dir;
   Stnsim sim;
-  ASSERT_TRUE(sim.Start({"--link", dir / "ttyKVT", "--log", dir / "log", "--key", "0x5A", "--version", "9.5",
-                         "--factory", "4242", "--trunks", "4", "--extensions", "16", "--name", "Тест",
-                         "--clock", "2000-03-01 12:34:56"}));
+  ASSERT_TRUE(
+      sim.Start({"--link", dir / "ttyKVT", "--log", dir / "log", "--key", "0x5A", "--version", "9.5", "--factory",
+                 "4242", "--trunks", "4", "--extensions", "16", "--name", "Тест", "--clock", "2000-03-01 12:34:56"}));
   char target[256] = {};
   ASSERT_GT(readlink((dir / "ttyKVT").c_str(), target, sizeof target - 1), 0);
   EXPECT_EQ(sim.Slave(), target);
