@@ -188,12 +188,22 @@ class TmuxSession {
     if (serverPid_ <= 0) error_ = "no tmux server pid";
   }
 
+  // The process has ended: gone, or a zombie its new parent has not reaped yet.
+  static bool Ended(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);  // "pid (name) state ...", the name may hold blanks
+    auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+  }
+
   void Stop() {
     if (serverPid_ > 0) {
       kill(serverPid_, SIGTERM);
-      if (!Poll(3000, [&] { return kill(serverPid_, 0) != 0 && errno == ESRCH; })) {
+      if (!Poll(3000, [&] { return Ended(serverPid_); })) {
         kill(serverPid_, SIGKILL);
-        Poll(2000, [&] { return kill(serverPid_, 0) != 0 && errno == ESRCH; });
+        Poll(2000, [&] { return Ended(serverPid_); });
       }
       serverPid_ = 0;
     }
