@@ -12,7 +12,8 @@
 
 namespace kvt::link {
 
-class Port;  // byte transport: termios device, pseudo-terminal or in-process exchange
+class Port;        // byte transport: termios device, pseudo-terminal or in-process exchange
+class LineDriver;  // byte level of the line (speed, echo, time-outs)
 
 class StationLink {
  public:
@@ -41,6 +42,11 @@ class StationLink {
   // Data of the last answer frame, un-keyed; bytes beyond the answer read 0.
   const uint8_t* Buffer() const { return buffer_; }
 
+  // Line speed in use in bit/s (0 before the port is open or without a port),
+  // and whether a port is open.
+  uint32_t LineSpeed() const;
+  bool PortOpen() const;
+
   // Identification fields.
   uint16_t StationDay = 0;
   uint16_t StationTime = 0;
@@ -55,9 +61,22 @@ class StationLink {
   uint8_t FrameKey = 0;
 
  private:
-  // The implementation keeps its port, settings and protocol state here.
+  void OpenLink();
+  void SendCommand(uint16_t command);
+  void SendFrame(uint8_t command, const uint8_t* data, int length);
+  int ReceiveFrame();
+  // Sends the request of each attempt (0 = first) until an answer frame is
+  // valid, 1 + retries attempts at most.
+  template <class SendFn>
+  int Repeat(SendFn send);
+
   uint8_t buffer_[kBufferSize] = {};
-  // ... (filled in by the link implementation)
+  uint8_t& portIndex_;
+  uint8_t& retries_;
+  uint8_t& irq_;
+  uint16_t& speed_;
+  bool opened_ = false;
+  std::unique_ptr<LineDriver> line_;
 };
 
 }  // namespace kvt::link

@@ -57,8 +57,7 @@ unsigned char UpperChar(unsigned char c, bool cyrillic) {
 }
 
 void UpperStr(char* text, bool cyrillic) {
-  for (; *text; ++text)
-    *text = static_cast<char>(UpperChar(static_cast<unsigned char>(*text), cyrillic));
+  for (; *text; ++text) *text = static_cast<char>(UpperChar(static_cast<unsigned char>(*text), cyrillic));
 }
 
 void UpperStr(std::string& text, bool cyrillic) {

@@ -38,9 +38,7 @@ constexpr int FromCodePoint(char32_t cp) {
   return -1;
 }
 
-constexpr char32_t ToCodePoint(unsigned char c) {
-  return c < 0x80 ? static_cast<char32_t>(c) : kHighHalf[c - 0x80];
-}
+constexpr char32_t ToCodePoint(unsigned char c) { return c < 0x80 ? static_cast<char32_t>(c) : kHighHalf[c - 0x80]; }
 
 // Decodes one UTF-8 sequence starting at s[i]; advances i. Returns U+FFFD on
 // a malformed sequence (one byte is consumed).

@@ -1,8 +1,8 @@
+#include "text/cp866.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "text/cp866.h"
 
 using namespace kvt::text;
 
@@ -26,7 +26,11 @@ TEST(Cp866, RoundTripThroughUtf8) {
 }
 
 TEST(Cp866, UpperStr) {
-  struct Case { const char* in; bool cyr; const char* out; };
+  struct Case {
+    const char* in;
+    bool cyr;
+    const char* out;
+  };
   const Case cases[] = {
       {"baza\\ats.dbf", false, "BAZA\\ATS.DBF"},
       {"абвпрсяё", false, "абвпрсяё"},

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given number of
+# seconds (default 60), printing executions and coverage per target.
+# Usage: scripts/fuzz.sh [seconds] [target...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+secs=${1:-60}
+shift || true
+jobs=$(nproc 2>/dev/null || echo 2)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKVT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$jobs" >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in build-fuzz/bin/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+printf '%-16s %12s %8s %8s\n' target executions cov features
+for t in "${targets[@]}"; do
+  mkdir -p "$work/$t"
+  log="$work/$t.log"
+  if ! build-fuzz/bin/fuzz_"$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$work/$t-" \
+        "$work/$t" fuzz/corpus/"$t" >"$log" 2>&1; then
+    echo "fuzz_$t FAILED:"; grep -E 'ERROR|SUMMARY|#[0-9]+ in' "$log" | head -20
+    ls "$work/$t-"* 2>/dev/null && cp "$work/$t-"* . 2>/dev/null || true
+    status=1
+    continue
+  fi
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}')
+  cov=$(grep -E '^#[0-9]+.*DONE' "$log" | grep -o 'cov: [0-9]*' | awk '{print $2}')
+  ft=$(grep -E '^#[0-9]+.*DONE' "$log" | grep -o 'ft: [0-9]*' | awk '{print $2}')
+  printf '%-16s %12s %8s %8s\n' "$t" "$execs" "${cov:-?}" "${ft:-?}"
+done
+exit $status

@@ -1,0 +1,154 @@
+#include "common/err_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "common/console.h"
+#include "text/cp866.h"
+
+namespace kvt::common {
+
+namespace {
+
+ErrReport* g_programErr = nullptr;
+void (*g_cleanup)() = nullptr;
+bool (*g_windowOutput)(const char*) = nullptr;
+const char* (*g_toolkitErrorText)() = nullptr;
+bool g_reportEndOnMemory = true;
+
+// Appends src to dst (capacity cap + 1 bytes), cutting what does not fit.
+void Append(char* dst, std::size_t cap, const char* src) {
+  std::size_t len = std::strlen(dst);
+  while (*src && len < cap) dst[len++] = *src++;
+  dst[len] = '\0';
+}
+
+void Copy(char* dst, std::size_t cap, const char* src) {
+  dst[0] = '\0';
+  Append(dst, cap, src ? src : "");
+}
+
+[[noreturn]] void OutOfMemory() {
+  ErrReport& err = ProgramErr();
+  err.SetCode(ERR_MEMORY);
+  std::set_new_handler(nullptr);  // a second failure while ending must not loop
+  err.Exit(g_reportEndOnMemory);
+}
+
+}  // namespace
+
+ErrReport::ErrReport(bool withShown) : withShown_(withShown) {}
+
+void ErrReport::SetDefs(const ErrDef* table, int16_t count) {
+  Defs = table;
+  KolDefs = count;
+}
+
+void ErrReport::SetUsage(const char* usage) {
+  Usage = usage;
+  Shown = 0;
+}
+
+void ErrReport::SetPlace(const char* place) {
+  Place = place ? place : "";
+  Shown = 0;
+}
+
+void ErrReport::ResetPlace() { SetPlace(""); }
+
+void ErrReport::ClearMsg() {
+  Msg[0] = '\0';
+  Shown = 0;
+}
+
+void ErrReport::ClearDetail() {
+  Detail[0] = '\0';
+  Shown = 0;
+}
+
+void ErrReport::SetDetail(const char* detail) {
+  Copy(Detail, kDetailChars, detail);
+  Shown = 0;
+}
+
+void ErrReport::SetErr(const char* place, int16_t code, const char* detail) {
+  if (place) SetPlace(place);
+  SetCode(code);
+  if (detail) SetDetail(detail);
+}
+
+void ErrReport::ComposeMsg() {
+  const char* text = nullptr;
+  if (KolDefs != 0) {
+    if (!Defs) {
+      text = "Нет массива определения ошибок"_cp;
+    } else {
+      for (int16_t i = 0; i < KolDefs; ++i) {
+        if (Defs[i].Code == Code) {
+          text = Defs[i].MsgText;
+          break;
+        }
+      }
+    }
+  }
+  if (text && Code == ERR_CXL) text = ToolkitErrorText();
+  Copy(Msg, kMsgChars, Place);
+  Append(Msg, kMsgChars, " -- ");
+  if (text) {
+    Append(Msg, kMsgChars, text);
+  } else {
+    Append(Msg, kMsgChars, "Неизвестный номер ошибки"_cp);
+    std::snprintf(Detail, sizeof Detail, "%d", Code);
+  }
+  Append(Msg, kMsgChars, " ");
+  Append(Msg, kMsgChars, Detail);
+}
+
+void ErrReport::ReportErr() {
+  ComposeMsg();
+  ShowErr(Msg);
+}
+
+void ErrReport::ShowErr(const char* text) {
+  if (withShown_) {
+    if (Shown) return;
+    Shown = 1;
+  }
+  if (InWindow == 1 && g_windowOutput && g_windowOutput(text)) return;
+  ConsoleWrite("\n");
+  ConsoleWrite((Code == ERR_CMDLINE && Usage) ? Usage : text);
+  ConsoleWrite("\n");
+  ConsoleFlush();
+}
+
+void ErrReport::Exit(bool reportEnd) {
+  if (g_cleanup) {
+    auto cleanup = g_cleanup;
+    g_cleanup = nullptr;  // a failure inside the clean-up ends without running it again
+    cleanup();
+  }
+  if (Code != ERR_NONE && (reportEnd || Code != ERR_END)) ReportErr();
+  ConsoleFlush();
+  std::exit(Code);
+}
+
+ErrReport& ProgramErr() {
+  static ErrReport fallback;
+  return g_programErr ? *g_programErr : fallback;
+}
+
+void SetProgramErr(ErrReport* err) { g_programErr = err; }
+void SetCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
+void SetWindowOutput(bool (*output)(const char*)) { g_windowOutput = output; }
+
+void SetToolkitErrorText(const char* (*text)()) { g_toolkitErrorText = text; }
+const char* ToolkitErrorText() { return g_toolkitErrorText ? g_toolkitErrorText() : "No error"; }
+
+void InstallMemoryHook(bool reportEnd) {
+  g_reportEndOnMemory = reportEnd;
+  std::set_new_handler(OutOfMemory);
+}
+
+}  // namespace kvt::common

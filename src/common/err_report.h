@@ -1,0 +1,127 @@
+// ErrReport: the program's one error state. Failing routines store a code, a
+// place name and a detail; the exit routine composes the message and shows it
+// in the toolkit's error box or on the console, then ends with the code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kvt::common {
+
+struct ErrDef {
+  int16_t Code;
+  const char* MsgText;  // CP866
+};
+
+// Error codes shared by the three programs.
+enum ErrCode : int16_t {
+  ERR_NONE = 0,
+  ERR_ABNORMAL = 1,
+  ERR_END = 2,
+  ERR_CMDLINE = 3,
+  ERR_COM = 4,
+  ERR_MEMORY = 5,
+  ERR_CODEBASE = 6,
+  ERR_CXL = 7,
+  ERR_DOS = 8,
+  ERR_FILE_CREATE = 30,
+  ERR_FILE_OPEN = 31,
+  ERR_FILE_READ = 32,
+  ERR_FILE_SEEK = 33,
+  ERR_FILE_WRITE = 34,
+  ERR_FILE_CLOSE = 35,
+  ERR_FILE_DELETE = 36,
+  ERR_FILE_FORMAT = 37,
+  ERR_FILE_ACCESS = 38,
+  ERR_BASE_CREATE = 40,
+  ERR_BASE_OPEN = 41,
+  ERR_BASE_READ = 42,
+  ERR_BASE_SEEK = 43,
+  ERR_BASE_WRITE = 44,
+  ERR_BASE_CLOSE = 45,
+  ERR_BASE_FORMAT = 46,
+  ERR_BASE = 47,
+  ERR_EXEC_ARGS = 50,
+  ERR_EXEC_FILES = 51,
+  ERR_EXEC_NOTFOUND = 52,
+  ERR_EXEC_FORMAT = 53,
+  ERR_EXEC_MEMORY = 54,
+};
+
+// The definition tables: the service program and the settings editor carry
+// all 31 rows, the programming program 26 (no child-program rows).
+struct ErrTable {
+  const ErrDef* Rows;
+  int16_t Count;
+};
+ErrTable FullErrTable();
+ErrTable ProgErrTable();
+
+class ErrReport {
+ public:
+  static constexpr std::size_t kMsgChars = 80;
+  static constexpr std::size_t kDetailChars = 60;
+
+  // withShown: the service program and the settings editor show a message at
+  // most once between changes; the programming program shows it every time.
+  explicit ErrReport(bool withShown = true);
+
+  void SetDefs(const ErrDef* table, int16_t count);
+  void SetDefs(ErrTable t) { SetDefs(t.Rows, t.Count); }
+  void SetUsage(const char* usage);
+  void SetWindowMode(int16_t flag) { InWindow = flag; }
+  void SetCode(int16_t code) { Code = code; }
+  void SetPlace(const char* place);
+  void ResetPlace();
+  void ClearMsg();
+  void ClearDetail();
+  void SetDetail(const char* detail);
+  // place and detail may be null: then they stay as they are.
+  void SetErr(const char* place, int16_t code, const char* detail);
+
+  void ReportErr();
+  void ShowErr(const char* text);
+
+  // The exit routine's last steps: report the code unless it means success
+  // (and, where reportEnd is false, unless it is 2), then end the process.
+  [[noreturn]] void Exit(bool reportEnd);
+
+  // Composes the message for the current code without showing it.
+  void ComposeMsg();
+
+  int16_t KolDefs = 0;
+  int16_t InWindow = 0;
+  int16_t Shown = 0;
+  int16_t Code = 0;
+  char Msg[kMsgChars + 1] = {};
+  char Detail[kDetailChars + 1] = {};
+  const char* Place = "";
+  const char* Usage = nullptr;
+  const ErrDef* Defs = nullptr;
+
+ private:
+  bool withShown_;
+};
+
+// The program's single error state, set by each program's start-up before any
+// shared routine runs (the out-of-memory hook and the exit path use it).
+ErrReport& ProgramErr();
+void SetProgramErr(ErrReport* err);
+
+// Program clean-up run by the exit routine before the message is shown
+// (close windows, files, databases, write changed settings).
+void SetCleanup(void (*cleanup)());
+
+// Installs the handler for failed allocations: code 5, then the exit routine.
+void InstallMemoryHook(bool reportEnd);
+
+// Window output of messages: the program installs the toolkit's error box.
+// The function returns false when no screen can be shown (no terminal): the
+// message then goes to the console.
+void SetWindowOutput(bool (*output)(const char*));
+
+// Description of the toolkit's most recent error, used for code 7.
+void SetToolkitErrorText(const char* (*text)());
+const char* ToolkitErrorText();
+
+}  // namespace kvt::common

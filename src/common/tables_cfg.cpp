@@ -1,0 +1,125 @@
+#include "common/tables_cfg.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "common/atomic_file.h"
+#include "common/dos_path.h"
+
+namespace kvt::common {
+
+namespace {
+
+constexpr std::size_t kMaxLineChars = 119;
+
+enum class LineRead { Line, End };
+
+// Reads one line of at most 119 characters, up to the next line feed, which is
+// consumed and not stored; a CR before the line feed belongs to the line end.
+LineRead ReadLine(std::FILE* f, std::string& out) {
+  out.clear();
+  while (out.size() < kMaxLineChars) {
+    int c = std::getc(f);
+    if (c == EOF) return LineRead::End;
+    if (c == '\n') return LineRead::Line;
+    if (c == '\r') {
+      int next = std::getc(f);
+      if (next == '\n') return LineRead::Line;
+      if (next != EOF) std::ungetc(next, f);
+    }
+    out += static_cast<char>(c);
+  }
+  return LineRead::Line;
+}
+
+void Trim(std::string& s) {
+  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  std::size_t b = 0;
+  while (b < s.size() && blank(s[b])) ++b;
+  std::size_t e = s.size();
+  while (e > b && blank(s[e - 1])) --e;
+  s = s.substr(b, e - b);
+}
+
+}  // namespace
+
+TablesCfg::TablesCfg(const char* fileName) {
+  for (auto& line : lines_) line = "   ";
+  SetFileName(fileName);
+  SetDefaults();
+}
+
+TablesCfg::~TablesCfg() { Save(); }
+
+void TablesCfg::SetFileName(const char* name) { fileName_ = std::string(name).substr(0, kNameChars); }
+
+void TablesCfg::SetDefaults() {
+  SetLine(1, "1  ");
+  SetLine(2, "BAZA\\KVT_ATS.DAT");
+  SetLineInt(3, 0);
+  SetLineInt(4, 2);
+  SetLine(5, "1  A");
+  const int ints[] = {0, 0, 1, 0, 8, 18, 22, 8, 20};  // lines 6-14
+  for (int i = 0; i < 9; ++i) SetLineInt(6 + i, ints[i]);
+  const double reals[] = {3.00, 1.00, 0.75, 1.50, 1.00, 0.75, 1.00, 1.00, 1.00};  // lines 15-23
+  for (int i = 0; i < 9; ++i) SetLineReal(15 + i, reals[i], 4, 2);
+  SetLine(24, "LPT1");
+  SetLine(25, std::string(40, ' ').c_str());
+  SetLineReal(26, 0.0, 4, 1);
+  SetLineInt(27, 1);
+  SetLineInt(28, 1);
+  SetLineInt(29, 0);
+}
+
+bool TablesCfg::Load() {
+  std::FILE* f = std::fopen(ResolveDosPath(fileName_).c_str(), "rb");
+  if (!f) {
+    Changed = false;
+    return false;
+  }
+  bool read = true;
+  std::string text;
+  for (int n = 1; n <= kLines; ++n) {
+    if (ReadLine(f, text) == LineRead::End) {
+      read = false;
+      break;
+    }
+    Trim(text);
+    if (!text.empty() && text[0] == '%') break;
+    SetLine(n, text.c_str());
+  }
+  std::fclose(f);
+  if (read && !lines_[0].empty() && lines_[0].size() < 3) lines_[0] = lines_[0].substr(0, 1) + "  ";
+  Changed = false;
+  return read;
+}
+
+bool TablesCfg::Save() {
+  if (!Changed) return true;
+  AtomicFile file(ResolveDosPath(fileName_));
+  if (!file.Open()) return false;
+  for (const auto& line : lines_) {
+    if (!file.Write(line.data(), line.size()) || !file.Write("\r\n", 2)) return false;
+  }
+  if (!file.Write("%\r\n", 3) || !file.Commit()) return false;
+  Changed = false;
+  return true;
+}
+
+const char* TablesCfg::Line(int n) const { return lines_[n - 1].c_str(); }
+
+int TablesCfg::LineInt(int n) const { return static_cast<int>(ReadDecimal(Line(n))); }
+
+void TablesCfg::SetLine(int n, const char* text) {
+  lines_[n - 1] = text;
+  Changed = true;
+}
+
+void TablesCfg::SetLineInt(int n, int value) { SetLine(n, std::to_string(value).c_str()); }
+
+void TablesCfg::SetLineReal(int n, double value, int width, int decimals) {
+  SetLine(n, FormatFixed(value, width, decimals));
+}
+
+}  // namespace kvt::common

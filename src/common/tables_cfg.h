@@ -1,0 +1,47 @@
+// TablesCfg: the settings file shared by the three programs, as 29 numbered
+// text lines with defaults, followed in the file by a line holding "%".
+#pragma once
+
+#include <string>
+
+namespace kvt::common {
+
+class TablesCfg {
+ public:
+  static constexpr int kLines = 29;
+  static constexpr std::size_t kNameChars = 40;
+
+  explicit TablesCfg(const char* fileName);
+  ~TablesCfg();  // saves a change still unwritten
+  TablesCfg(const TablesCfg&) = delete;
+  TablesCfg& operator=(const TablesCfg&) = delete;
+
+  void SetDefaults();
+  bool Load();
+  bool Save();
+
+  const char* Line(int n) const;
+  int LineInt(int n) const;
+  void SetLine(int n, const char* text);
+  void SetLineInt(int n, int value);
+  void SetLineReal(int n, double value, int width, int decimals);
+
+  void SetFileName(const char* name);
+  const std::string& FileName() const { return fileName_; }
+
+  bool Changed = false;
+
+ private:
+  std::string lines_[kLines];
+  std::string fileName_;
+};
+
+// Fixed-width decimal text of a real number; the result lives in a static
+// buffer that the next call overwrites.
+const char* FormatFixed(double value, int width, int decimals);
+
+// Decimal integer as the settings and the command line read it: leading
+// blanks, optional sign, digits up to the first other character; 0 without digits.
+long ReadDecimal(const char* text);
+
+}  // namespace kvt::common

@@ -1,0 +1,184 @@
+#include "link/line_driver.h"
+
+#include "link/monotonic.h"
+#include "link/termios_port.h"
+
+namespace kvt::link {
+
+namespace {
+
+constexpr uint32_t kSpeedTable[] = {110, 150, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+constexpr uint32_t kFallbackSpeed = 4800;
+constexpr int kFallbackPauseMs = 100;
+constexpr size_t kReceiveRing = 256;
+constexpr int64_t kShortEchoMs = 20;
+
+}  // namespace
+
+bool IsTableSpeed(uint32_t bitsPerSecond) {
+  for (uint32_t s : kSpeedTable)
+    if (s == bitsPerSecond) return true;
+  return false;
+}
+
+void LineDriver::Open(int portIndex, uint16_t fixedSpeed) {
+  if (!port_) {
+    const std::string path = ComDevicePath(portIndex);
+    if (!path.empty()) port_ = OpenTermiosPort(path, "COM" + std::to_string(portIndex + 1));
+  }
+  if (!port_) return;  // time-out stays at one tick
+  active_ = true;
+  port_->SaveState();
+  saved_ = true;
+  if (fixedSpeed != 0)
+    Apply(fixedSpeed);
+  else
+    FindSpeed();
+  timeoutTicks_ = kLineTicks;
+}
+
+void LineDriver::Restore() {
+  if (!port_) return;
+  if (saved_) port_->RestoreState();
+  saved_ = false;
+  active_ = false;
+  port_.reset();
+  received_.clear();
+}
+
+bool LineDriver::Apply(uint32_t speed) {
+  if (!IsTableSpeed(speed) || !port_->SetSpeed(speed)) return false;
+  port_->Flush();
+  port_->SetModemLines(true);
+  speed_ = speed;
+  received_.clear();
+  return true;
+}
+
+// Probes 2400..19200 bit/s with a raw 0x00 that the exchange answers with
+// 0x00 at its own speed. An echoing line returns the probe itself at any
+// speed, so the zeros are counted: two (echo and answer) or, on a line known
+// not to echo, one mean the speed is found. While it is not known whether the
+// line echoes, a single zero is either the echo or the answer of a line
+// without echo; the next speed tells: no zero at all there means no echo.
+void LineDriver::FindSpeed() {
+  uint32_t single = 0;  // speed that gave one zero while the echo was unknown
+  for (uint32_t speed = 2400; speed <= 19200; speed *= 2) {
+    Apply(speed);
+    const int zeros = ProbeZeros();
+    if (echo_ == Echo::Present) {
+      if (zeros >= 2) return;
+      continue;
+    }
+    if (echo_ == Echo::Absent) {
+      if (zeros >= 1) return;
+      continue;
+    }
+    if (zeros >= 2) {
+      echo_ = Echo::Present;
+      return;
+    }
+    if (zeros == 0) {
+      echo_ = Echo::Absent;
+      if (single != 0) {
+        Apply(single);
+        return;
+      }
+    } else if (single != 0) {
+      echo_ = Echo::Present;  // a zero at two speeds: both were echoes
+      single = 0;
+    } else {
+      single = speed;
+    }
+  }
+  if (single != 0) {
+    echo_ = Echo::Absent;
+    Apply(single);
+    return;
+  }
+  Apply(kFallbackSpeed);
+  SleepMs(kFallbackPauseMs);
+}
+
+int LineDriver::ProbeZeros() {
+  SendRaw(0x00);
+  const int wanted = echo_ == Echo::Absent ? 1 : 2;
+  const int64_t deadline = NowMs() + TimeoutMs();
+  int zeros = 0;
+  while (zeros < wanted) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) break;
+    const int b = port_->ReadByte(static_cast<int>(left));
+    if (b < 0) break;
+    if (b == 0) ++zeros;
+  }
+  return zeros;
+}
+
+bool LineDriver::SendRaw(uint8_t byte) {
+  if (bytePause_ != 0) SleepMs(bytePause_);
+  port_->SetModemLines(false);
+  const bool sent = port_->WriteByte(byte);
+  port_->SetModemLines(true);
+  return sent;
+}
+
+// Bytes that came before a byte is sent belong to the answer stream, never to
+// its echo.
+void LineDriver::KeepWaitingBytes() {
+  for (size_t i = 0; i < kReceiveRing; ++i) {
+    const int b = port_->ReadByte(0);
+    if (b < 0) return;
+    Keep(static_cast<uint8_t>(b));
+  }
+}
+
+void LineDriver::Keep(uint8_t byte) {
+  if (received_.size() >= kReceiveRing) received_.pop_front();
+  received_.push_back(byte);
+}
+
+// Sends one byte and removes its echo: the first byte equal to it that
+// arrives within the echo wait after it was sent. Other bytes on the way are
+// answer data. The first byte sent on a line tells whether it echoes: when a
+// different byte or nothing comes back, it does not, and later bytes are not
+// waited for. On an echoing line that stopped echoing (a cable pulled) the
+// wait is cut short until an echo comes again.
+void LineDriver::WriteByte(uint8_t byte) {
+  if (!active_) return;
+  KeepWaitingBytes();
+  if (!SendRaw(byte) || echo_ == Echo::Absent) return;
+  const int64_t waitMs = echoMissed_ ? 2 * ByteTimeUs(speed_) / 1000 + kShortEchoMs : TimeoutMs();
+  const int64_t deadline = NowMs() + waitMs;
+  for (;;) {
+    const int64_t left = deadline - NowMs();
+    const int b = left > 0 ? port_->ReadByte(static_cast<int>(left)) : -1;
+    if (b < 0) break;
+    if (b == byte) {
+      echo_ = Echo::Present;
+      echoMissed_ = false;
+      return;
+    }
+    Keep(static_cast<uint8_t>(b));
+    if (echo_ == Echo::Unknown) break;
+  }
+  if (echo_ == Echo::Unknown)
+    echo_ = Echo::Absent;
+  else
+    echoMissed_ = true;
+}
+
+int LineDriver::ReadByte() {
+  if (!received_.empty()) {
+    const uint8_t b = received_.front();
+    received_.pop_front();
+    return b;
+  }
+  if (!active_) {
+    SleepMs(TimeoutMs());
+    return -1;
+  }
+  return port_->ReadByte(TimeoutMs());
+}
+
+}  // namespace kvt::link

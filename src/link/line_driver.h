@@ -1,0 +1,68 @@
+// LineDriver: the byte level of the line to the exchange on top of a Port.
+// It finds the line speed, sends single bytes with the exchange's byte pause
+// and DTR/RTS low while each byte goes out, removes the line's echo of every
+// sent byte, and reads bytes with a time-out counted in clock ticks.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "link/port.h"
+
+namespace kvt::link {
+
+// Line speeds the driver accepts, in bit/s.
+bool IsTableSpeed(uint32_t bitsPerSecond);
+
+class LineDriver {
+ public:
+  static constexpr int kTickMs = 55;
+  static constexpr int kOpenTicks = 1;   // until the line is open
+  static constexpr int kLineTicks = 10;  // afterwards
+
+  // bytePause: milliseconds to wait before each byte (read at every send).
+  explicit LineDriver(const uint8_t& bytePause) : bytePause_(bytePause) {}
+
+  // The transport to use instead of the COM device (before Open).
+  void UsePort(std::unique_ptr<Port> port) { port_ = std::move(port); }
+
+  // Opens COM<portIndex + 1> unless a port was handed in, saves its state and
+  // sets the fixed speed, or finds the speed when it is 0. Without a port
+  // nothing is sent and every read times out.
+  void Open(int portIndex, uint16_t fixedSpeed);
+
+  // Puts the port's saved state back and lets the port go (idempotent).
+  void Restore();
+
+  void WriteByte(uint8_t byte);
+  int ReadByte();  // 0-255, or -1 after the time-out
+
+  bool HasPort() const { return active_; }
+  uint32_t Speed() const { return speed_; }
+  int TimeoutTicks() const { return timeoutTicks_; }
+  // A byte is late once more than the time-out's ticks have passed.
+  int TimeoutMs() const { return (timeoutTicks_ + 1) * kTickMs; }
+
+ private:
+  enum class Echo { Unknown, Present, Absent };
+
+  bool Apply(uint32_t speed);
+  void FindSpeed();
+  int ProbeZeros();
+  bool SendRaw(uint8_t byte);
+  void KeepWaitingBytes();
+  void Keep(uint8_t byte);
+
+  const uint8_t& bytePause_;
+  std::unique_ptr<Port> port_;
+  bool active_ = false;
+  bool saved_ = false;
+  int timeoutTicks_ = kOpenTicks;
+  uint32_t speed_ = 0;
+  Echo echo_ = Echo::Unknown;
+  bool echoMissed_ = false;  // an echoing line gave no echo for the last byte
+  std::deque<uint8_t> received_;  // bytes read while looking for an echo
+};
+
+}  // namespace kvt::link

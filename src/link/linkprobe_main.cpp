@@ -1,0 +1,103 @@
+// linkprobe: opens COM<n> (the device of KVT_COM<n>), identifies the
+// exchange and prints what it reported; optionally sends more requests.
+// Exit status: 0 success, 3 bad command line, 4 a failed exchange.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "link/station_link.h"
+#include "text/cp866.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: linkprobe [options]\n"
+    "  -n N          port COM<N>, 1-4 (default 1; device from KVT_COM<N>)\n"
+    "  -s SPEED      fixed line speed in bit/s (default: probe 2400..19200)\n"
+    "  -q IRQ        interrupt choice 0, 3, 4 (default automatic)\n"
+    "  -r N          repetitions after a failed attempt (default 2)\n"
+    "  --repeat K    identify K times (each failure waits its time-out)\n"
+    "  --query HEX   after identifying, send the read request HEX and print the answer\n"
+    "  --clock       after identifying, set the exchange's clock from this PC\n"
+    "  --fetch       after identifying, fetch call records (2, then 3) until a short answer\n";
+
+bool ParseNumber(const char* text, long lo, long hi, long& out) {
+  char* end = nullptr;
+  out = std::strtol(text, &end, 0);
+  return end != text && *end == 0 && out >= lo && out <= hi;
+}
+
+void PrintAnswer(const char* what, const kvt::link::StationLink& link, int n) {
+  std::printf("%s %d:", what, n);
+  for (int i = 0; i < n; ++i) std::printf(" %02X", link.Buffer()[i]);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint8_t port = 0, retries = 0, irq = 0;
+  uint16_t speed = 0;
+  kvt::link::StationLink link(port, retries, irq, speed);
+  long repeat = 1, query = -1;
+  bool clock = false, fetch = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    long v = 0;
+    const bool hasValue = i + 1 < argc;
+    if (a == "-n" && hasValue && ParseNumber(argv[++i], 1, 4, v)) {
+      port = static_cast<uint8_t>(v - 1);
+    } else if (a == "-s" && hasValue && ParseNumber(argv[++i], 0, 65535, v)) {
+      speed = static_cast<uint16_t>(v);
+    } else if (a == "-q" && hasValue && ParseNumber(argv[++i], 0, 255, v)) {
+      irq = static_cast<uint8_t>(v);
+    } else if (a == "-r" && hasValue && ParseNumber(argv[++i], 0, 255, v)) {
+      retries = static_cast<uint8_t>(v);
+    } else if (a == "--repeat" && hasValue && ParseNumber(argv[++i], 1, 100000, v)) {
+      repeat = v;
+    } else if (a == "--query" && hasValue && ParseNumber(argv[++i], 0, 0xFFFF, v)) {
+      query = v;
+    } else if (a == "--clock") {
+      clock = true;
+    } else if (a == "--fetch") {
+      fetch = true;
+    } else {
+      std::fputs(kUsage, a == "--help" ? stdout : stderr);
+      return a == "--help" ? 0 : 3;
+    }
+  }
+
+  int n = -1;
+  for (long k = 0; k < repeat; ++k) n = link.Identify();
+  if (n < 0) {
+    std::printf("identification failed\n");
+    return 4;
+  }
+  const std::string name(reinterpret_cast<const char*>(link.Buffer()) + (n > 16 ? 16 : n));
+  std::printf("speed=%u model=%u version=%s flags=0x%02X trunks=%u extensions=%u factory=%u unit=%u pause=%u "
+              "key=0x%02X day=%u time=%u irq=0x%02X length=%d name=%s\n",
+              link.LineSpeed(), link.Model, link.Version.c_str(), link.StationFlags, link.Trunks, link.Extensions,
+              link.FactoryNumber, link.UnitSeconds, link.BytePause, link.FrameKey, link.StationDay, link.StationTime,
+              irq, n, kvt::text::ToUtf8(name.substr(0, 19)).c_str());
+  if (clock) {
+    const int c = link.SetStationClock();
+    std::printf("clock day=%u time=%u answer %d\n", link.StationDay, link.StationTime, c);
+    if (c != 0) return 4;
+  }
+  if (query >= 0) {
+    const int q = link.Query(static_cast<uint16_t>(query));
+    if (q < 0) return 4;
+    PrintAnswer("answer", link, q);
+  }
+  if (fetch) {
+    for (bool first = true;; first = false) {
+      const int r = link.FetchCallRecord(first);
+      if (r < 0) return 4;
+      PrintAnswer("record", link, r);
+      if (r < 8) break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+// Port: the byte transport under the station link. Implemented by the
+// termios back end (serial devices and pseudo-terminals) and by the
+// in-process exchange of the tests. Every wait is bounded.
+#pragma once
+
+#include <cstdint>
+
+namespace kvt::link {
+
+class Port {
+ public:
+  virtual ~Port() = default;
+
+  // Sends one byte and returns once it has left the port; false when the
+  // line is gone.
+  virtual bool WriteByte(uint8_t byte) = 0;
+
+  // One received byte 0-255, or -1 when none came within timeoutMs
+  // (0: only a byte that is already there). Blocks on the descriptor.
+  virtual int ReadByte(int timeoutMs) = 0;
+
+  // Programs raw mode, 8 data bits, 1 stop bit, no parity at the given
+  // speed; false (and nothing changed) when the port cannot run at it.
+  virtual bool SetSpeed(uint32_t bitsPerSecond) = 0;
+
+  // DTR and RTS together: on, or off while a byte is being sent. Ports
+  // without modem lines ignore it.
+  virtual void SetModemLines(bool on) = 0;
+
+  // Discards received bytes that were not read yet.
+  virtual void Flush() = 0;
+
+  // Snapshot of the port's state as found, and putting it back.
+  virtual void SaveState() = 0;
+  virtual void RestoreState() = 0;
+};
+
+}  // namespace kvt::link

@@ -1,0 +1,130 @@
+#include "link/station_link.h"
+
+#include <cstdio>
+
+#include "link/frame.h"
+#include "link/line_driver.h"
+#include "link/port.h"
+
+namespace kvt::link {
+
+namespace {
+
+constexpr uint8_t kIdentify = 0x01;
+constexpr uint8_t kFetchFirst = 0x02;
+constexpr uint8_t kFetchNext = 0x03;
+constexpr uint8_t kSetClock = 0x85;
+
+// Version text of identification bytes 6 and 7: byte 7 in hexadecimal
+// (nothing when 0), the high nibble of byte 6, a point, its low nibble in
+// decimal; at most 5 characters.
+std::string VersionText(uint8_t low, uint8_t high) {
+  char text[16];
+  if (high != 0)
+    std::snprintf(text, sizeof text, "%X%X.%u", high, low >> 4, low & 0x0Fu);
+  else
+    std::snprintf(text, sizeof text, "%X.%u", low >> 4, low & 0x0Fu);
+  return std::string(text).substr(0, 5);
+}
+
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+StationLink::StationLink(uint8_t& portIndex, uint8_t& retries, uint8_t& irq, uint16_t& speed)
+    : portIndex_(portIndex), retries_(retries), irq_(irq), speed_(speed),
+      line_(std::make_unique<LineDriver>(BytePause)) {
+  portIndex_ = 0;
+  retries_ = 2;
+  irq_ = 255;
+  speed_ = 0;
+}
+
+StationLink::~StationLink() { RestorePort(); }
+
+void StationLink::UsePort(std::unique_ptr<Port> port) { line_->UsePort(std::move(port)); }
+
+void StationLink::RestorePort() { line_->Restore(); }
+
+uint32_t StationLink::LineSpeed() const { return line_->HasPort() ? line_->Speed() : 0; }
+
+bool StationLink::PortOpen() const { return line_->HasPort(); }
+
+// The interrupt choice becomes the vector number (0 polling, 0x0B IRQ3,
+// 0x0C IRQ4) as the settings expect; the termios back end needs neither.
+void StationLink::OpenLink() {
+  opened_ = true;
+  switch (irq_) {
+    case 0: break;
+    case 3: irq_ = 0x0B; break;
+    case 4: irq_ = 0x0C; break;
+    default: irq_ = (portIndex_ % 2 == 0) ? 0x0C : 0x0B; break;
+  }
+  line_->Open(portIndex_, speed_);
+}
+
+void StationLink::SendCommand(uint16_t command) {
+  for (uint8_t b : frame::EncodeCommand(command)) line_->WriteByte(b);
+}
+
+void StationLink::SendFrame(uint8_t command, const uint8_t* data, int length) {
+  for (uint8_t b : frame::EncodeRequest(command, data, length, FrameKey)) line_->WriteByte(b);
+}
+
+int StationLink::ReceiveFrame() {
+  return frame::ReadAnswer([this] { return line_->ReadByte(); }, FrameKey, buffer_);
+}
+
+template <class SendFn>
+int StationLink::Repeat(SendFn send) {
+  for (int attempt = 0; attempt <= retries_; ++attempt) {
+    send(attempt);
+    const int n = ReceiveFrame();
+    if (n >= 0) return n;
+  }
+  return -1;
+}
+
+int StationLink::Identify() {
+  if (!opened_) OpenLink();
+  FrameKey = 0;
+  SendCommand(kIdentify);
+  const int n = ReceiveFrame();
+  if (n < 0) return -1;
+  FrameKey = buffer_[11];
+  for (int i = 0; i < n; ++i) buffer_[i] ^= FrameKey;
+  StationDay = Word(buffer_ + 0);
+  StationTime = Word(buffer_ + 2);
+  StationFlags = buffer_[4];
+  Model = buffer_[5];
+  Version = VersionText(buffer_[6], buffer_[7]);
+  Trunks = buffer_[8];
+  Extensions = buffer_[9];
+  BytePause = buffer_[10];
+  UnitSeconds = buffer_[13] != 0 ? buffer_[13] : 6;
+  FactoryNumber = Word(buffer_ + 14);
+  return n;
+}
+
+int StationLink::Exchange(uint8_t command, const uint8_t* data, int length) {
+  return Repeat([&](int) { SendFrame(command, data, length); });
+}
+
+int StationLink::Query(uint16_t command) {
+  return Repeat([&](int) { SendCommand(command); });
+}
+
+// A repetition always asks with command 2: a command 3 whose answer was lost
+// has already dropped the previous record, and 2 drops nothing.
+int StationLink::FetchCallRecord(bool first) {
+  return Repeat([&](int attempt) { SendCommand(first || attempt > 0 ? kFetchFirst : kFetchNext); });
+}
+
+int StationLink::SetStationClock() {
+  DateTimeToUnits(ReadPcClock(), UnitSeconds, StationDay, StationTime);
+  const uint8_t data[4] = {static_cast<uint8_t>(StationDay & 0xFF), static_cast<uint8_t>(StationDay >> 8),
+                           static_cast<uint8_t>(StationTime & 0xFF), static_cast<uint8_t>(StationTime >> 8)};
+  return Exchange(kSetClock, data, 4);
+}
+
+}  // namespace kvt::link

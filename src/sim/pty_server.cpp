@@ -1,0 +1,124 @@
+#include "sim/pty_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "link/monotonic.h"
+
+namespace kvt::sim {
+
+namespace {
+
+struct SpeedCode {
+  uint32_t bitsPerSecond;
+  speed_t code;
+};
+constexpr SpeedCode kSpeeds[] = {{110, B110},     {150, B150},     {300, B300},       {600, B600},
+                                 {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},
+                                 {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200}};
+
+uint32_t BitsPerSecond(speed_t code) {
+  for (const auto& s : kSpeeds)
+    if (s.code == code) return s.bitsPerSecond;
+  return 0;
+}
+
+speed_t CodeOf(uint32_t bitsPerSecond) {
+  for (const auto& s : kSpeeds)
+    if (s.bitsPerSecond == bitsPerSecond) return s.code;
+  return B9600;
+}
+
+constexpr int kIdleWaitMs = 1000;
+constexpr int kRetryWriteMs = 10;
+
+}  // namespace
+
+bool PtyServer::Open() {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
+  const char* name = ptsname(master_);
+  if (!name) return false;
+  slavePath_ = name;
+  slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) return false;
+  termios t{};
+  if (tcgetattr(slave_, &t) != 0) return false;
+  cfmakeraw(&t);
+  cfsetispeed(&t, CodeOf(core_.Speed()));
+  cfsetospeed(&t, CodeOf(core_.Speed()));
+  tcsetattr(slave_, TCSANOW, &t);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+void PtyServer::Close() {
+  if (slave_ >= 0) close(slave_);
+  if (master_ >= 0) close(master_);
+  slave_ = master_ = -1;
+}
+
+// The master reports the settings of its slave, so this is the speed the PC
+// programmed.
+uint32_t PtyServer::LineSpeed() const {
+  termios t{};
+  if (tcgetattr(master_, &t) != 0) return 0;
+  return BitsPerSecond(cfgetospeed(&t));
+}
+
+// One byte takes 10 bit times at the line's speed; a byte that is due goes
+// out, the next one a byte time later (not in a burst after a late wake-up).
+void PtyServer::SendDue(int64_t nowUs) {
+  auto& out = core_.Output();
+  while (!out.empty() && nowUs >= nextDueUs_) {
+    const uint8_t b = out.front();
+    const ssize_t put = write(master_, &b, 1);
+    if (put != 1) {
+      if (put < 0 && errno != EAGAIN && errno != EINTR) out.clear();
+      nextDueUs_ = nowUs + kRetryWriteMs * 1000;
+      return;
+    }
+    out.pop_front();
+    const int64_t byteUs = link::ByteTimeUs(LineSpeed());
+    nextDueUs_ = std::max(nextDueUs_, nowUs - byteUs) + byteUs;
+  }
+}
+
+bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
+  for (;;) {
+    auto& out = core_.Output();
+    if (core_.Vanished()) {
+      Close();
+      return true;
+    }
+    int timeout = kIdleWaitMs;
+    if (!out.empty())
+      timeout = static_cast<int>(std::clamp<int64_t>((nextDueUs_ - link::NowUs() + 999) / 1000, 0, kIdleWaitMs));
+    pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    const int r = poll(fds, 2, timeout);
+    if (r < 0 && errno != EINTR) return false;
+    if (fds[1].revents) return false;
+    if (fds[0].revents & POLLIN) {
+      uint8_t buf[256];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) {
+        const bool idle = out.empty();
+        const uint32_t speed = LineSpeed();
+        for (ssize_t i = 0; i < n; ++i) core_.Receive(buf[i], speed, link::NowUs());
+        if (idle && !out.empty()) nextDueUs_ = link::NowUs() + link::ByteTimeUs(speed);
+        afterInput();
+      }
+    } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+      link::SleepMs(kRetryWriteMs);  // no reader on the other side yet: do not spin
+    }
+    SendDue(link::NowUs());
+  }
+}
+
+}  // namespace kvt::sim

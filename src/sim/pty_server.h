@@ -1,0 +1,44 @@
+// PtyServer: serves a SimCore on a pseudo-terminal. The PC side opens the
+// slave like a serial device; bytes it writes go to the core with the line
+// speed it set on the slave, and what the core answers goes back paced at
+// that speed, 10 bits a byte.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "sim/sim_core.h"
+
+namespace kvt::sim {
+
+class PtyServer {
+ public:
+  explicit PtyServer(SimCore& core) : core_(core) {}
+  ~PtyServer() { Close(); }
+  PtyServer(const PtyServer&) = delete;
+  PtyServer& operator=(const PtyServer&) = delete;
+
+  // Opens the pseudo-terminal; its slave starts raw at the core's speed.
+  bool Open();
+  const std::string& SlavePath() const { return slavePath_; }
+
+  // Serves until stopFd becomes readable or the exchange vanishes (then the
+  // pseudo-terminal is closed at once). afterInput runs after each batch of
+  // received bytes. Returns true when the exchange vanished.
+  bool Run(int stopFd, const std::function<void()>& afterInput);
+
+  void Close();
+
+ private:
+  uint32_t LineSpeed() const;
+  void SendDue(int64_t nowUs);
+
+  SimCore& core_;
+  int master_ = -1;
+  int slave_ = -1;  // held open so the line survives the PC closing it
+  std::string slavePath_;
+  int64_t nextDueUs_ = 0;
+};
+
+}  // namespace kvt::sim

@@ -1,0 +1,169 @@
+#include "sim/station_tables.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/call_records.h"
+#include "sim/digits.h"
+
+namespace kvt::sim {
+
+namespace {
+
+constexpr int kNumberEntries = 104;
+constexpr int kTimerSlots = 23;
+constexpr size_t kTimerBytes = 2 * kTimerSlots;
+constexpr size_t kNumbersInGroup = 10;
+constexpr size_t kNumberBytes = 8;  // 16 digits at most
+constexpr size_t kDirectionBytes = 40;
+constexpr size_t kTrunkLongRecord = 3 + 4;
+
+constexpr uint8_t kTimerSteps = 0x08, kTimerValues = 0x09, kForwarding = 0x0A;
+constexpr uint8_t kExternalFirst = 0x0C, kExternalLast = 0x0F;
+constexpr uint8_t kDirectionFirst = 0x10, kDirectionLast = 0x16;
+constexpr uint8_t kTrunkFirst = 0x18, kExtensionFirst = 0x20;
+
+// Step length (quarter seconds) and default of the 21 timer rows.
+constexpr struct {
+  uint16_t unit;
+  uint8_t fallback;
+  uint8_t value;
+} kTimers[21] = {
+    {4, 5, 5},    {4, 3, 3},    {2, 6, 6},     {40, 3, 3}, {4, 10, 12}, {240, 2, 2}, {4, 8, 8},
+    {2, 4, 4},    {4, 15, 20},  {40, 6, 6},    {4, 2, 2},  {4, 12, 12}, {2, 8, 10},  {240, 1, 1},
+    {40, 9, 9},   {4, 4, 4},    {4, 7, 7},     {2, 3, 3},  {40, 2, 2},  {4, 6, 6},   {240, 5, 5},
+};
+
+void PutWord(Bytes& b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutMask(Bytes& b, size_t at, uint32_t mask) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(mask >> (8 * i));
+}
+
+// Ten numbers packed back to back; the missing ones are empty.
+Bytes NumberGroup(const std::vector<std::string>& numbers) {
+  Bytes out;
+  for (size_t i = 0; i < kNumbersInGroup; ++i) {
+    const Bytes p = PackNumber(i < numbers.size() ? numbers[i] : "", 16);
+    out.insert(out.end(), p.begin(), p.end());
+  }
+  return out;
+}
+
+Bytes TimerBlock(bool values) {
+  Bytes b(kTimerBytes, 0);
+  for (int row = 0, slot = 1; row < 21; ++row, ++slot) {
+    if (slot == 15) ++slot;
+    const auto& t = kTimers[row];
+    PutWord(b, 2 * slot,
+            values ? static_cast<uint16_t>(t.value * t.unit * 2) : static_cast<uint16_t>(t.unit | (t.fallback << 12)));
+  }
+  return b;
+}
+
+}  // namespace
+
+bool StationTables::LayoutOf(uint8_t code, Layout& layout) const {
+  const size_t extensions = std::min<size_t>(id_.Extensions, 32);
+  const size_t trunks = std::min<size_t>(id_.Trunks, 8);
+  if (code == kTimerSteps) {
+    layout = {kTimerBytes, kTimerBytes, false};
+  } else if (code == kTimerValues) {
+    layout = {kTimerBytes, kTimerBytes};
+  } else if (code == kForwarding) {
+    layout = {extensions, 32};
+  } else if (code >= kExternalFirst && code <= kExternalLast) {
+    layout = {kNumbersInGroup, kNumbersInGroup * kNumberBytes};
+  } else if (code >= kDirectionFirst && code <= kDirectionLast) {
+    layout = {kDirectionBytes, kDirectionBytes};
+  } else if (code >= kTrunkFirst && code < kTrunkFirst + trunks) {
+    const size_t size = id_.VersionMajor() > 10 ? kTrunkLongRecord : 1;
+    layout = {size, size};
+  } else if (code >= kExtensionFirst && code < kExtensionFirst + extensions) {
+    const size_t direct = id_.VersionNumber() > 12.1 ? 1 : 0;
+    layout = {5 + kNumbersInGroup + direct, 5 + kNumbersInGroup * kNumberBytes + 1};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool StationTables::Read(uint8_t code, Bytes& answer) const {
+  Layout layout;
+  if (!LayoutOf(code, layout)) return false;
+  const auto it = blocks_.find(code);
+  answer = it != blocks_.end() ? it->second : Bytes{};
+  if (answer.size() < layout.fixed) answer.resize(layout.fixed, 0);
+  return true;
+}
+
+bool StationTables::Write(uint8_t code, const Bytes& data) {
+  Layout layout;
+  const uint8_t readCode = static_cast<uint8_t>(code & 0x7F);
+  if ((code & 0x80) == 0 || !LayoutOf(readCode, layout) || !layout.writable) return false;
+  Bytes& block = blocks_[readCode];
+  block.assign(data.begin(), data.begin() + static_cast<long>(std::min(data.size(), layout.largest)));
+  return true;
+}
+
+void StationTables::Reset() {
+  for (int k = 0; k < kStations; ++k) {
+    numbers_[k].clear();
+    if (id_.Model == 1 || (id_.Flags & (1 << k)) == 0) continue;
+    for (int j = 0; j < kNumberEntries; ++j) {
+      const uint16_t v = DefaultProgramNumber(k, j);
+      numbers_[k].push_back(static_cast<uint8_t>(v & 0xFF));
+      numbers_[k].push_back(static_cast<uint8_t>(v >> 8));
+    }
+  }
+
+  blocks_.clear();
+  blocks_[kTimerSteps] = TimerBlock(false);
+  blocks_[kTimerValues] = TimerBlock(true);
+
+  const int extensions = std::min<int>(id_.Extensions, 32);
+  Bytes forwarding(extensions);
+  for (int k = 0; k < extensions; ++k) forwarding[k] = static_cast<uint8_t>(k + 1);
+  blocks_[kForwarding] = forwarding;
+
+  blocks_[kExternalFirst + 0] = NumberGroup({"2345678", "2345679", "84951234567"});
+  blocks_[kExternalFirst + 1] = NumberGroup({"3216540"});
+  blocks_[kExternalFirst + 2] = NumberGroup({});
+  blocks_[kExternalFirst + 3] = NumberGroup({"01", "02", "03", "04"});
+
+  for (uint8_t t = 0; t <= kDirectionLast - kDirectionFirst; ++t) {
+    Bytes rows(kDirectionBytes, 0);
+    PutMask(rows, 0, 0x00000001);                      // extension 20 first
+    PutMask(rows, 4, t == 6 ? 0x00000006 : 0x00000002);  // then 21 (and 22 for the intercom)
+    blocks_[kDirectionFirst + t] = rows;
+  }
+
+  const bool longTrunk = id_.VersionMajor() > 10;
+  for (uint8_t t = 0; t < std::min<int>(id_.Trunks, 8); ++t) {
+    Bytes r = {static_cast<uint8_t>(t == 1 ? 0x02 : 0x00)};  // trunk 2: no exit with 9
+    if (longTrunk) {
+      r.push_back(9);
+      r.push_back(0);
+      const Bytes dial = PackNumber(t == 0 ? "8" : "", 8);
+      r.insert(r.end(), dial.begin(), dial.end());
+    }
+    blocks_[kTrunkFirst + t] = r;
+  }
+
+  const bool direct = id_.VersionNumber() > 12.1;
+  for (uint8_t e = 0; e < extensions; ++e) {
+    Bytes r(5, 0);
+    PutMask(r, 0, e == 0 ? 0 : 0x00040000);  // all but extension 20: no international calls
+    r[4] = static_cast<uint8_t>(e % 4);
+    const Bytes book = NumberGroup(e == 0 ? std::vector<std::string>{"2345678", "89161234567"}
+                                          : std::vector<std::string>{});
+    r.insert(r.end(), book.begin(), book.end());
+    if (direct) r.push_back(e == 0 ? 0x21 : 0x00);  // extension 20 calls 21 directly
+    blocks_[kExtensionFirst + e] = r;
+  }
+}
+
+}  // namespace kvt::sim

@@ -1,0 +1,118 @@
+#include "stnserv/startup.h"
+
+#include <cstring>
+
+#include "stnserv/clock.h"
+#include "stnserv/download.h"
+#include "stnserv/status_line.h"
+#include "stnserv/usage.h"
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::stnserv {
+
+namespace {
+
+using common::ErrReport;
+
+// The interrupt choice of settings line 1 (third character), before the
+// command line is read so that /q overrides it.
+void TakeSettings(Stnserv& s) {
+  s.Cfg.Load();
+  const char* line1 = s.Cfg.Line(1);
+  if (std::strlen(line1) >= 3 && std::strchr("034", line1[2])) s.Opts.Irq = static_cast<uint8_t>(line1[2] - '0');
+  s.ExtraCheck = s.Cfg.LineInt(29) != 0;
+}
+
+bool ShowInWindow(const char* text) {
+  if (!textwin::StartScreen()) return false;
+  textwin::ErrorBox(text);
+  return true;
+}
+
+void AttachErrorOutput(ErrReport& err) {
+  err.SetDefs(common::FullErrTable());
+  err.SetUsage(UsageText());
+  common::SetProgramErr(&err);
+  common::SetWindowOutput(ShowInWindow);
+  common::SetToolkitErrorText([] { return textwin::ErrorText(textwin::ErrorCode()); });
+}
+
+// Program clean-up before the message: windows and terminal, files, databases.
+void CleanUp() {
+  CloseOutputs();
+  textwin::EndScreen();
+}
+
+// Step 11: a model-1 exchange needs software version 10.0 or later.
+bool VersionAccepted(Stnserv& s) {
+  if (s.Link.Model != 1 || common::ReadDecimal(s.Link.Version.c_str()) >= 10) return true;
+  s.Err.ResetPlace();
+  s.Err.SetCode(common::ERR_END);
+  s.Err.SetDetail("- Программа работает с версией ПО не ниже 10.0"_cp);
+  return false;
+}
+
+// Step 10: the /b value and the output name it implies.
+bool ChooseOutput(Stnserv& s) {
+  s.OutputKind = s.Opts.OptB;
+  if (s.OutputKind < 1 || s.OutputKind > 3) {
+    s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/b");
+    return false;
+  }
+  std::string name = s.Opts.OptO ? s.Opts.OutName : "";
+  if (name.find_first_not_of(' ') == std::string::npos) name = s.OutputKind == 1 ? "baza\\ats.dbf" : "kvt_dat.txt";
+  s.OutName = name;
+  return true;
+}
+
+}  // namespace
+
+bool IdentifyStation(Stnserv& s) {
+  const int n = s.Link.Identify();
+  if (n < 0) {
+    s.Err.SetErr(kProgramName, common::ERR_COM, ": статус"_cp);
+    return false;
+  }
+  const uint8_t* answer = s.Link.Buffer();
+  if (s.Link.Model == 2 || s.Link.Model == 3) s.StationMask = s.Link.StationFlags;
+  if (s.Link.Model == 2) {
+    s.StationCount =
+        static_cast<int16_t>((s.StationMask & 1) + ((s.StationMask >> 1) & 1) + ((s.StationMask >> 2) & 1));
+  } else {
+    s.StationCount = 1;
+  }
+  s.StationName.clear();
+  for (int i = 16; i < n && answer[i] != 0 && s.StationName.size() < 19; ++i)
+    s.StationName += static_cast<char>(answer[i]);
+  return true;
+}
+
+void ExitStnserv() { common::ProgramErr().Exit(true); }
+
+void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
+  AttachErrorOutput(s.Err);  // 1
+  common::SetCleanup(CleanUp);
+  common::InstallMemoryHook(true);                                      // 2
+  TakeSettings(s);                                                      // 3
+  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();  // 4
+  if (s.Opts.OptW) s.Colors.SetMono();                                  // 5
+  if (s.Opts.OptD) textwin::EnableMouse();                              // 6
+  if (s.Opts.OptN == 0) {                                               // 7
+    s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
+    ExitStnserv();
+  }
+  if (!IdentifyStation(s)) ExitStnserv();
+  if (s.Opts.OptT) {  // 8
+    if (!SetClock(s)) ExitStnserv();
+    if (!s.Opts.OptA && !ShowStatus(s, false)) ExitStnserv();
+  }
+  if (s.Opts.OptA && !ShowStatus(s, s.Opts.OptD != 0)) ExitStnserv();  // 9
+  const bool download = s.Opts.OptB != 0;
+  if (download && !ChooseOutput(s)) ExitStnserv();  // 10
+  if (!VersionAccepted(s)) ExitStnserv();           // 11
+  if (download) Download(s);                        // 12
+  ExitStnserv();                                    // 13
+}
+
+}  // namespace kvt::stnserv

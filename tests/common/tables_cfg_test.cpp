@@ -1,0 +1,211 @@
+#include "common/tables_cfg.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/colors.h"
+#include "common/dos_path.h"
+
+using namespace kvt::common;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TablesCfgTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("cfg_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "BAZA");
+    path_ = dir_ / "BAZA" / "TABLES.CFG";  // found case-insensitively
+    name_ = "baza\\Tables.cfg";
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  void Write(const std::string& s) { std::ofstream(path_, std::ios::binary) << s; }
+  std::string Read() {
+    std::ifstream in(ResolveDosPath(name_), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static std::string Lines(int count, const std::string& prefix = "v") {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += prefix + std::to_string(i) + "\r\n";
+    return s;
+  }
+
+  fs::path dir_, path_, old_;
+  std::string name_;
+};
+
+}  // namespace
+
+TEST_F(TablesCfgTest, DefaultsAndTheirFileForm) {
+  TablesCfg cfg(name_.c_str());
+  EXPECT_TRUE(cfg.Changed);
+  ASSERT_TRUE(cfg.Save());
+  const std::string expected =
+      "1  \r\nBAZA\\KVT_ATS.DAT\r\n0\r\n2\r\n1  A\r\n0\r\n0\r\n1\r\n0\r\n8\r\n18\r\n22\r\n8\r\n20\r\n"
+      "3.00\r\n1.00\r\n0.75\r\n1.50\r\n1.00\r\n0.75\r\n1.00\r\n1.00\r\n1.00\r\nLPT1\r\n" +
+      std::string(40, ' ') + "\r\n 0.0\r\n1\r\n1\r\n0\r\n%\r\n";
+  EXPECT_EQ(Read(), expected);
+  EXPECT_FALSE(cfg.Changed);
+}
+
+TEST_F(TablesCfgTest, LoadOutcomes) {
+  struct Case {
+    std::string file;
+    bool read;
+    const char* line1;
+    const char* line4;
+    const char* line29;
+  };
+  const Case cases[] = {
+      {Lines(29), true, "v  ", "v4", "v29"},                   // no "%" line needed; a short line 1 is refilled
+      {"2 4\r\nb\r\nc\r\n%\r\nx\r\n", true, "2 4", "2", "0"},  // "%" ends the data
+      {Lines(29) + "%\r\nmore\r\n" + Lines(3), true, "v  ", "v4", "v29"},
+      {Lines(5), false, "v1", "v4", "0"},          // ends early: no fix of line 1
+      {Lines(3) + "last", false, "v1", "2", "0"},  // unterminated line lost
+      {"2  \r\n%\r\n", true, "2  ", "2", "0"},     // trimmed, then refilled
+      {"  \r\n%\r\n", true, "", "2", "0"},         // empty line 1 stays empty
+      {"1 3\r\nx\r\n   % y\r\n", true, "1 3", "2", "0"},
+  };
+  for (const auto& c : cases) {
+    Write(c.file);
+    TablesCfg cfg(name_.c_str());
+    EXPECT_EQ(cfg.Load(), c.read) << c.file;
+    EXPECT_FALSE(cfg.Changed);
+    EXPECT_STREQ(cfg.Line(1), c.line1) << c.file;
+    EXPECT_STREQ(cfg.Line(4), c.line4) << c.file;
+    EXPECT_STREQ(cfg.Line(29), c.line29) << c.file;
+  }
+}
+
+TEST_F(TablesCfgTest, LongLinesAndBlankLines) {
+  Write(std::string(150, 'a') + "\r\n" + std::string(40, ' ') + "\r\n%\r\n");
+  TablesCfg cfg(name_.c_str());
+  EXPECT_TRUE(cfg.Load());
+  EXPECT_EQ(std::string(cfg.Line(1)), std::string(119, 'a'));
+  EXPECT_EQ(std::string(cfg.Line(2)), std::string(31, 'a'));
+  EXPECT_STREQ(cfg.Line(3), "");
+  EXPECT_EQ(cfg.LineInt(29), 0);
+}
+
+TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
+  {
+    TablesCfg cfg(name_.c_str());
+    EXPECT_FALSE(cfg.Load());  // missing file
+    EXPECT_TRUE(cfg.Save());
+  }
+  EXPECT_FALSE(fs::exists(ResolveDosPath(name_)));  // nothing written, not even at destruction
+  {
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    cfg.SetLine(2, "PARAM.DAT");
+  }
+  EXPECT_NE(Read().find("PARAM.DAT\r\n"), std::string::npos);
+}
+
+TEST_F(TablesCfgTest, FailedSaveKeepsChangedAndTheOldFile) {
+  Write(Lines(29));
+  chmod((dir_ / "BAZA").c_str(), 0555);
+  chmod(dir_.c_str(), 0755);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);  // as an unprivileged user
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    cfg.SetLine(1, "2 3");
+    const bool saved = cfg.Save();
+    const bool stillChanged = cfg.Changed;
+    cfg.Changed = false;
+    _exit(saved ? 1 : (stillChanged ? 0 : 2));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod((dir_ / "BAZA").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(), Lines(29));
+}
+
+TEST(FormatFixed, Cases) {
+  struct Case {
+    double v;
+    int w, d;
+    const char* out;
+  };
+  const Case cases[] = {
+      {3, 4, 2, "3.00"},     {0.75, 4, 2, "0.75"},  {0, 4, 1, " 0.0"},       {20, 4, 1, "20.0"},
+      {150, 4, 1, "****"},   {-1.5, 5, 2, "-1.50"}, {-1.5, 4, 2, "****"},    {-0.5, 4, 2, "-.50"},
+      {-0.5, 5, 2, "-0.50"}, {0.05, 4, 2, "0.05"},  {1.005, 6, 0, "     1"}, {42, -3, 0, " 42"},
+      {9.999, 4, 2, "****"}, {7, 3, 5, "***"},      {0.5, 3, 5, ".50"},      {0.123, 4, 3, ".123"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(FormatFixed(c.v, c.w, c.d), c.out) << c.v << " " << c.w;
+}
+
+TEST(ColorSets, ValuesAndMono) {
+  ColorSets sets;
+  EXPECT_EQ(sets.BoxBlue.Border, 0x1F);
+  EXPECT_EQ(sets.MenuCyan.Hot, 0x39);
+  const BoxColors plain = sets.BoxPlain;
+  sets.SetMono();
+  for (const BoxColors* b : {&sets.BoxGrey, &sets.BoxPlain, &sets.BoxBlue, &sets.BoxGreyWhite, &sets.BoxBlueRed}) {
+    EXPECT_EQ(b->Border, 0x07);
+    EXPECT_EQ(b->Window, 0x07);
+    EXPECT_EQ(b->Title, 0x07);
+    EXPECT_EQ(b->Text, 0x07);
+    EXPECT_EQ(b->Field, 0x70);
+  }
+  for (const MenuColors* m : {&sets.MenuRed, &sets.MenuBlue, &sets.MenuGrey, &sets.MenuCyan, &sets.MenuMagenta}) {
+    EXPECT_EQ(m->Border + m->Window + m->Text, 3 * 0x07);
+    EXPECT_EQ(m->Hot, 0x0F);
+    EXPECT_EQ(m->NoSel, 0x08);
+    EXPECT_EQ(m->Bar, 0x70);
+  }
+  EXPECT_EQ(sets.BoxPlain.Border, plain.Border);
+  EXPECT_EQ(sets.BoxPlain.Field, plain.Field);
+}
+
+// A full disk (here: a file-size limit) makes Save fail and leaves the old file whole.
+TEST_F(TablesCfgTest, FullDiskKeepsTheOldFile) {
+  Write(Lines(29));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      50, 50
+    };
+    setrlimit(RLIMIT_FSIZE, &lim);
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    cfg.SetLine(25, std::string(40, 'F').c_str());
+    const bool saved = cfg.Save();
+    const bool stillChanged = cfg.Changed;
+    cfg.Changed = false;
+    _exit(saved ? 1 : (stillChanged ? 0 : 2));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(), Lines(29));
+  for (const auto& e : fs::directory_iterator(dir_ / "BAZA")) EXPECT_EQ(e.path().filename(), "TABLES.CFG");
+}

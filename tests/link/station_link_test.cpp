@@ -1,0 +1,382 @@
+// The station link against the virtual exchange, wired in-process.
+#include "link/station_link.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/loopback_port.h"
+#include "sim/sim_core.h"
+#include "text/cp866.h"
+
+namespace kvt::link {
+namespace {
+
+using sim::FaultRule;
+using sim::Identity;
+
+struct Rig {
+  explicit Rig(const Identity& id = {}, uint32_t exchangeSpeed = 9600) : core(id, exchangeSpeed) {
+    link.UsePort(std::make_unique<sim::LoopbackPort>(core, &trace));
+  }
+
+  void Fault(const char* text) {
+    FaultRule rule;
+    ASSERT_TRUE(sim::ParseFaultRule(text, rule)) << text;
+    core.AddFault(rule);
+  }
+
+  // Requests the exchange understood, as "01", "85", "4001".
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> out;
+    for (const auto& e : core.Log()) {
+      if (e.Garbled) continue;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, e.Command >= 0x100 ? "%04X" : "%02X", e.Command);
+      out.push_back(hex);
+    }
+    return out;
+  }
+
+  int GarbledProbesAt(uint32_t speed) const {
+    int n = 0;
+    for (const auto& e : core.Log()) n += e.Garbled && e.Command == 0 && e.LineSpeed == speed;
+    return n;
+  }
+
+  sim::SimCore core;
+  std::string trace;
+  uint8_t port = 9, retries = 9, irq = 9;
+  uint16_t speed = 9;
+  StationLink link{port, retries, irq, speed};
+};
+
+using Strings = std::vector<std::string>;
+
+TEST(StationLink, ConstructorWritesTheLinkDefaults) {
+  Rig rig;
+  EXPECT_EQ(rig.port, 0);
+  EXPECT_EQ(rig.retries, 2);
+  EXPECT_EQ(rig.irq, 255);
+  EXPECT_EQ(rig.speed, 0);
+  EXPECT_EQ(rig.link.Model, 1);
+  EXPECT_EQ(rig.link.Version, "10.0");
+  EXPECT_EQ(rig.link.UnitSeconds, 6);
+  EXPECT_EQ(rig.link.FrameKey, 0);
+}
+
+TEST(StationLink, IdentifyTakesTheKeyAndEveryField) {
+  Identity id;
+  id.Model = 2;
+  id.Version = "12.3";
+  id.Flags = 0x05;
+  id.Trunks = 4;
+  id.Extensions = 16;
+  id.Key = 0x5A;
+  id.UnitSeconds = 2;
+  id.BytePause = 1;
+  id.FactoryNumber = 4321;
+  id.Name = "Склад №2"_cp;
+  Rig rig(id);
+  rig.core.SetClock(7365, 22647);
+
+  const int n = rig.link.Identify();
+  ASSERT_EQ(n, 16 + 8 + 1);
+  const StationLink& l = rig.link;
+  EXPECT_EQ(l.FrameKey, 0x5A);
+  EXPECT_EQ(l.Model, 2);
+  EXPECT_EQ(l.StationFlags, 0x05);
+  EXPECT_EQ(l.Version, "12.3");
+  EXPECT_EQ(l.Trunks, 4);
+  EXPECT_EQ(l.Extensions, 16);
+  EXPECT_EQ(l.BytePause, 1);
+  EXPECT_EQ(l.UnitSeconds, 2);
+  EXPECT_EQ(l.FactoryNumber, 4321);
+  EXPECT_EQ(l.StationDay, 7365);
+  EXPECT_NEAR(l.StationTime, 22647, 2);
+  EXPECT_EQ(l.Buffer()[11], 0);  // the key byte reads 0 once the key is removed
+  EXPECT_STREQ(reinterpret_cast<const char*>(l.Buffer()) + 16, "Склад №2"_cp);
+  EXPECT_EQ(l.LineSpeed(), 9600u);
+  EXPECT_TRUE(l.PortOpen());
+}
+
+TEST(StationLink, VersionTexts) {
+  const struct {
+    const char* sent;
+    const char* read;
+  } cases[] = {{"9.5", "9.5"}, {"10.0", "10.0"}, {"12.2", "12.2"}, {"123.4", "123.4"}, {"3.15", "3.15"}};
+  for (const auto& c : cases) {
+    Identity id;
+    id.Version = c.sent;
+    Rig rig(id);
+    ASSERT_EQ(rig.link.Identify(), 16);
+    EXPECT_EQ(rig.link.Version, c.read);
+  }
+}
+
+TEST(StationLink, ShortIdentificationReadsZerosBeyondItsEnd) {
+  Identity id;
+  id.Key = 0;  // byte 11 lies beyond the answer: an exchange without a key
+  id.FactoryNumber = 777;
+  id.UnitSeconds = 10;
+  Rig rig(id);
+  rig.core.SetIdentificationLength(10);
+  ASSERT_EQ(rig.link.Identify(), 10);
+  EXPECT_EQ(rig.link.FactoryNumber, 0);
+  EXPECT_EQ(rig.link.UnitSeconds, 6);
+  EXPECT_EQ(rig.link.Trunks, id.Trunks);
+  EXPECT_EQ(rig.link.FrameKey, 0);
+}
+
+TEST(StationLink, UnitSecondsZeroMeansSix) {
+  Identity id;
+  id.UnitSeconds = 0;
+  Rig rig(id);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  EXPECT_EQ(rig.link.UnitSeconds, 6);
+}
+
+TEST(StationLink, FailedIdentificationLeavesTheFieldsAndIsNotRepeated) {
+  Identity id;
+  id.Key = 0x77;
+  id.Model = 3;
+  Rig rig(id);
+  rig.Fault("checksum:01:1:1");
+  EXPECT_EQ(rig.link.Identify(), -1);
+  EXPECT_EQ(rig.link.FrameKey, 0);
+  EXPECT_EQ(rig.link.Model, 1);
+  EXPECT_EQ(rig.link.Version, "10.0");
+  EXPECT_EQ(rig.Requests(), (Strings{"00", "01"}));  // one attempt only
+
+  EXPECT_EQ(rig.link.Identify(), 16);
+  EXPECT_EQ(rig.link.FrameKey, 0x77);
+  EXPECT_EQ(rig.link.Model, 3);
+  // The port was opened once: no second speed search.
+  EXPECT_EQ(rig.Requests(), (Strings{"00", "01", "01"}));
+}
+
+TEST(StationLink, RepetitionsAfterFailedAnswers) {
+  const struct {
+    const char* fault;
+    uint8_t retries;
+    int result;
+    size_t attempts;
+  } cases[] = {
+      {"checksum:84:1:0", 2, -1, 3}, {"silence:84:1:0", 2, -1, 3}, {"checksum:84:1:2", 2, 0, 3},
+      {"cut:84:1:0", 0, -1, 1},      {"stray:84:1:1", 2, 0, 2},    {"checksum:84:1:0", 4, -1, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Rig rig;
+    ASSERT_EQ(rig.link.Identify(), 16);
+    rig.retries = c.retries;
+    rig.Fault(c.fault);
+    const uint8_t station = 1;
+    EXPECT_EQ(rig.link.Exchange(0x84, &station, 1), c.result);
+    const Strings requests = rig.Requests();
+    EXPECT_EQ(static_cast<size_t>(std::count(requests.begin(), requests.end(), "84")), c.attempts);
+  }
+}
+
+TEST(StationLink, QueryRepeatsTwoByteCommands) {
+  Identity id;
+  id.Model = 2;
+  id.Flags = 0x01;
+  Rig rig(id);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  rig.Fault("silence:4001:1:1");
+  EXPECT_EQ(rig.link.Query(0x4001), 208);
+  EXPECT_EQ(rig.Requests(), (Strings{"00", "01", "4001", "4001"}));
+  EXPECT_EQ(rig.link.Buffer()[0], 0xAA);  // entry 0: 200 as nibble code 02 AA, low byte first
+  EXPECT_EQ(rig.link.Buffer()[1], 0x02);
+}
+
+TEST(StationLink, EmptyAnswerClearsTheBuffer) {
+  Identity id;
+  id.Name = "ABCDEFGHIJ";
+  Rig rig(id);
+  ASSERT_GT(rig.link.Identify(), 16);
+  const uint8_t zero = 0;
+  EXPECT_EQ(rig.link.Exchange(0x84, &zero, 1), 0);
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(rig.link.Buffer()[i], 0) << i;
+}
+
+TEST(StationLink, RepeatedFetchUsesCommandTwo) {
+  Identity id;
+  id.Key = 0x19;
+  Rig rig(id);
+  rig.core.ResetContents(5, 4);
+  const sim::RecordBuffer held = rig.core.Records();
+  ASSERT_EQ(rig.link.Identify(), 16);
+  rig.Fault("checksum:03:1:1");  // the answer to the first 3 is lost
+  rig.Fault("silence:02:2:1");   // and so is the one to the 2 that repeats it
+
+  std::vector<sim::Record> got;
+  for (bool first = true;; first = false) {
+    const int n = rig.link.FetchCallRecord(first);
+    ASSERT_GE(n, 0);
+    if (n < 8) break;
+    got.emplace_back(rig.link.Buffer(), rig.link.Buffer() + n);
+  }
+  EXPECT_EQ(got, std::vector<sim::Record>(held.begin(), held.end()));
+  EXPECT_TRUE(rig.core.Records().empty());
+  EXPECT_EQ(rig.Requests(), (Strings{"00", "01", "02", "03", "02", "02", "03", "03", "03"}));
+}
+
+TEST(StationLink, SetStationClockSendsThePcClockKeyed) {
+  Identity id;
+  id.Key = 0xC3;
+  Rig rig(id);
+  rig.core.SetClock(100, 0);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  EXPECT_EQ(rig.link.StationDay, 100);
+  EXPECT_EQ(rig.link.SetStationClock(), 0);
+
+  uint16_t day = 0, units = 0;
+  DateTimeToUnits(ReadPcClock(), 6, day, units);
+  EXPECT_EQ(rig.link.StationDay, day);
+  EXPECT_NEAR(rig.link.StationTime, units, 2);
+  const sim::LogEntry& sent = rig.core.Log().back();
+  ASSERT_EQ(sent.Command, 0x85);
+  const sim::Bytes expected = {static_cast<uint8_t>(rig.link.StationDay), static_cast<uint8_t>(rig.link.StationDay >> 8),
+                               static_cast<uint8_t>(rig.link.StationTime),
+                               static_cast<uint8_t>(rig.link.StationTime >> 8)};
+  sim::Bytes trimmed = expected;
+  while (!trimmed.empty() && trimmed.back() == 0) trimmed.pop_back();
+  EXPECT_EQ(sent.Data, trimmed);
+  rig.core.ReadClock(day, units);
+  EXPECT_EQ(day, rig.link.StationDay);
+}
+
+TEST(StationLink, ModemLinesAreLowExactlyWhileEachByteIsSent) {
+  Rig rig;
+  rig.speed = 9600;
+  ASSERT_EQ(rig.link.Identify(), 16);
+  const uint8_t data[] = {0x01, 0x02};
+  ASSERT_EQ(rig.link.Exchange(0x85, data, 2), 0);
+  // After programming the port the lines are on; around every byte off, on.
+  EXPECT_EQ(rig.trace,
+            "save speed=9600 flush lines=on "
+            "lines=off W01 lines=on "
+            "lines=off W85 lines=on lines=off W02 lines=on lines=off W3D lines=on lines=off W3E lines=on "
+            "lines=off W7B lines=on");
+}
+
+TEST(StationLink, SpeedSearch) {
+  const struct {
+    uint32_t exchangeSpeed;
+    bool echo;
+    const char* fault;
+    uint32_t found;
+    int garbledBefore;  // probes the exchange did not understand
+  } cases[] = {
+      {9600, true, nullptr, 9600, 2},
+      {9600, false, nullptr, 9600, 2},
+      {2400, true, nullptr, 2400, 0},
+      {2400, false, nullptr, 2400, 1},  // the probe at 4800 tells that the line does not echo
+      {19200, false, nullptr, 19200, 3},
+      {9600, true, "silence:any:1:0", 4800, 3},
+      {9600, false, "silence:any:1:0", 4800, 3},
+      {38400, true, nullptr, 4800, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.exchangeSpeed << (c.echo ? " echo " : " no echo ")
+                                    << (c.fault ? c.fault : ""));
+    Rig rig({}, c.exchangeSpeed);
+    rig.core.SetEcho(c.echo);
+    if (c.fault) rig.Fault(c.fault);
+    const int n = rig.link.Identify();
+    EXPECT_EQ(rig.link.LineSpeed(), c.found);
+    int garbled = 0;
+    for (uint32_t s : {2400u, 4800u, 9600u, 19200u}) garbled += rig.GarbledProbesAt(s);
+    EXPECT_EQ(garbled, c.garbledBefore);
+    EXPECT_EQ(n, c.fault || c.found != c.exchangeSpeed ? -1 : 16);
+  }
+}
+
+TEST(StationLink, FixedSpeedSkipsTheSearch) {
+  Rig rig({}, 19200);
+  rig.speed = 19200;
+  ASSERT_EQ(rig.link.Identify(), 16);
+  EXPECT_EQ(rig.Requests(), (Strings{"01"}));
+  EXPECT_EQ(rig.link.LineSpeed(), 19200u);
+}
+
+TEST(StationLink, LineWithoutEcho) {
+  Identity id;
+  id.Key = 0x01;  // so that bytes equal to what was sent come back
+  Rig rig(id);
+  rig.core.SetEcho(false);
+  rig.speed = 9600;
+  rig.core.ResetContents(3, 2);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  EXPECT_EQ(rig.link.FrameKey, 0x01);
+  const uint8_t data[] = {0x00, 0x00, 0x01};
+  EXPECT_EQ(rig.link.Exchange(0x85, data, 3), 0);
+  EXPECT_GE(rig.link.FetchCallRecord(true), 8);
+  EXPECT_GE(rig.link.FetchCallRecord(false), 8);
+  EXPECT_EQ(rig.link.FetchCallRecord(false), 0);
+}
+
+TEST(StationLink, LineThatStopsEchoingStillWorks) {
+  Rig rig;
+  rig.core.ResetContents(8, 3);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  rig.core.SetEcho(false);
+  EXPECT_GE(rig.link.FetchCallRecord(true), 8);
+  EXPECT_GE(rig.link.FetchCallRecord(false), 8);
+  rig.core.SetEcho(true);
+  EXPECT_GE(rig.link.FetchCallRecord(false), 8);
+  EXPECT_EQ(rig.link.FetchCallRecord(false), 0);
+  EXPECT_TRUE(rig.core.Records().empty());
+}
+
+TEST(StationLink, InterruptChoiceBecomesTheVectorNumber) {
+  const struct {
+    uint8_t port, irq, vector;
+  } cases[] = {{0, 255, 0x0C}, {1, 255, 0x0B}, {2, 7, 0x0C}, {3, 255, 0x0B},
+               {1, 4, 0x0C},   {0, 3, 0x0B},   {2, 0, 0x00}};
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.port = c.port;
+    rig.irq = c.irq;
+    rig.link.Identify();
+    EXPECT_EQ(rig.irq, c.vector) << int(c.port) << " " << int(c.irq);
+  }
+}
+
+TEST(StationLink, RestorePortOnceAndTheLinkGoesQuiet) {
+  Rig rig;
+  ASSERT_EQ(rig.link.Identify(), 16);
+  rig.link.RestorePort();
+  rig.link.RestorePort();
+  const std::string& t = rig.trace;
+  EXPECT_EQ(t.substr(t.size() - 8), " restore");
+  EXPECT_EQ(t.find("restore"), t.rfind("restore"));
+  EXPECT_FALSE(rig.link.PortOpen());
+  EXPECT_EQ(rig.link.Query(0x08), -1);
+}
+
+TEST(StationLink, NoPortTimesOutEveryExchange) {
+  uint8_t port = 0, retries = 0, irq = 0;
+  uint16_t speed = 0;
+  setenv("KVT_COM2", "/nonexistent/tty", 1);
+  StationLink link(port, retries, irq, speed);
+  port = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(link.Identify(), -1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "COM2 (/nonexistent/tty): " + text::ToUtf8("порт не открыт"_cp) + ": No such file or directory\n");
+  EXPECT_FALSE(link.PortOpen());
+  EXPECT_EQ(link.Query(0x01), -1);
+  EXPECT_EQ(link.Exchange(0x85, nullptr, 0), -1);
+  EXPECT_EQ(irq, 0x0B);
+  unsetenv("KVT_COM2");
+}
+
+}  // namespace
+}  // namespace kvt::link
