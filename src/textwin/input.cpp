@@ -193,6 +193,12 @@ bool WaitInput(int timeoutMs) {
 
 bool MousePresent() { return St().active && St().backend->HasMouse(); }
 
+void EnableMouse(bool on) {
+  detail::State& s = St();
+  s.mouseReports = on;
+  if (s.active) s.backend->ReportMouse(on);
+}
+
 void SetMouseLevel(int level) { St().mouseLevel = level; }
 
 int MouseLevel() { return St().mouseLevel; }

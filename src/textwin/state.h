@@ -59,6 +59,7 @@ struct State {
   int nextId = 1;
   int error = 0;
   int mouseLevel = 2;
+  bool mouseReports = true;
   MouseTrack mouse;
   std::deque<uint16_t> stuffed;    // keys the program placed in the buffer
   std::deque<InputEvent> pending;  // events taken from the back end, not yet read

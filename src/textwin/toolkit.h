@@ -42,6 +42,8 @@ int ScreenRows();
 int ScreenCols();
 // The virtual screen (what the user sees).
 const CellScreen& CurrentScreen();
+// The running screen shows no colours.
+bool MonochromeDisplay();
 // Shows what was drawn (drawing operations do this themselves).
 void Refresh();
 
