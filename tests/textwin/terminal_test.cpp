@@ -48,6 +48,22 @@ TEST(Terminal, ErrorBoxGlyphsAndColours) {
   EXPECT_EQ(t.WaitExit(), 0);
 }
 
+TEST(Terminal, EightColourTerminalShowsBrightColoursInBold) {
+  REQUIRE_TMUX();
+  TmuxSession::Options options;
+  options.term = "screen";
+  TmuxSession t(Tool() + " error 'Disk full'", options);
+  ASSERT_TRUE(t.WaitFor("[ Error ]")) << t.Text();
+  auto cells = t.Cells();
+  ExpectColors(cells[7][10], 7, 1, "border: white is grey in bold");
+  EXPECT_TRUE(cells[7][10].bold);
+  ExpectColors(cells[8][12], 3, 1, "text: yellow is brown in bold");
+  EXPECT_TRUE(cells[8][12].bold);
+  EXPECT_FALSE(cells[0][0].bold);
+  t.SendKeys({"Enter"});
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
 TEST(Terminal, KeysArriveAsBiosCodes) {
   REQUIRE_TMUX();
   TmuxSession t(Tool() + " keys");
