@@ -45,6 +45,10 @@ class Backend {
   virtual int Rows() const = 0;
   virtual int Cols() const = 0;
   virtual bool HasMouse() const = 0;
+  // The display shows no colours (attributes become bold and reverse video).
+  virtual bool Monochrome() const = 0;
+  // Asks for mouse reports or stops them.
+  virtual void ReportMouse(bool on) = 0;
 
   // Brings the display up to date with the virtual screen.
   virtual void Present(const CellScreen& screen) = 0;

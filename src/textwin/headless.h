@@ -44,10 +44,13 @@ class HeadlessScreen : public Backend {
   // Script entries not yet consumed.
   std::size_t Pending() const { return script_.size(); }
   void SetMouse(bool present) { mouse_ = present; }
+  void SetMonochrome(bool mono) { mono_ = mono; }
 
   int Rows() const override { return rows_; }
   int Cols() const override { return cols_; }
-  bool HasMouse() const override { return mouse_; }
+  bool HasMouse() const override { return mouse_ && reports_; }
+  bool Monochrome() const override { return mono_; }
+  void ReportMouse(bool on) override { reports_ = on; }
   void Present(const CellScreen& screen) override;
   PollResult Poll(InputEvent& event, int timeoutMs) override;
   bool DiscardTypeAhead() override { return false; }
@@ -63,6 +66,8 @@ class HeadlessScreen : public Backend {
   int rows_;
   int cols_;
   bool mouse_ = true;
+  bool reports_ = true;
+  bool mono_ = false;
   std::deque<Entry> script_;
   std::vector<CellScreen> snapshots_;
   CellScreen shown_;

@@ -2,6 +2,7 @@
 // program stuffed in front of it, and the mouse state kept from the events read.
 #include <chrono>
 
+#include "text/cp866.h"
 #include "textwin/state.h"
 #include "textwin/toolkit.h"
 
@@ -107,6 +108,38 @@ uint16_t MouseAsKey(const MouseEvent& m, int level) {
   return 0;
 }
 
+uint16_t KeyOf(const InputEvent& ev) {
+  return ev.kind == InputEvent::Kind::Key ? ev.key : MouseAsKey(ev.mouse, St().mouseLevel);
+}
+
+bool PointerClick(const InputEvent& ev) {
+  return ev.kind == InputEvent::Kind::Mouse && (St().mouseLevel & kMousePointer) &&
+         ev.mouse.kind == MouseEvent::Kind::Press && ev.mouse.button == kMouseLeft;
+}
+
+bool TypesChar(uint16_t key) {
+  uint8_t c = KeyChar(key);
+  return c >= 32 && c != 127;
+}
+
+bool SameLetter(uint8_t a, uint8_t b) {
+  auto fold = [](uint8_t c) { return c == 0xF1 ? uint8_t{0xF0} : text::UpperChar(c, true); };
+  return fold(a) == fold(b);
+}
+
+CursorKeeper::CursorKeeper() {
+  GetCursor(row, col);
+  visible = CursorVisible();
+}
+
+CursorKeeper::~CursorKeeper() {
+  SetCursor(row, col);
+  if (visible)
+    ShowCursor();
+  else
+    HideCursor();
+}
+
 }  // namespace detail
 
 uint16_t GetKey() {
@@ -159,6 +192,12 @@ bool WaitInput(int timeoutMs) {
 }
 
 bool MousePresent() { return St().active && St().backend->HasMouse(); }
+
+void EnableMouse(bool on) {
+  detail::State& s = St();
+  s.mouseReports = on;
+  if (s.active) s.backend->ReportMouse(on);
+}
 
 void SetMouseLevel(int level) { St().mouseLevel = level; }
 

@@ -21,7 +21,11 @@ struct MouseStatus {
   int releases[3] = {0, 0, 0};
 };
 
+// The mouse is reported by the terminal (and not switched off).
 bool MousePresent();
+// Switches mouse reports on (the default) or off; off, the terminal's own
+// mouse use (selecting text) works.
+void EnableMouse(bool on = true);
 void SetMouseLevel(int level);
 int MouseLevel();
 

@@ -59,6 +59,7 @@ struct State {
   int nextId = 1;
   int error = 0;
   int mouseLevel = 2;
+  bool mouseReports = true;
   MouseTrack mouse;
   std::deque<uint16_t> stuffed;    // keys the program placed in the buffer
   std::deque<InputEvent> pending;  // events taken from the back end, not yet read
@@ -84,5 +85,22 @@ inline bool Ok() {
 InputEvent ReadEvent();
 // The key a mouse event stands for at a mouse level (0: none).
 uint16_t MouseAsKey(const MouseEvent& m, int level);
+// The key an input event gives at the current mouse level (0: none).
+uint16_t KeyOf(const InputEvent& ev);
+// A left-button press that a menu or list may take by its position.
+bool PointerClick(const InputEvent& ev);
+
+// A key that types a character (CP866 byte 32..255 but 127).
+bool TypesChar(uint16_t key);
+// Characters compared without case (Latin and Cyrillic, ё too).
+bool SameLetter(uint8_t a, uint8_t b);
+
+// Screen cursor visibility kept while a menu, list or form runs.
+struct CursorKeeper {
+  CursorKeeper();
+  ~CursorKeeper();
+  int row, col;
+  bool visible;
+};
 
 }  // namespace kvt::textwin::detail

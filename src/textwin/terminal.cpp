@@ -27,6 +27,13 @@ constexpr int kEscDelayMs = 25;
 // Codes for the sequences the terminal description lacks, clear of ncurses' own.
 constexpr int kExtraKeyBase = 0x3000;
 
+constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED |
+                                 BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON4_PRESSED
+#ifdef BUTTON5_PRESSED
+                                 | BUTTON5_PRESSED
+#endif
+    ;
+
 term::ColorMode g_mode = term::ColorMode::Mono;
 SCREEN* g_screen = nullptr;
 std::deque<InputEvent> g_queued;  // a second event out of one mouse report
@@ -109,12 +116,7 @@ void TerminalScreen::Setup() {
   SetupColors();
   DefineKeys();
   mouseinterval(0);
-  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED | BUTTON3_PRESSED |
-                   BUTTON3_RELEASED | BUTTON4_PRESSED;
-#ifdef BUTTON5_PRESSED
-  wanted |= BUTTON5_PRESSED;
-#endif
-  mouse_ = mousemask(wanted, nullptr) != 0 && has_mouse();
+  mouse_ = mousemask(kMouseEvents, nullptr) != 0 && has_mouse();
   rows_ = std::max(LINES, kMinRows);
   cols_ = std::max(COLS, kMinCols);
   tooSmall_ = LINES < kMinRows || COLS < kMinCols;
@@ -265,5 +267,12 @@ bool TerminalScreen::DiscardTypeAhead() {
 }
 
 void TerminalScreen::Beep() { beep(); }
+
+bool TerminalScreen::Monochrome() const { return g_mode == term::ColorMode::Mono; }
+
+void TerminalScreen::ReportMouse(bool on) {
+  reports_ = on;
+  if (!stopped_ && mouse_) mousemask(on ? kMouseEvents : 0, nullptr);
+}
 
 }  // namespace kvt::textwin

@@ -21,7 +21,9 @@ class TerminalScreen : public Backend {
 
   int Rows() const override { return rows_; }
   int Cols() const override { return cols_; }
-  bool HasMouse() const override { return mouse_; }
+  bool HasMouse() const override { return mouse_ && reports_; }
+  bool Monochrome() const override;
+  void ReportMouse(bool on) override;
   void Present(const CellScreen& screen) override;
   PollResult Poll(InputEvent& event, int timeoutMs) override;
   bool DiscardTypeAhead() override;
@@ -41,6 +43,7 @@ class TerminalScreen : public Backend {
   int rows_ = kMinRows;
   int cols_ = kMinCols;
   bool mouse_ = false;
+  bool reports_ = true;
   bool stopped_ = false;
   bool tooSmall_ = false;
   CellScreen last_;                    // the virtual screen as last presented

@@ -72,6 +72,7 @@ bool StartScreen() {
     if (!registered) registered = std::atexit(EndAtExit) == 0;
   }
   ResetSession(s.backend->Rows(), s.backend->Cols());
+  s.backend->ReportMouse(s.mouseReports);
   detail::Present();
   return true;
 }
@@ -84,6 +85,7 @@ HeadlessScreen& UseHeadless(int rows, int cols) {
   s.backend = std::move(screen);
   s.error = 0;
   s.mouseLevel = 2;
+  s.mouseReports = true;
   StartScreen();
   return *s.headless;
 }
@@ -125,6 +127,8 @@ int ScreenCols() {
 }
 
 const CellScreen& CurrentScreen() { return St().screen; }
+
+bool MonochromeDisplay() { return St().active && St().backend->Monochrome(); }
 
 void Refresh() { detail::Present(); }
 

@@ -11,9 +11,12 @@
 
 #include "textwin/cell_screen.h"
 #include "textwin/errors.h"
+#include "textwin/form.h"
 #include "textwin/headless.h"
 #include "textwin/keys.h"
+#include "textwin/menu.h"
 #include "textwin/mouse.h"
+#include "textwin/pick_list.h"
 #include "textwin/window.h"
 
 namespace kvt::textwin {
@@ -39,6 +42,8 @@ int ScreenRows();
 int ScreenCols();
 // The virtual screen (what the user sees).
 const CellScreen& CurrentScreen();
+// The running screen shows no colours.
+bool MonochromeDisplay();
 // Shows what was drawn (drawing operations do this themselves).
 void Refresh();
 

@@ -116,7 +116,8 @@ class TmuxSession {
     std::string out;
     if (Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}, &out) != 0) return {};
     std::vector<std::vector<PaneCell>> rows;
-    for (const std::string& line : SplitLines(out)) rows.push_back(ParseLine(line));
+    PaneCell style;  // tmux writes only the changes, and a style goes on into the next rows
+    for (const std::string& line : SplitLines(out)) rows.push_back(ParseLine(line, style));
     return rows;
   }
   // Cursor position and visibility.
@@ -139,15 +140,13 @@ class TmuxSession {
     return Poll(timeoutMs, [&] { return Text().find(text) == std::string::npos; });
   }
   // Waits for the command to end; its exit status, or -1 after timeoutMs.
+  // (The shell that runs the command writes the status into the session's
+  // directory: tmux's own record of it is not always there.)
   int WaitExit(int timeoutMs = 5000) {
     int status = -1;
     Poll(timeoutMs, [&] {
-      std::string out;
-      if (Tmux({"display-message", "-p", "-t", "main", "#{pane_dead} #{pane_dead_status}"}, &out) != 0) return false;
-      int dead = 0, code = -1;
-      if (std::sscanf(out.c_str(), "%d %d", &dead, &code) != 2 || !dead) return false;
-      status = code;
-      return true;
+      std::ifstream in(dir_ / "status");
+      return static_cast<bool>(in >> status);
     });
     return status;
   }
@@ -178,7 +177,8 @@ class TmuxSession {
         "-y", std::to_string(options_.rows)};
     if (!options_.cwd.empty()) args.insert(args.end(), {"-c", options_.cwd});
     for (const auto& [k, v] : options_.env) args.insert(args.end(), {"-e", k + "=" + v});
-    args.push_back(command);
+    args.push_back(command + "\necho $? > '" + (dir_ / "status.new").string() + "' && mv '" +
+                   (dir_ / "status.new").string() + "' '" + (dir_ / "status").string() + "'");
     if (Tmux(args) != 0) {
       error_ = "tmux new-session failed";
       return;
@@ -188,12 +188,22 @@ class TmuxSession {
     if (serverPid_ <= 0) error_ = "no tmux server pid";
   }
 
+  // The process has ended: gone, or a zombie its new parent has not reaped yet.
+  static bool Ended(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);  // "pid (name) state ...", the name may hold blanks
+    auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+  }
+
   void Stop() {
     if (serverPid_ > 0) {
       kill(serverPid_, SIGTERM);
-      if (!Poll(3000, [&] { return kill(serverPid_, 0) != 0 && errno == ESRCH; })) {
+      if (!Poll(3000, [&] { return Ended(serverPid_); })) {
         kill(serverPid_, SIGKILL);
-        Poll(2000, [&] { return kill(serverPid_, 0) != 0 && errno == ESRCH; });
+        Poll(2000, [&] { return Ended(serverPid_); });
       }
       serverPid_ = 0;
     }
@@ -303,9 +313,8 @@ class TmuxSession {
     }
   }
 
-  std::vector<PaneCell> ParseLine(const std::string& line) const {
+  std::vector<PaneCell> ParseLine(const std::string& line, PaneCell& style) const {
     std::vector<PaneCell> cells;
-    PaneCell style;
     for (std::size_t i = 0; i < line.size();) {
       if (line[i] == '\033' && i + 1 < line.size() && line[i + 1] == '[') {
         std::size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", i + 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -44,6 +45,22 @@ TEST(Terminal, ErrorBoxGlyphsAndColours) {
   EXPECT_EQ(cells[8][23].ch, "О");
   t.SendKeys({"x"});
   EXPECT_TRUE(t.WaitFor("result: closed")) << t.Text();
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST(Terminal, EightColourTerminalShowsBrightColoursInBold) {
+  REQUIRE_TMUX();
+  TmuxSession::Options options;
+  options.term = "screen";
+  TmuxSession t(Tool() + " error 'Disk full'", options);
+  ASSERT_TRUE(t.WaitFor("[ Error ]")) << t.Text();
+  auto cells = t.Cells();
+  ExpectColors(cells[7][10], 7, 1, "border: white is grey in bold");
+  EXPECT_TRUE(cells[7][10].bold);
+  ExpectColors(cells[8][12], 3, 1, "text: yellow is brown in bold");
+  EXPECT_TRUE(cells[8][12].bold);
+  EXPECT_FALSE(cells[0][0].bold);
+  t.SendKeys({"Enter"});
   EXPECT_EQ(t.WaitExit(), 0);
 }
 
@@ -93,6 +110,82 @@ TEST(Terminal, TooSmallShowsAMessageAndAResizeRedraws) {
   EXPECT_TRUE(t.WaitFor("Keys")) << t.Text();
   EXPECT_TRUE(t.WaitGone("too small")) << t.Text();
   EXPECT_EQ(t.Text().find("key 1E61"), std::string::npos) << t.Text();
+}
+
+TEST(Terminal, MenuByKeysAndByMouse) {
+  REQUIRE_TMUX();
+  {
+    TmuxSession t(Tool() + " menu");
+    ASSERT_TRUE(t.Started()) << t.Error();
+    ASSERT_TRUE(t.WaitFor(" Выход ")) << t.Text();
+    // Items one a row from row 5, column 23, on cyan: the bar (white on blue)
+    // on the first one, quick keys light blue, the unselectable item grey.
+    auto cells = t.Cells();
+    ExpectColors(cells[5][23], 15, 4, "bar");
+    ExpectColors(cells[6][24], 7, 6, "unselectable");
+    ExpectColors(cells[7][24], 12, 6, "quick key");
+    ExpectColors(cells[7][25], 4, 6, "text");
+    t.SendKeys({"Down"});  // skips the unselectable item
+    for (int i = 0; i < 100 && cells[7][23].bg != 4; ++i) {
+      timespec ts{0, 20 * 1000 * 1000};
+      nanosleep(&ts, nullptr);
+      cells = t.Cells();
+    }
+    ExpectColors(cells[7][23], 15, 4, "bar moved");
+    ExpectColors(cells[5][24], 12, 6, "first item's quick key");
+    t.SendKeys({"Enter"});
+    EXPECT_TRUE(t.WaitFor("result: tag 12 error 0")) << t.AllText();
+  }
+  {
+    TmuxSession t(Tool() + " menu");
+    ASSERT_TRUE(t.WaitFor(" Выход ")) << t.Text();
+    t.Click(8, 25);
+    EXPECT_TRUE(t.WaitFor("result: tag 13 error 0")) << t.AllText();
+  }
+  {
+    TmuxSession t(Tool() + " menu");
+    ASSERT_TRUE(t.WaitFor(" Выход ")) << t.Text();
+    t.SendText("с");  // quick key of " Станция " typed in Russian
+    EXPECT_TRUE(t.WaitFor("result: tag 12 error 0")) << t.AllText();
+  }
+  {
+    TmuxSession t(Tool() + " menu");
+    ASSERT_TRUE(t.WaitFor(" Выход ")) << t.Text();
+    t.SendKeys({"Escape"});
+    EXPECT_TRUE(t.WaitFor("result: tag -1 error 1")) << t.AllText();
+  }
+}
+
+TEST(Terminal, FormByKeysWithACheckThatRefuses) {
+  REQUIRE_TMUX();
+  TmuxSession t(Tool() + " form");
+  ASSERT_TRUE(t.Started()) << t.Error();
+  ASSERT_TRUE(t.WaitFor("Число:")) << t.Text();
+  auto cells = t.Cells();
+  ExpectColors(cells[7][21], 9, 4, "field being edited");
+  ExpectColors(cells[8][21], 15, 4, "other field");
+  t.SendText("ivanov");
+  t.SendKeys({"Enter"});
+  t.SendText("300");
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Число больше 255")) << t.Text();
+  t.SendKeys({"Space"});
+  ASSERT_TRUE(t.WaitGone("[ Error ]")) << t.Text();
+  t.SendKeys({"Home"});
+  t.SendText("25 ");
+  t.SendKeys({"Enter"});
+  EXPECT_TRUE(t.WaitFor("result: 0 name=[IVANOV    ] number=[25 ]")) << t.AllText();
+}
+
+TEST(Terminal, PickList) {
+  REQUIRE_TMUX();
+  TmuxSession t(Tool() + " pick COM1 COM2 COM3");
+  ASSERT_TRUE(t.WaitFor("COM3")) << t.Text();
+  t.SendKeys({"Down"});
+  t.SendKeys({"Down"});
+  t.SendKeys({"Up"});
+  t.SendKeys({"Enter"});
+  EXPECT_TRUE(t.WaitFor("result: 1")) << t.AllText();
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The program's main frame.
+#include <cstring>
+
+#include "dialogs/dialogs.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::dialogs {
+
+namespace tw = textwin;
+
+int MainBox(const char* caption, const char* corner, const BoxColors& colors, ErrReport& err) {
+  const int rows = tw::ScreenRows(), cols = tw::ScreenCols();
+  const auto border = static_cast<uint8_t>(colors.Border), window = static_cast<uint8_t>(colors.Window);
+  if (!tw::OpenWindow(0, 0, rows - 2, cols - 1, tw::kBorderDouble, border, window)) {
+    err.SetErr("MainBox", common::ERR_CXL, nullptr);
+    return 0;
+  }
+  tw::HorizontalLine(2, tw::kBorderDouble, border);
+  tw::CenterLine(1, caption ? caption : "", static_cast<uint8_t>(colors.Text));
+  const int len = corner ? static_cast<int>(std::strlen(corner)) : 0;
+  if (len) tw::BorderText(tw::Edge::Top, cols - len - 2, corner, window);
+  // Screen rows 4 .. rows - 3 inside the frame: window rows from 3.
+  tw::FillRect(3, 0, rows - 4, cols - 3, 176, window);
+  return 1;
+}
+
+}  // namespace kvt::dialogs
