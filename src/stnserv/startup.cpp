@@ -44,11 +44,11 @@ void CleanUp() {
   textwin::EndScreen();
 }
 
-// Step 6: with a mouse present, buttons act as keys and menus take clicks.
-// Nothing is started without a terminal.
+// Step 6: the mouse fully on (buttons as keys, clicks in menus) for the
+// windows of dialog mode; it takes effect when a window starts the screen.
 void EnableMouse() {
-  if (textwin::TerminalAvailable() && textwin::MousePresent())
-    textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
+  textwin::EnableMouse(true);
+  textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
 }
 
 // Step 11: a model-1 exchange needs software version 10.0 or later.
