@@ -24,9 +24,13 @@ void TakeSettings(Stnserv& s) {
   s.ExtraCheck = s.Cfg.LineInt(29) != 0;
 }
 
+// The error box; a screen started only for it is given back afterwards, so
+// the terminal is whole again when the exit routine shows the last message.
 bool ShowInWindow(const char* text) {
+  const bool wasActive = textwin::ScreenActive();
   if (!textwin::StartScreen()) return false;
   textwin::ErrorBox(text);
+  if (!wasActive) textwin::EndScreen();
   return true;
 }
 
