@@ -30,6 +30,15 @@ LineRead ReadLine(std::FILE* f, std::string& out) {
     }
     out += static_cast<char>(c);
   }
+  // A line end right after the longest line belongs to it: only a longer
+  // line continues as the next one.
+  int c = std::getc(f);
+  if (c == '\r') {
+    int next = std::getc(f);
+    if (next == '\n') return LineRead::Line;
+    if (next != EOF) std::ungetc(next, f);
+  }
+  if (c != '\n' && c != EOF) std::ungetc(c, f);
   return LineRead::Line;
 }
 

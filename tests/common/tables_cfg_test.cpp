@@ -104,6 +104,15 @@ TEST_F(TablesCfgTest, LongLinesAndBlankLines) {
   EXPECT_EQ(std::string(cfg.Line(2)), std::string(31, 'a'));
   EXPECT_STREQ(cfg.Line(3), "");
   EXPECT_EQ(cfg.LineInt(29), 0);
+
+  // A line of exactly 119 characters is one line, and so it survives a save.
+  cfg.SetLine(2, std::string(119, 'b').c_str());
+  ASSERT_TRUE(cfg.Save());
+  TablesCfg again(name_.c_str());
+  EXPECT_TRUE(again.Load());
+  EXPECT_EQ(std::string(again.Line(2)), std::string(119, 'b'));
+  EXPECT_STREQ(again.Line(3), "");
+  EXPECT_STREQ(again.Line(4), "2");
 }
 
 TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
