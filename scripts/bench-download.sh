@@ -45,7 +45,7 @@ exec 3<&-
 
 TIMEFORMAT='%R %U %S'
 set +e
-times=$( { time KVT_COM1="$slave" LD_PRELOAD="${BENCH_PRELOAD:-}" "$bin/stnserv" /n:1 /s:$speed /b:"$kind" >out.txt 2>&1; } 2>&1 )
+times=$( { time KVT_COM1="$slave" "$bin/stnserv" /n:1 /s:$speed /b:"$kind" >out.txt 2>&1; } 2>&1 )
 status=$?
 set -e
 kill -TERM "$sim_pid"
