@@ -38,13 +38,11 @@ inline std::string FromHex(const std::string& hex) {
 }
 
 // The repository root: from the test environment, else as configured.
-inline std::string SourceDir() {
-  return KVT_TEST_SOURCE_DIR;
-}
+inline std::string SourceDir() { return KVT_TEST_SOURCE_DIR; }
 
 inline DbfContents ReadWithDbfread(const std::string& path) {
   DbfContents c;
-  std::string cmd = "/usr/bin/python3 '" + SourceDir() + "/tests/dbase/read_dbf.py' '" + path + "'";
+  std::string cmd = "/usr/bin/python3 '" + SourceDir() + "/tests/support/read_dbf.py' '" + path + "'";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return c;
   std::string out;
