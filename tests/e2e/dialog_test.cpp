@@ -50,12 +50,11 @@ void ExpectColors(const PaneCell& c, int fg, int bg, const std::string& what) {
   EXPECT_EQ(c.bg, bg) << what << " '" << c.ch << "'";
 }
 
-// A bad command line in dialog mode: the error box, white and yellow on red,
-// holds the message (not the usage text) until a key is pressed.
-TEST(DialogInTerminal, CommandLineErrorBox) {
-  REQUIRE_TMUX();
+// A bad command line in dialog mode (/d, or /e): the error box, white and
+// yellow on red, holds the message (not the usage text) until a key is pressed.
+void ExpectCommandLineErrorBox(const std::string& args) {
   TempDir dir;
-  auto t = InTerminal(dir, dir / "none", "/d /n:0");
+  auto t = InTerminal(dir, dir / "none", args);
   ASSERT_TRUE(t->Started()) << t->Error();
   ASSERT_TRUE(t->WaitFor("[ Error ]")) << t->Text();
   const std::string message = "│ Stnserv -- Ошибка в командной строке /n │";
@@ -67,11 +66,19 @@ TEST(DialogInTerminal, CommandLineErrorBox) {
   EXPECT_EQ(t->Text().find("STNSERV /n:x"), std::string::npos);
   const std::size_t col = lines[row].find("│");
   const std::vector<std::vector<PaneCell>> cells = t->Cells();
-  ExpectColors(cells[row - 1][0 + col], 15, 1, "border");
+  ExpectColors(cells[row - 1][col], 15, 1, "border");
   ExpectColors(cells[row][col + 2], 11, 1, "text");
   EXPECT_EQ(t->WaitExit(700), -1) << "it waits for a key";
   t->SendKeys({"Space"});
   EXPECT_EQ(t->WaitExit(), 3);
+}
+
+TEST(DialogInTerminal, CommandLineErrorBox) {
+  REQUIRE_TMUX();
+  for (const char* dialog : {"/d", "/E"}) {
+    SCOPED_TRACE(dialog);
+    ExpectCommandLineErrorBox(std::string(dialog) + " /n:0");
+  }
 }
 
 // /d /a: the status window over the top three rows, bright white on

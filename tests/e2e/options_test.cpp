@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "e2e_rig.h"
 
@@ -105,6 +107,30 @@ TEST(Options, PortNumber) {
   // Three runs that reached the exchange identified it once each.
   const Strings requests = x.Requests();
   EXPECT_EQ(std::count(requests.begin(), requests.end(), "01"), 2);
+}
+
+// While one run downloads, another on the same port fails as with a missing
+// port and says why; the download goes on undisturbed.
+TEST(Options, BusyPort) {
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "9600", "--records", "150"});
+  ASSERT_TRUE(x.Started());
+  testing::Child download;
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"KVT_COM1", x.Slave()}};
+  ASSERT_TRUE(download.Start(Bin("stnserv"), {"/n:1", "/s:9600", "/b:3"}, o));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const RunResult second = Serv(dir.path, x.Slave(), {"/n:1", "/a"});
+  EXPECT_EQ(second.status, 4);
+  EXPECT_EQ(second.out, "\nStnserv -- Ошибка COM : статус\n");
+  EXPECT_EQ(second.err, "COM1 (" + x.Slave() + "): порт занят другой программой\n");
+  EXPECT_EQ(download.Wait(20000), 0) << download.Out();
+  x.Stop();
+  EXPECT_TRUE(x.Kept().empty());
+  EXPECT_EQ(CrLfLines(Slurp(dir / "kvt_dat.txt")).size(), 150u);
+  const Strings requests = x.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "01"), 1);
 }
 
 // The speed is found from 2400 bit/s up (the probes at other speeds are not
