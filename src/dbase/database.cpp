@@ -54,8 +54,12 @@ FILE* OpenStream(const char* path, const char* access) {
     if (!f) close(fd);
     return f;
   }
-  if (std::strcmp(access, "rb+") == 0 || std::strcmp(access, "r+b") == 0) return std::fopen(path, "rb+e");
-  return nullptr;
+  if (std::strcmp(access, "rb+") != 0 && std::strcmp(access, "r+b") != 0) return nullptr;
+  // Unbuffered: every record and header goes out at once, and a seek is only
+  // a seek (a buffered stream would read the block around each position).
+  FILE* f = std::fopen(path, "rb+e");
+  if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
 }
 
 SAFile HookOpen(const char* name, const char* access) {

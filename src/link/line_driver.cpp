@@ -172,9 +172,9 @@ void LineDriver::WriteByte(uint8_t byte) {
 }
 
 // Reads what the port holds, waiting for a byte up to the time-out. When more
-// bytes of an answer are on the way (and all read so far are taken), sleeps
-// first for the time a FIFO's worth of them needs on the line, within the
-// byte's time-out, so that one read takes them.
+// bytes of an answer are on the way and none is there yet, sleeps first for
+// the time a FIFO's worth of them needs on the line, within the byte's
+// time-out, so that one read takes them.
 void LineDriver::Receive() {
   if (expected_ <= 1) {
     const int b = port_->ReadByte(TimeoutMs());
@@ -183,9 +183,12 @@ void LineDriver::Receive() {
   }
   uint8_t bytes[kReceiveRing];
   const int64_t deadline = NowUs() + TimeoutMs() * 1000LL;
-  SleepUs(std::min(expected_, kGatherBytes) * ByteTimeUs(speed_));
-  const int64_t leftMs = std::max<int64_t>((deadline - NowUs()) / 1000, 0);
-  const int n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), static_cast<int>(leftMs));
+  int n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), 0);
+  if (n == 0) {
+    port_->AwaitBytes(std::min(expected_, kGatherBytes) * ByteTimeUs(speed_));
+    const int64_t leftMs = std::max<int64_t>((deadline - NowUs()) / 1000, 0);
+    n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), static_cast<int>(leftMs));
+  }
   for (int i = 0; i < n; ++i) Keep(bytes[i]);
 }
 

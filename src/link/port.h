@@ -28,6 +28,11 @@ class Port {
     return 1;
   }
 
+  // Waits about us while bytes known to be on their way cross the line, so
+  // that one read then takes them together. Ports whose bytes are there at
+  // once do not wait.
+  virtual void AwaitBytes(int64_t us) { (void)us; }
+
   // Programs raw mode, 8 data bits, 1 stop bit, no parity at the given
   // speed; false (and nothing changed) when the port cannot run at it.
   virtual bool SetSpeed(uint32_t bitsPerSecond) = 0;

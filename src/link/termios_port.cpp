@@ -152,6 +152,8 @@ class TermiosPort final : public Port {
     return 0;
   }
 
+  void AwaitBytes(int64_t us) override { SleepUs(us); }
+
   bool SetSpeed(uint32_t bitsPerSecond) override {
     speed_t code;
     termios t{};
