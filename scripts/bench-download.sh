@@ -7,7 +7,8 @@
 # directions one after the other as on the half-duplex line: each request
 # byte, its echo, each answer byte; plus the pause the exchange asks for
 # before each byte the PC sends. The bytes are counted from stnsim's request
-# log and the records it held.
+# log and the records it held. The exchange is a model 1 (no program-number
+# list before a database download, no asking again at the end).
 #
 # Usage: scripts/bench-download.sh [build-dir] [records] [kind 1|2|3] [byte pause ms]
 set -euo pipefail
