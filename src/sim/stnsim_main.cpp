@@ -66,8 +66,30 @@ const char kHelp[] =
     "Numbers may be written in decimal or as 0x hexadecimal.\n";
 
 enum Option {
-  kLink = 256, kSpeed, kNoEcho, kLog, kFault, kModel, kVersion, kFlags, kTrunks, kExtensions, kKey, kUnitSeconds,
-  kBytePause, kFactory, kName, kIdLength, kClock, kRecords, kSeed, kRecordsFile, kDumpRecords, kBusy, kState, kHelpOpt,
+  kLink = 256,
+  kSpeed,
+  kNoEcho,
+  kLog,
+  kFault,
+  kModel,
+  kVersion,
+  kFlags,
+  kTrunks,
+  kExtensions,
+  kKey,
+  kUnitSeconds,
+  kBytePause,
+  kFactory,
+  kName,
+  kIdLength,
+  kClock,
+  kRecords,
+  kSeed,
+  kRecordsFile,
+  kDumpRecords,
+  kBusy,
+  kState,
+  kHelpOpt,
 };
 
 const option kOptions[] = {
@@ -139,9 +161,7 @@ bool ParseOption(int opt, const char* arg, Settings& s) {
       s.faults.push_back(rule);
       return true;
     case kModel: return Store(arg, 0, 255, s.id.Model);
-    case kVersion:
-      s.id.Version = arg;
-      return VersionBytes(arg, b6, b7);
+    case kVersion: s.id.Version = arg; return VersionBytes(arg, b6, b7);
     case kFlags: s.flagsGiven = true; return Store(arg, 0, 255, s.id.Flags);
     case kTrunks: return Store(arg, 0, 8, s.id.Trunks);
     case kExtensions: return Store(arg, 0, 32, s.id.Extensions);
@@ -188,7 +208,7 @@ void OnStopSignal(int) {
 
 bool InstallStopSignals() {
   if (pipe2(gStopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  struct sigaction act{};
+  struct sigaction act {};
   act.sa_handler = OnStopSignal;
   sigemptyset(&act.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &act, nullptr);
