@@ -206,6 +206,7 @@ void SimCore::PutFault(uint16_t command, Bytes& wire, LogEntry& entry) {
       break;
     case FaultKind::Stray: wire.insert(wire.begin(), std::begin(kStray), std::end(kStray)); break;
     case FaultKind::Cut: wire.resize(wire.size() / 2); break;
+    case FaultKind::LengthOnly: wire.resize(1); break;
     case FaultKind::Vanish:
       wire.clear();
       vanished_ = true;

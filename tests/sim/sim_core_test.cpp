@@ -196,8 +196,13 @@ TEST(SimCore, Faults) {
     uint8_t command;
     Bytes wire;  // what goes out, without echo, key 0
   } cases[] = {
-      {"checksum:84", 0x84, {0x00, 0x01}},          {"silence:84", 0x84, {}}, {"nonempty:84", 0x84, {0x01, 0x00, 0x00}},
-      {"stray:84", 0x84, {0xA5, 0x5A, 0x00, 0x00}}, {"cut:84", 0x84, {0x00}}, {"vanish:any", 0x84, {}},
+      {"checksum:84", 0x84, {0x00, 0x01}},
+      {"silence:84", 0x84, {}},
+      {"nonempty:84", 0x84, {0x01, 0x00, 0x00}},
+      {"stray:84", 0x84, {0xA5, 0x5A, 0x00, 0x00}},
+      {"cut:84", 0x84, {0x00}},
+      {"vanish:any", 0x84, {}},
+      {"lengthonly:84", 0x84, {0x00}},
       {"checksum:01:2", 0x84, {0x00, 0x00}},  // other request: untouched
   };
   for (const auto& c : cases) {
