@@ -12,11 +12,10 @@ namespace kvt::stnserv {
 
 TextFile::~TextFile() { Close(); }
 
-bool TextFile::Open(std::string_view dosName, Mode mode, bool syncEachLine) {
+bool TextFile::Open(std::string_view dosName, bool syncEachLine) {
   Close();
   std::string path = common::ResolveDosPath(dosName);
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-  fd_ = open(path.c_str(), flags, 0644);
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   sync_ = syncEachLine;
   return fd_ >= 0;
 }

@@ -21,28 +21,22 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-TEST(TextFile, AppendKeepsAndReplaceDropsOldLines) {
+TEST(TextFile, AppendKeepsOldLines) {
   ScratchDir dir;
   const std::string path = dir.File("kvt_dat.txt");
   std::ofstream(path, std::ios::binary) << "old 1\r\nold 2\r\nold 3\r\n";
-  {
-    TextFile f;
-    ASSERT_TRUE(f.Open(path, TextFile::Mode::Append, true));
-    EXPECT_TRUE(f.WriteLine("new"));
-    EXPECT_EQ(Slurp(path), "old 1\r\nold 2\r\nold 3\r\nnew\r\n");  // written through before Close
-  }
   TextFile f;
-  ASSERT_TRUE(f.Open(path, TextFile::Mode::Replace, false));
-  EXPECT_TRUE(f.WriteLine(""));
+  ASSERT_TRUE(f.Open(path, true));
+  EXPECT_TRUE(f.WriteLine("new"));
+  EXPECT_EQ(Slurp(path), "old 1\r\nold 2\r\nold 3\r\nnew\r\n");  // written through before Close
   EXPECT_TRUE(f.Close());
-  EXPECT_EQ(Slurp(path), "\r\n");
 }
 
 TEST(TextFile, OpenAndWriteFailures) {
   ScratchDir dir;
   TextFile f;
-  EXPECT_FALSE(f.Open(dir.File("no/such/dir.txt"), TextFile::Mode::Append, true));
+  EXPECT_FALSE(f.Open(dir.File("no/such/dir.txt"), true));
   EXPECT_FALSE(f.WriteLine("x"));
-  ASSERT_TRUE(f.Open("/dev/full", TextFile::Mode::Append, false));
+  ASSERT_TRUE(f.Open("/dev/full", false));
   EXPECT_FALSE(f.WriteLine("x"));
 }
