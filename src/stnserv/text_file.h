@@ -3,6 +3,7 @@
 // through common::AtomicFile instead.)
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kvt::stnserv {
@@ -19,12 +20,15 @@ class TextFile {
   // the disk when WriteLine returns.
   bool Open(std::string_view dosName, bool syncEachLine);
 
-  // Writes the text and a line end; false when the file reports an error.
+  // Writes the text and a line end; false when the file reports an error,
+  // and then no part of the line stays in the file.
   bool WriteLine(std::string_view text);
 
   bool Close();
 
  private:
+  bool WriteAll(const std::string& data);
+
   int fd_ = -1;
   bool sync_ = false;
 };

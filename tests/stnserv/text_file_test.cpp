@@ -1,6 +1,10 @@
 #include "stnserv/text_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -39,4 +43,29 @@ TEST(TextFile, OpenAndWriteFailures) {
   EXPECT_FALSE(f.WriteLine("x"));
   ASSERT_TRUE(f.Open("/dev/full", false));
   EXPECT_FALSE(f.WriteLine("x"));
+}
+
+// On a full disk (here: a file-size limit) the line that does not fit leaves
+// nothing of itself: the file ends with the last whole line.
+TEST(TextFile, LineThatDoesNotFitIsCutOffAgain) {
+  ScratchDir dir;
+  const std::string path = dir.File("kvt_dat.txt");
+  std::ofstream(path, std::ios::binary) << "earlier\r\n";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{40, 40};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TextFile f;
+    if (!f.Open(path, true)) _exit(10);
+    int written = 0;
+    while (written < 10 && f.WriteLine("0123456789")) ++written;
+    _exit(written);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);  // 9 + 2 x 12 bytes fit in 40, the third line does not
+  EXPECT_EQ(Slurp(path), "earlier\r\n0123456789\r\n0123456789\r\n");
 }
