@@ -38,9 +38,7 @@ inline std::string FromHex(const std::string& hex) {
 }
 
 // The repository root: from the test environment, else as configured.
-inline std::string SourceDir() {
-  return KVT_TEST_SOURCE_DIR;
-}
+inline std::string SourceDir() { return KVT_TEST_SOURCE_DIR; }
 
 inline DbfContents ReadWithDbfread(const std::string& path) {
   DbfContents c;
