@@ -1,5 +1,7 @@
 #include "link/line_driver.h"
 
+#include <algorithm>
+
 #include "link/monotonic.h"
 #include "link/termios_port.h"
 
@@ -12,6 +14,8 @@ constexpr uint32_t kFallbackSpeed = 4800;
 constexpr int kFallbackPauseMs = 100;
 constexpr size_t kReceiveRing = 256;
 constexpr int64_t kShortEchoMs = 20;
+// Bytes of an answer let to gather before a read, as in a UART's receive FIFO.
+constexpr int kGatherBytes = 16;
 
 }  // namespace
 
@@ -126,11 +130,9 @@ bool LineDriver::SendRaw(uint8_t byte) {
 // Bytes that came before a byte is sent belong to the answer stream, never to
 // its echo.
 void LineDriver::KeepWaitingBytes() {
-  for (size_t i = 0; i < kReceiveRing; ++i) {
-    const int b = port_->ReadByte(0);
-    if (b < 0) return;
-    Keep(static_cast<uint8_t>(b));
-  }
+  uint8_t bytes[kReceiveRing];
+  const int n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), 0);
+  for (int i = 0; i < n; ++i) Keep(bytes[i]);
 }
 
 void LineDriver::Keep(uint8_t byte) {
@@ -146,6 +148,7 @@ void LineDriver::Keep(uint8_t byte) {
 // wait is cut short until an echo comes again.
 void LineDriver::WriteByte(uint8_t byte) {
   if (!active_) return;
+  expected_ = 0;
   KeepWaitingBytes();
   if (!SendRaw(byte) || echo_ == Echo::Absent) return;
   const int64_t waitMs = echoMissed_ ? 2 * ByteTimeUs(speed_) / 1000 + kShortEchoMs : TimeoutMs();
@@ -168,17 +171,40 @@ void LineDriver::WriteByte(uint8_t byte) {
     echoMissed_ = true;
 }
 
-int LineDriver::ReadByte() {
-  if (!received_.empty()) {
-    const uint8_t b = received_.front();
-    received_.pop_front();
-    return b;
+// Reads what the port holds, waiting for a byte up to the time-out. When more
+// bytes of an answer are on the way (and all read so far are taken), sleeps
+// first for the time a FIFO's worth of them needs on the line, within the
+// byte's time-out, so that one read takes them.
+void LineDriver::Receive() {
+  if (expected_ <= 1) {
+    const int b = port_->ReadByte(TimeoutMs());
+    if (b >= 0) Keep(static_cast<uint8_t>(b));
+    return;
   }
-  if (!active_) {
-    SleepMs(TimeoutMs());
+  uint8_t bytes[kReceiveRing];
+  const int64_t deadline = NowUs() + TimeoutMs() * 1000LL;
+  SleepUs(std::min(expected_, kGatherBytes) * ByteTimeUs(speed_));
+  const int64_t leftMs = std::max<int64_t>((deadline - NowUs()) / 1000, 0);
+  const int n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), static_cast<int>(leftMs));
+  for (int i = 0; i < n; ++i) Keep(bytes[i]);
+}
+
+int LineDriver::ReadByte() {
+  if (received_.empty()) {
+    if (!active_) {
+      SleepMs(TimeoutMs());
+      return -1;
+    }
+    Receive();
+  }
+  if (received_.empty()) {
+    expected_ = 0;
     return -1;
   }
-  return port_->ReadByte(TimeoutMs());
+  if (expected_ > 0) --expected_;
+  const uint8_t b = received_.front();
+  received_.pop_front();
+  return b;
 }
 
 }  // namespace kvt::link

@@ -38,6 +38,11 @@ class LineDriver {
   void WriteByte(uint8_t byte);
   int ReadByte();  // 0-255, or -1 after the time-out
 
+  // Tells that the next count bytes read belong to one answer that is on its
+  // way: the driver then lets them gather before it reads, instead of waking
+  // for every byte. Each byte keeps its time-out.
+  void ExpectBytes(int count) { expected_ = count; }
+
   bool HasPort() const { return active_; }
   uint32_t Speed() const { return speed_; }
   int TimeoutTicks() const { return timeoutTicks_; }
@@ -53,6 +58,7 @@ class LineDriver {
   bool SendRaw(uint8_t byte);
   void KeepWaitingBytes();
   void Keep(uint8_t byte);
+  void Receive();
 
   const uint8_t& bytePause_;
   std::unique_ptr<Port> port_;
@@ -62,7 +68,8 @@ class LineDriver {
   uint32_t speed_ = 0;
   Echo echo_ = Echo::Unknown;
   bool echoMissed_ = false;       // an echoing line gave no echo for the last byte
-  std::deque<uint8_t> received_;  // bytes read while looking for an echo
+  std::deque<uint8_t> received_;  // bytes read but not yet taken
+  int expected_ = 0;              // bytes of the answer in progress still to come
 };
 
 }  // namespace kvt::link

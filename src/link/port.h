@@ -19,6 +19,15 @@ class Port {
   // (0: only a byte that is already there). Blocks on the descriptor.
   virtual int ReadByte(int timeoutMs) = 0;
 
+  // The bytes received so far, at most max of them, waiting up to timeoutMs
+  // (0: not at all) for the first; their count, 0 when none came.
+  virtual int ReadSome(uint8_t* buffer, int max, int timeoutMs) {
+    const int b = max > 0 ? ReadByte(timeoutMs) : -1;
+    if (b < 0) return 0;
+    buffer[0] = static_cast<uint8_t>(b);
+    return 1;
+  }
+
   // Programs raw mode, 8 data bits, 1 stop bit, no parity at the given
   // speed; false (and nothing changed) when the port cannot run at it.
   virtual bool SetSpeed(uint32_t bitsPerSecond) = 0;

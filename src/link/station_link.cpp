@@ -74,8 +74,17 @@ void StationLink::SendFrame(uint8_t command, const uint8_t* data, int length) {
   for (uint8_t b : frame::EncodeRequest(command, data, length, FrameKey)) line_->WriteByte(b);
 }
 
+// Once the length byte is in, the data and the checksum are known to follow.
 int StationLink::ReceiveFrame() {
-  return frame::ReadAnswer([this] { return line_->ReadByte(); }, FrameKey, buffer_);
+  bool first = true;
+  return frame::ReadAnswer(
+      [this, &first] {
+        const int b = line_->ReadByte();
+        if (first && b >= 0) line_->ExpectBytes(b + 1);
+        first = false;
+        return b;
+      },
+      FrameKey, buffer_);
 }
 
 template <class SendFn>

@@ -128,6 +128,30 @@ class TermiosPort final : public Port {
     }
   }
 
+  // A raw read returns 0 both when nothing is there and when the line hung
+  // up, so a read that finds nothing asks poll(); a 0 after poll() reported
+  // the descriptor readable is the end of the line.
+  int ReadSome(uint8_t* buffer, int max, int timeoutMs) override {
+    const int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    bool readable = false;
+    for (;;) {
+      const ssize_t got = read(fd_, buffer, static_cast<size_t>(max));
+      if (got > 0) return static_cast<int>(got);
+      if (got < 0 && errno == EINTR) continue;
+      if ((got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || (got == 0 && readable)) break;
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) return 0;
+      pollfd p{fd_, POLLIN, 0};
+      const int r = poll(&p, 1, static_cast<int>(left));
+      if (r < 0 && errno == EINTR) continue;
+      if (r == 0) return 0;
+      if (r < 0 || !(p.revents & POLLIN)) break;
+      readable = true;
+    }
+    SleepMs(deadline - NowMs());
+    return 0;
+  }
+
   bool SetSpeed(uint32_t bitsPerSecond) override {
     speed_t code;
     termios t{};

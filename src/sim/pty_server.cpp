@@ -97,11 +97,13 @@ bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
       Close();
       return true;
     }
-    int timeout = kIdleWaitMs;
-    if (!out.empty())
-      timeout = static_cast<int>(std::clamp<int64_t>((nextDueUs_ - link::NowUs() + 999) / 1000, 0, kIdleWaitMs));
+    int64_t timeoutUs = kIdleWaitMs * 1000LL;
+    if (!out.empty()) timeoutUs = std::clamp<int64_t>(nextDueUs_ - link::NowUs(), 0, timeoutUs);
+    // To the microsecond: a millisecond poll would send the bytes of a fast
+    // line in late pairs.
+    const timespec timeout{static_cast<time_t>(timeoutUs / 1000000), static_cast<long>(timeoutUs % 1000000) * 1000};
     pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd, POLLIN, 0}};
-    const int r = poll(fds, 2, timeout);
+    const int r = ppoll(fds, 2, &timeout, nullptr);
     if (r < 0 && errno != EINTR) return false;
     if (fds[1].revents) return false;
     if (fds[0].revents & POLLIN) {
@@ -111,7 +113,9 @@ bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
         const bool idle = out.empty();
         const uint32_t speed = LineSpeed();
         for (ssize_t i = 0; i < n; ++i) core_.Receive(buf[i], speed, link::NowUs());
-        if (idle && !out.empty()) nextDueUs_ = link::NowUs() + link::ByteTimeUs(speed);
+        // The byte the PC wrote reaches the exchange a byte time later, and
+        // what goes back (its echo, or the answer) takes another one.
+        if (idle && !out.empty()) nextDueUs_ = link::NowUs() + 2 * link::ByteTimeUs(speed);
         afterInput();
       }
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {

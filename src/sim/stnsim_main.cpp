@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -293,6 +294,8 @@ int main(int argc, char** argv) {
     });
   }
   if (!InstallStopSignals()) return Fail("cannot set up signals");
+  // Bytes go out on time to a few microseconds, not the default 50 us late.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
   PtyServer server(core);
   if (!server.Open()) return Fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "dbase/call_db.h"
-#include "dbase/dbf_reader.h"
+#include "support/dbf_reader.h"
 #include "text/cp866.h"
 
 using namespace kvt::dbase;

@@ -15,13 +15,13 @@
 #include "common/colors.h"
 #include "common/err_report.h"
 #include "common/tables_cfg.h"
-#include "dbase/dbf_reader.h"
 #include "link/station_link.h"
 #include "sim/call_records.h"
 #include "sim/faults.h"
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
 #include "stnserv/stnserv.h"
+#include "support/dbf_reader.h"
 
 namespace kvt::testing_support {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "dbase/dbf_reader.h"
+#include "support/dbf_reader.h"
 
 using kvt::stnserv::TextFile;
 using kvt::testing_support::ScratchDir;

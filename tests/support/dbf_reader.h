@@ -42,7 +42,7 @@ inline std::string SourceDir() { return KVT_TEST_SOURCE_DIR; }
 
 inline DbfContents ReadWithDbfread(const std::string& path) {
   DbfContents c;
-  std::string cmd = "/usr/bin/python3 '" + SourceDir() + "/tests/dbase/read_dbf.py' '" + path + "'";
+  std::string cmd = "/usr/bin/python3 '" + SourceDir() + "/tests/support/read_dbf.py' '" + path + "'";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return c;
   std::string out;

@@ -1,0 +1,260 @@
+// The options of stnserv's usage text in console mode, run as from cron (no
+// terminal): exit codes, what the console shows, what went over the line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "e2e_rig.h"
+
+namespace kvt::e2e {
+namespace {
+
+const char kUsageLines[] =
+    "STNSERV /n:x [/?] [/a] [/b:x] [/d] [/o:x...x] [/r:x] [/q:x] [/t] [/w]\n"
+    "  /?       - это сообщение\n"
+    "  /a       - вывод статуса станции\n"
+    "  /b:x     - вывод данных о разговорах (х - вид выходного файла)\n"
+    "             х=1 - вывод в файл структуры ATS.DBF\n"
+    "             х=2 - вывод в файл структуры программы OTCHET\n"
+    "             х=3 - вывод в файл структуры импорта баз данных\n"
+    "  /d       - диалоговый режим\n"
+    "  /n:x     - номер порта\n"
+    "  /o:x...x - имя выходного файла\n"
+    "  /q:x - номер прерывания COM; разрешены значения:\n"
+    "                                  0 - работа без прерывания\n"
+    "                                  3 - IRQ3 по всем COM\n"
+    "                                  4 - IRQ4 по всем COM\n"
+    "  /r:x     - макс. количество повторов посылок при обмене\n"
+    "  /t       - установка времени в станции\n"
+    "  /w       - включение черно-белого режима\n";
+
+// An empty line, the banner with name and version, the usage lines.
+void ExpectUsage(const std::string& out) {
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[0], '\n');
+  const std::size_t bannerEnd = out.find('\n', 1);
+  ASSERT_NE(bannerEnd, std::string::npos);
+  const std::string banner = out.substr(1, bannerEnd - 1);
+  EXPECT_NE(banner.find("STNSERV"), std::string::npos) << banner;
+  EXPECT_NE(banner.find("2.9"), std::string::npos) << banner;
+  EXPECT_EQ(out.substr(bannerEnd + 1), kUsageLines);
+}
+
+// The status line's clock text of the PC's time now (as the exchange shows
+// it after /t: seconds cut to the 6-second unit), without the seconds.
+std::string TodayText() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%d-%m-%Y  %H:%M", &tm);
+  return text;
+}
+
+// Command lines refused before the port is touched: code 3, the usage text.
+TEST(Options, CommandLineErrorsShowTheUsage) {
+  const Strings cases[] = {
+      {},       {"/?"},   {"-?"},   {"/n:0"},    {"/n:5"}, {"/b:4"},        {"/b:0"},
+      {"/q:5"}, {"/r:0"}, {"/r:6"}, {"/s:1234"}, {"n:1"},  {"/n:1", "b:1"}, {"/n:0", "/b:1"},
+  };
+  TempDir dir;
+  for (const Strings& args : cases) {
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
+    SCOPED_TRACE("stnserv " + shown);
+    const RunResult r = Serv(dir.path, dir / "no-such-port", args);
+    EXPECT_EQ(r.status, 3);
+    ExpectUsage(r.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// A device that cannot be opened: code 4 with ": статус", and a line on
+// standard error that names the device and the reason.
+TEST(Options, MissingDevice) {
+  TempDir dir;
+  const long start = testing::NowMsec();
+  const RunResult r = Serv(dir.path, dir / "ttyUSB9", {"/n:1", "/a", "/b:3"});
+  EXPECT_LT(testing::NowMsec() - start, 5000);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.out, "\nStnserv -- Ошибка COM : статус\n");
+  EXPECT_EQ(r.err, "COM1 (" + (dir / "ttyUSB9") + "): порт не открыт: No such file or directory\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "kvt_dat.txt"));
+}
+
+// /n picks the port (COM2 is KVT_COM2); without /n the port is COM1.
+TEST(Options, PortNumber) {
+  TempDir dir;
+  Exchange x(dir.path, {});
+  ASSERT_TRUE(x.Started());
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"KVT_COM1", dir / "none"}, {"KVT_COM2", x.Slave()}};
+  RunResult r = testing::Run(Bin("stnserv"), {"/n:2"}, o);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  r = testing::Run(Bin("stnserv"), {"/n:1"}, o);
+  EXPECT_EQ(r.status, 4);
+  o.env = {{"KVT_COM1", x.Slave()}};
+  r = testing::Run(Bin("stnserv"), {"/w", "/x", "/q:0", "-Q:3"}, o);
+  EXPECT_EQ(r.status, 0) << "no /n: COM1; /w, /q and an unknown /x change nothing here\n" << r.out;
+  EXPECT_EQ(r.out, "");
+  x.Stop();
+  // Three runs that reached the exchange identified it once each.
+  const Strings requests = x.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "01"), 2);
+}
+
+// While one run downloads, another on the same port fails as with a missing
+// port and says why; the download goes on undisturbed.
+TEST(Options, BusyPort) {
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "9600", "--records", "150"});
+  ASSERT_TRUE(x.Started());
+  testing::Child download;
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"KVT_COM1", x.Slave()}};
+  ASSERT_TRUE(download.Start(Bin("stnserv"), {"/n:1", "/s:9600", "/b:3"}, o));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const RunResult second = Serv(dir.path, x.Slave(), {"/n:1", "/a"});
+  EXPECT_EQ(second.status, 4);
+  EXPECT_EQ(second.out, "\nStnserv -- Ошибка COM : статус\n");
+  EXPECT_EQ(second.err, "COM1 (" + x.Slave() + "): порт занят другой программой\n");
+  EXPECT_EQ(download.Wait(20000), 0) << download.Out();
+  x.Stop();
+  EXPECT_TRUE(x.Kept().empty());
+  EXPECT_EQ(CrLfLines(Slurp(dir / "kvt_dat.txt")).size(), 150u);
+  const Strings requests = x.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "01"), 1);
+}
+
+// The speed is found from 2400 bit/s up (the probes at other speeds are not
+// understood), or fixed with /s.
+TEST(Options, LineSpeed) {
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "19200"});
+  ASSERT_TRUE(x.Started());
+  EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1"}).status, 0);
+  EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1", "/s:19200"}).status, 0);
+  x.Stop();
+  EXPECT_EQ(x.Requests(false),
+            (Strings{"00", "00", "00", "00", "01", "01"}));  // 2400, 4800 and 9600 garbled, then 19200
+  EXPECT_EQ(x.Requests(), (Strings{"00", "01", "01"}));
+}
+
+// /r sets the repetitions of a failed exchange: every fetch unanswered, a
+// download ends with code 4 after 1 + r attempts.
+TEST(Options, Repetitions) {
+  for (int r : {1, 2, 3}) {
+    SCOPED_TRACE("/r:" + std::to_string(r));
+    TempDir dir;
+    Exchange x(dir.path, {"--speed", "19200", "--fault", "silence:02:1:0"});
+    ASSERT_TRUE(x.Started());
+    Strings args = {"/n:1", "/s:19200", "/b:3"};
+    if (r != 2) args.push_back("/r:" + std::to_string(r));  // 2 without /r
+    const RunResult run = Serv(dir.path, x.Slave(), args);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.out, "\nStnserv -- Ошибка COM \n");
+    x.Stop();
+    Strings expected(2 + r, "02");
+    expected[0] = "01";
+    EXPECT_EQ(x.Requests(), expected);
+    EXPECT_EQ(x.Kept(), x.Original());
+  }
+}
+
+// /a shows the status line on the console, without waiting.
+TEST(Options, StatusLine) {
+  struct Case {
+    Strings Exchange;
+    const char* Line;
+  } cases[] = {
+      {{"--trunks", "4", "--extensions", "16", "--version", "10.2", "--flags", "0x08", "--clock",
+        "1999-12-31 23:59:54"},
+       "Korvalis Р20  Версия ПО:10.2  Офис   31-12-1999  23:59:54"},
+      {{"--flags", "0x01", "--version", "12.2", "--clock", "2024-02-29 08:00:00"},
+       "Korvalis Р38D  Версия ПО:12.2  АТС   29-02-2024  08:00:00"},
+      {{"--model", "2", "--name", "Узел связи", "--factory", "42", "--version", "3.1", "--clock",
+        "2010-05-06 07:08:00"},
+       "Korvalis Узел связи  зав.N 00042  Версия ПО:3.1   06-05-2010  07:08:00"},
+      {{"--model", "3", "--factory", "0", "--flags", "0x07", "--clock", "2010-05-06 07:08:00"},
+       "Korvalis Т38  Версия ПО:12.2   06-05-2010  07:08:00"},
+      {{"--model", "5"}, "Korvalis  ?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TempDir dir;
+    Exchange x(dir.path, c.Exchange);
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/a"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\nStnserv -- " + std::string(c.Line) + "\n");
+  }
+}
+
+// /t sets the exchange's clock from the PC clock and shows the status line
+// once, with the clock sent; with /a too it is still shown once. The order is
+// clock, status, download.
+TEST(Options, ClockThenStatusThenDownload) {
+  for (const Strings& args : {Strings{"/n:1", "/t"}, Strings{"/n:1", "/a", "/t", "/b:3"}}) {
+    SCOPED_TRACE(args.back());
+    TempDir dir;
+    Exchange x(dir.path, {"--clock", "2001-02-03 04:05:06", "--records", "3"});
+    ASSERT_TRUE(x.Started());
+    const std::string before = TodayText();
+    const RunResult r = Serv(dir.path, x.Slave(), args);
+    const std::string after = TodayText();
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string head = "\nStnserv -- Korvalis Р38  Версия ПО:12.2  АТС   ";
+    ASSERT_EQ(r.out.substr(0, head.size()), head) << r.out;
+    const std::string clock = r.out.substr(head.size(), before.size());
+    EXPECT_TRUE(clock == before || clock == after) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    x.Stop();
+    Strings requests = x.Requests();
+    requests.erase(std::remove(requests.begin(), requests.end(), "00"), requests.end());
+    Strings expected = {"01", "85"};
+    if (args.size() == 4) expected.insert(expected.end(), {"02", "03", "03", "03"});
+    EXPECT_EQ(requests, expected);
+    // The exchange's clock now runs on the PC's time.
+    Exchange y(dir.path, {});  // reads the state the first one left
+    ASSERT_TRUE(y.Started());
+    const RunResult status = Serv(dir.path, y.Slave(), {"/n:1", "/a"});
+    EXPECT_NE(status.out.find(TodayText().substr(0, 10)), std::string::npos) << status.out;
+  }
+}
+
+// A model-1 exchange with software older than 10.0: its clock is still set
+// and its status shown, then the run ends with code 2 and nothing is fetched.
+TEST(Options, OldSoftwareVersion) {
+  TempDir dir;
+  Exchange x(dir.path, {"--version", "9.5", "--records", "5"});
+  ASSERT_TRUE(x.Started());
+  const std::string before = TodayText();
+  const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/t", "/a", "/b:1"});
+  const std::string after = TodayText();
+  EXPECT_EQ(r.status, 2);
+  const std::string status = "\nStnserv -- Korvalis Р38  Версия ПО:9.5  АТС   ";
+  EXPECT_TRUE(r.out.rfind(status + before, 0) == 0 || r.out.rfind(status + after, 0) == 0) << r.out;
+  const std::string end = "\n\n -- Конец работы - Программа работает с версией ПО не ниже 10.0\n";
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
+  x.Stop();
+  EXPECT_EQ(x.Requests(), (Strings{"00", "01", "85"}));
+  EXPECT_EQ(x.Kept(), x.Original());
+
+  // Models 2 and 3 know no such limit.
+  TempDir other;
+  Exchange y(other.path, {"--model", "3", "--version", "2.1"});
+  ASSERT_TRUE(y.Started());
+  EXPECT_EQ(Serv(other.path, y.Slave(), {"/n:1", "/t"}).status, 0);
+}
+
+}  // namespace
+}  // namespace kvt::e2e
