@@ -24,6 +24,9 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 AtomicFile::~AtomicFile() { Abandon(); }
 
 bool AtomicFile::Open() {
+  // A directory of that name could never be replaced: the file cannot be opened.
+  struct stat target {};
+  if (stat(path_.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return false;
   std::string templ = path_ + ".XXXXXX";
   std::vector<char> name(templ.begin(), templ.end());
   name.push_back('\0');

@@ -16,7 +16,7 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  bool Open();  // creates the temporary file
+  bool Open();  // creates the temporary file; false also when path is a directory
   std::FILE* Stream() { return stream_; }
   bool Write(const char* data, std::size_t size);
   bool Commit();  // flush, fsync, rename, fsync the directory

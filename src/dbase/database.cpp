@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "common/dos_path.h"
+#include "dbase/dbf_header.h"
 
 namespace kvt::dbase {
 
@@ -187,6 +188,8 @@ bool Database::IsOpen() const { return handle_ != nullptr; }
 bool Database::Open(std::string_view dosName) {
   Close();
   std::string path = common::ResolveDosPath(dosName);
+  DbfHeader header;
+  if (!ReadDbfHeader(path, header)) return false;
   SAHooks hooks = MakeHooks();
   TargetScope scope(path.c_str());
   DBFHandle dbf = DBFOpenLL(path.c_str(), "rb+", &hooks);

@@ -67,7 +67,7 @@ class LineDriver {
   int timeoutTicks_ = kOpenTicks;
   uint32_t speed_ = 0;
   Echo echo_ = Echo::Unknown;
-  bool echoMissed_ = false;  // an echoing line gave no echo for the last byte
+  bool echoMissed_ = false;       // an echoing line gave no echo for the last byte
   std::deque<uint8_t> received_;  // bytes read but not yet taken
   int expected_ = 0;              // bytes of the answer in progress still to come
 };

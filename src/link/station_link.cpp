@@ -32,7 +32,10 @@ uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 }  // namespace
 
 StationLink::StationLink(uint8_t& portIndex, uint8_t& retries, uint8_t& irq, uint16_t& speed)
-    : portIndex_(portIndex), retries_(retries), irq_(irq), speed_(speed),
+    : portIndex_(portIndex),
+      retries_(retries),
+      irq_(irq),
+      speed_(speed),
       line_(std::make_unique<LineDriver>(BytePause)) {
   portIndex_ = 0;
   retries_ = 2;

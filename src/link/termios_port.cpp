@@ -26,8 +26,8 @@ struct SpeedCode {
 };
 
 constexpr SpeedCode kSpeeds[] = {
-    {110, B110},     {150, B150},     {300, B300},     {600, B600},     {1200, B1200},    {2400, B2400},
-    {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+    {110, B110},   {150, B150},   {300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
+    {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
 bool SpeedCodeOf(uint32_t bitsPerSecond, speed_t& code) {
@@ -69,9 +69,9 @@ void InstallSignalRestore(int fd, const termios& saved) {
   gSignalRestore.saved = saved;
   gSignalRestore.fd = fd;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    struct sigaction old{};
+    struct sigaction old {};
     if (sigaction(kFatalSignals[i], nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-    struct sigaction act{};
+    struct sigaction act {};
     act.sa_handler = RestoreOnSignal;
     sigemptyset(&act.sa_mask);
     gHandlerInstalled[i] = sigaction(kFatalSignals[i], &act, nullptr) == 0;
@@ -82,7 +82,7 @@ void RemoveSignalRestore() {
   gSignalRestore.fd = -1;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     if (!gHandlerInstalled[i]) continue;
-    struct sigaction old{};
+    struct sigaction old {};
     if (sigaction(kFatalSignals[i], nullptr, &old) == 0 && old.sa_handler == RestoreOnSignal)
       std::signal(kFatalSignals[i], SIG_DFL);
     gHandlerInstalled[i] = false;

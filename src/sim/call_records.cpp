@@ -16,7 +16,9 @@ namespace {
 class Dice {
  public:
   explicit Dice(uint32_t seed) : gen_(seed) {}
-  int Pick(int lo, int hi) { return hi <= lo ? lo : lo + static_cast<int>(gen_() % static_cast<uint32_t>(hi - lo + 1)); }
+  int Pick(int lo, int hi) {
+    return hi <= lo ? lo : lo + static_cast<int>(gen_() % static_cast<uint32_t>(hi - lo + 1));
+  }
   std::string Digits(int count, char firstLo = '0') {
     std::string s;
     for (int i = 0; i < count; ++i) s += static_cast<char>(i == 0 ? Pick(firstLo, '9') : Pick('0', '9'));

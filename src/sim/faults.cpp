@@ -13,7 +13,8 @@ constexpr struct {
   const char* name;
 } kNames[] = {
     {FaultKind::Checksum, "checksum"}, {FaultKind::Silence, "silence"}, {FaultKind::NonEmpty, "nonempty"},
-    {FaultKind::Stray, "stray"},       {FaultKind::Cut, "cut"},         {FaultKind::Vanish, "vanish"},
+    {FaultKind::Stray, "stray"},       {FaultKind::Cut, "cut"},         {FaultKind::LengthOnly, "lengthonly"},
+    {FaultKind::Vanish, "vanish"},
 };
 
 bool ParseInt(const std::string& s, int base, long lo, long hi, int& out) {

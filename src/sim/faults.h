@@ -6,12 +6,13 @@
 namespace kvt::sim {
 
 enum class FaultKind {
-  Checksum,  // the answer's checksum is off by one
-  Silence,   // no answer
-  NonEmpty,  // an empty answer (acknowledgement) carries one data byte
-  Stray,     // two stray bytes go out before the answer
-  Cut,       // only the first half of the answer goes out
-  Vanish,    // the exchange disappears (the pseudo-terminal is closed)
+  Checksum,    // the answer's checksum is off by one
+  Silence,     // no answer
+  NonEmpty,    // an empty answer (acknowledgement) carries one data byte
+  Stray,       // two stray bytes go out before the answer
+  Cut,         // only the first half of the answer goes out
+  LengthOnly,  // only the length byte goes out, then silence
+  Vanish,      // the exchange disappears (the pseudo-terminal is closed)
 };
 
 struct FaultRule {

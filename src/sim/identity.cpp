@@ -4,9 +4,7 @@
 
 namespace kvt::sim {
 
-uint8_t Identity::EffectiveUnitSeconds() const {
-  return (UnitSeconds >= 2 && 60 % UnitSeconds == 0) ? UnitSeconds : 6;
-}
+uint8_t Identity::EffectiveUnitSeconds() const { return (UnitSeconds >= 2 && 60 % UnitSeconds == 0) ? UnitSeconds : 6; }
 
 int Identity::VersionMajor() const { return std::atoi(Version.c_str()); }
 

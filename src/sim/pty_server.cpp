@@ -19,9 +19,9 @@ struct SpeedCode {
   uint32_t bitsPerSecond;
   speed_t code;
 };
-constexpr SpeedCode kSpeeds[] = {{110, B110},     {150, B150},     {300, B300},       {600, B600},
-                                 {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},
-                                 {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200}};
+constexpr SpeedCode kSpeeds[] = {{110, B110},     {150, B150},     {300, B300},     {600, B600},
+                                 {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+                                 {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
 
 uint32_t BitsPerSecond(speed_t code) {
   for (const auto& s : kSpeeds)

@@ -40,8 +40,7 @@ std::string FormatLogEntry(const LogEntry& e) {
   return line;
 }
 
-SimCore::SimCore(const Identity& id, uint32_t speed)
-    : id_(id), speed_(speed), tables_(id_), startUs_(link::NowUs()) {
+SimCore::SimCore(const Identity& id, uint32_t speed) : id_(id), speed_(speed), tables_(id_), startUs_(link::NowUs()) {
   tables_.Reset();
 }
 
@@ -133,9 +132,7 @@ void SimCore::Handle(uint16_t command, const Bytes& data, bool checksumOk) {
 
 bool SimCore::Answer(uint16_t command, const Bytes& data, Bytes& wire) {
   switch (command) {
-    case kProbe:
-      wire = {0x00};
-      return true;
+    case kProbe: wire = {0x00}; return true;
     case kIdentify: {
       uint16_t day = 0, units = 0;
       ReadClock(day, units);
@@ -145,9 +142,7 @@ bool SimCore::Answer(uint16_t command, const Bytes& data, Bytes& wire) {
       return true;
     }
     case kFetchFirst:
-    case kFetchNext:
-      wire = Frame(Fetch(command == kFetchNext));
-      return true;
+    case kFetchNext: wire = Frame(Fetch(command == kFetchNext)); return true;
     case kSelectStation:
       selected_ = data.empty() ? 0 : data[0] % StationTables::kStations;
       wire = Frame({});
@@ -156,11 +151,8 @@ bool SimCore::Answer(uint16_t command, const Bytes& data, Bytes& wire) {
       SetClock(WordAt(data, 0), WordAt(data, 2));
       wire = Frame({});
       return true;
-    case kNumberTable:
-      wire = Frame(tables_.Numbers(selected_));
-      return true;
-    default:
-      return command < 0x100 && AnswerTable(static_cast<uint8_t>(command), data, wire);
+    case kNumberTable: wire = Frame(tables_.Numbers(selected_)); return true;
+    default: return command < 0x100 && AnswerTable(static_cast<uint8_t>(command), data, wire);
   }
 }
 
@@ -207,21 +199,14 @@ void SimCore::PutFault(uint16_t command, Bytes& wire, LogEntry& entry) {
   if (!hit) return;
   entry.Fault = FaultName(hit->Kind);
   switch (hit->Kind) {
-    case FaultKind::Checksum:
-      wire.back() = static_cast<uint8_t>(wire.back() + 1);
-      break;
-    case FaultKind::Silence:
-      wire.clear();
-      break;
+    case FaultKind::Checksum: wire.back() = static_cast<uint8_t>(wire.back() + 1); break;
+    case FaultKind::Silence: wire.clear(); break;
     case FaultKind::NonEmpty:
       if (wire.size() == 2 && wire[0] == 0) wire = Frame({0x00});
       break;
-    case FaultKind::Stray:
-      wire.insert(wire.begin(), std::begin(kStray), std::end(kStray));
-      break;
-    case FaultKind::Cut:
-      wire.resize(wire.size() / 2);
-      break;
+    case FaultKind::Stray: wire.insert(wire.begin(), std::begin(kStray), std::end(kStray)); break;
+    case FaultKind::Cut: wire.resize(wire.size() / 2); break;
+    case FaultKind::LengthOnly: wire.resize(1); break;
     case FaultKind::Vanish:
       wire.clear();
       vanished_ = true;

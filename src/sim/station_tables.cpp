@@ -29,9 +29,9 @@ constexpr struct {
   uint8_t fallback;
   uint8_t value;
 } kTimers[21] = {
-    {4, 5, 5},    {4, 3, 3},    {2, 6, 6},     {40, 3, 3}, {4, 10, 12}, {240, 2, 2}, {4, 8, 8},
-    {2, 4, 4},    {4, 15, 20},  {40, 6, 6},    {4, 2, 2},  {4, 12, 12}, {2, 8, 10},  {240, 1, 1},
-    {40, 9, 9},   {4, 4, 4},    {4, 7, 7},     {2, 3, 3},  {40, 2, 2},  {4, 6, 6},   {240, 5, 5},
+    {4, 5, 5},  {4, 3, 3},   {2, 6, 6},  {40, 3, 3}, {4, 10, 12}, {240, 2, 2}, {4, 8, 8},
+    {2, 4, 4},  {4, 15, 20}, {40, 6, 6}, {4, 2, 2},  {4, 12, 12}, {2, 8, 10},  {240, 1, 1},
+    {40, 9, 9}, {4, 4, 4},   {4, 7, 7},  {2, 3, 3},  {40, 2, 2},  {4, 6, 6},   {240, 5, 5},
 };
 
 void PutWord(Bytes& b, size_t at, uint16_t v) {
@@ -136,7 +136,7 @@ void StationTables::Reset() {
 
   for (uint8_t t = 0; t <= kDirectionLast - kDirectionFirst; ++t) {
     Bytes rows(kDirectionBytes, 0);
-    PutMask(rows, 0, 0x00000001);                      // extension 20 first
+    PutMask(rows, 0, 0x00000001);                        // extension 20 first
     PutMask(rows, 4, t == 6 ? 0x00000006 : 0x00000002);  // then 21 (and 22 for the intercom)
     blocks_[kDirectionFirst + t] = rows;
   }
@@ -158,8 +158,8 @@ void StationTables::Reset() {
     Bytes r(5, 0);
     PutMask(r, 0, e == 0 ? 0 : 0x00040000);  // all but extension 20: no international calls
     r[4] = static_cast<uint8_t>(e % 4);
-    const Bytes book = NumberGroup(e == 0 ? std::vector<std::string>{"2345678", "89161234567"}
-                                          : std::vector<std::string>{});
+    const Bytes book =
+        NumberGroup(e == 0 ? std::vector<std::string>{"2345678", "89161234567"} : std::vector<std::string>{});
     r.insert(r.end(), book.begin(), book.end());
     if (direct) r.push_back(e == 0 ? 0x21 : 0x00);  // extension 20 calls 21 directly
     blocks_[kExtensionFirst + e] = r;

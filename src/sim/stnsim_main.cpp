@@ -40,7 +40,8 @@ const char kHelp[] =
     "  --fault KIND:CMD[:FROM[:COUNT]]\n"
     "                        put a fault on the answers to request CMD (hex, or \"any\"), from its\n"
     "                        FROM-th occurrence (default 1) for COUNT of them (default 1, 0 = all);\n"
-    "                        KIND: checksum, silence, nonempty, stray, cut, vanish. Repeatable.\n"
+    "                        KIND: checksum, silence, nonempty, stray, cut, lengthonly,\n"
+    "                        vanish. Repeatable.\n"
     "Identification:\n"
     "  --model N             model code (default 1)\n"
     "  --version TEXT        software version, e.g. 9.5, 12.2 (default 12.2)\n"
@@ -67,8 +68,30 @@ const char kHelp[] =
     "Numbers may be written in decimal or as 0x hexadecimal.\n";
 
 enum Option {
-  kLink = 256, kSpeed, kNoEcho, kLog, kFault, kModel, kVersion, kFlags, kTrunks, kExtensions, kKey, kUnitSeconds,
-  kBytePause, kFactory, kName, kIdLength, kClock, kRecords, kSeed, kRecordsFile, kDumpRecords, kBusy, kState, kHelpOpt,
+  kLink = 256,
+  kSpeed,
+  kNoEcho,
+  kLog,
+  kFault,
+  kModel,
+  kVersion,
+  kFlags,
+  kTrunks,
+  kExtensions,
+  kKey,
+  kUnitSeconds,
+  kBytePause,
+  kFactory,
+  kName,
+  kIdLength,
+  kClock,
+  kRecords,
+  kSeed,
+  kRecordsFile,
+  kDumpRecords,
+  kBusy,
+  kState,
+  kHelpOpt,
 };
 
 const option kOptions[] = {
@@ -140,9 +163,7 @@ bool ParseOption(int opt, const char* arg, Settings& s) {
       s.faults.push_back(rule);
       return true;
     case kModel: return Store(arg, 0, 255, s.id.Model);
-    case kVersion:
-      s.id.Version = arg;
-      return VersionBytes(arg, b6, b7);
+    case kVersion: s.id.Version = arg; return VersionBytes(arg, b6, b7);
     case kFlags: s.flagsGiven = true; return Store(arg, 0, 255, s.id.Flags);
     case kTrunks: return Store(arg, 0, 8, s.id.Trunks);
     case kExtensions: return Store(arg, 0, 32, s.id.Extensions);
@@ -189,7 +210,7 @@ void OnStopSignal(int) {
 
 bool InstallStopSignals() {
   if (pipe2(gStopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  struct sigaction act{};
+  struct sigaction act {};
   act.sa_handler = OnStopSignal;
   sigemptyset(&act.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &act, nullptr);

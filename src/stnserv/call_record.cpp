@@ -52,7 +52,8 @@ std::string FormatRecordDate(const link::CalendarTime& t, int16_t outputKind) {
   unsigned year = 1980u + t.Years, month = t.Month + 1u, day = t.Day + 1u;
   if (outputKind == OUT_LISTING) return Format("%02u-%02u-%04u", day, month, year);
   if (outputKind == OUT_IMPORT) return Format("%04u%02u%02u", year, month, day);
-  return Format("%02u.%02u.%02u", day, month, year < 2000 ? year - 1900 : year - 2000);
+  // year - 1900 up to 1999, year - 2000 from then on: two digits for any day number
+  return Format("%02u.%02u.%02u", day, month, year % 100);
 }
 
 void DecodeCallRecord(const uint8_t* answer, const RecordLayout& layout, CallRecordText& out) {

@@ -1,9 +1,10 @@
 #include "stnserv/prnom.h"
 
+#include "common/atomic_file.h"
+#include "common/dos_path.h"
 #include "common/err_report.h"
 #include "stnserv/call_record.h"
 #include "stnserv/format.h"
-#include "stnserv/text_file.h"
 
 namespace kvt::stnserv {
 
@@ -18,6 +19,15 @@ bool ComFailed(Stnserv& s) {
   return false;
 }
 
+bool WriteFailed(Stnserv& s) {
+  s.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, kPrnomFile);
+  return false;
+}
+
+bool WriteLine(common::AtomicFile& file, const std::string& line) {
+  return file.Write(line.data(), line.size()) && file.Write("\r\n", 2);
+}
+
 }  // namespace
 
 int HardwareNumber(int station, int entry) {
@@ -28,9 +38,11 @@ std::string PrnomLine(int station, int entry, uint16_t programNumber) {
   return Format("%3d ", HardwareNumber(station, entry)) + FormatProgramNumber(programNumber);
 }
 
+// The list is built in a temporary file beside the old one and replaces it
+// only when complete: a failure midway leaves the old list as it was.
 bool WritePrnomList(Stnserv& s) {
-  TextFile file;
-  if (!file.Open(kPrnomFile, TextFile::Mode::Replace, false)) {
+  common::AtomicFile file(common::ResolveDosPath(kPrnomFile));
+  if (!file.Open()) {
     s.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, kPrnomFile);
     return false;
   }
@@ -43,17 +55,10 @@ bool WritePrnomList(Stnserv& s) {
     const uint8_t* table = s.Link.Buffer();
     for (int j = 0; 2 * j < n; ++j) {
       const uint16_t entry = static_cast<uint16_t>(table[2 * j] | (2 * j + 1 < n ? table[2 * j + 1] << 8 : 0));
-      if (!file.WriteLine(PrnomLine(k, j, entry))) {
-        s.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, kPrnomFile);
-        return false;
-      }
+      if (!WriteLine(file, PrnomLine(k, j, entry))) return WriteFailed(s);
     }
   }
-  if (!file.Close()) {
-    s.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, kPrnomFile);
-    return false;
-  }
-  return true;
+  return file.Commit() || WriteFailed(s);
 }
 
 }  // namespace kvt::stnserv

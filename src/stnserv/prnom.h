@@ -18,8 +18,9 @@ int HardwareNumber(int station, int entry);
 std::string PrnomLine(int station, int entry, uint16_t programNumber);
 
 // Reads the number table of every station of StationMask from the exchange
-// and writes the list anew. Failures: code 31 or 34 (detail "Prnom.tmp"),
-// code 4 (no detail); false then.
+// and writes the list anew; the old list is replaced only by a complete new
+// one. Failures: code 31 or 34 (detail "Prnom.tmp"), code 4 (no detail);
+// false then, and an old list stays as it was.
 bool WritePrnomList(Stnserv& s);
 
 }  // namespace kvt::stnserv

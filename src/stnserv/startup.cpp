@@ -108,7 +108,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   TakeSettings(s);                                                      // 3
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();  // 4
   if (s.Opts.OptW) s.Colors.SetMono();                                  // 5
-  if (s.Opts.OptD) EnableMouse();                              // 6
+  if (s.Opts.OptD) EnableMouse();                                       // 6
   if (s.Opts.OptN == 0) {                                               // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
     ExitStnserv();

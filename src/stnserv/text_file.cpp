@@ -12,24 +12,36 @@ namespace kvt::stnserv {
 
 TextFile::~TextFile() { Close(); }
 
-bool TextFile::Open(std::string_view dosName, Mode mode, bool syncEachLine) {
+bool TextFile::Open(std::string_view dosName, bool syncEachLine) {
   Close();
   std::string path = common::ResolveDosPath(dosName);
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-  fd_ = open(path.c_str(), flags, 0644);
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   sync_ = syncEachLine;
   return fd_ >= 0;
 }
 
+bool TextFile::WriteAll(const std::string& data) {
+  for (std::size_t done = 0; done < data.size();) {
+    ssize_t n = write(fd_, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A line that does not fit (a full disk takes part of it) is cut off again,
+// so that the file ends with its last whole line.
 bool TextFile::WriteLine(std::string_view text) {
   if (fd_ < 0) return false;
   std::string line(text);
   line += "\r\n";
-  for (std::size_t done = 0; done < line.size();) {
-    ssize_t n = write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+  const off_t end = lseek(fd_, 0, SEEK_END);
+  if (!WriteAll(line)) {
+    if (end >= 0 && ftruncate(fd_, end) != 0) {
+      // not a file that can be cut (a device): nothing more to do
+    }
+    return false;
   }
   return !sync_ || fdatasync(fd_) == 0;
 }

@@ -6,7 +6,7 @@
 namespace kvt::stnserv {
 
 bool TextWriter::Open() {
-  if (file_.Open(s_.OutName, TextFile::Mode::Append, true)) return true;
+  if (file_.Open(s_.OutName, true)) return true;
   s_.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, s_.OutName.c_str());
   return false;
 }

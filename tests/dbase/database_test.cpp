@@ -172,6 +172,56 @@ TEST(Database, OpenByDosNameOnly) {
   EXPECT_EQ(Slurp(dir.File("text.dbf")), "not a database, just some text\r\n");
 }
 
+// Damaged headers are refused before anything is read or written: a record
+// count beyond the file's end (appending would put the record far past it),
+// a header longer than the file, no room for a field; the file stays as it
+// was. A file longer than its records (a record whose count never reached
+// the header) is taken, and the next record goes where the count says.
+TEST(Database, DamagedHeadersAreRefused) {
+  ScratchDir dir;
+  const std::string path = dir.File("ats.dbf");
+  ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(true)));
+  {
+    Database db;
+    ASSERT_TRUE(db.Open(path) && StoreCall(db, 1) && StoreCall(db, 2) && db.Close());
+  }
+  const std::string good = Slurp(path);
+  const auto patched = [&](std::size_t at, std::initializer_list<unsigned char> bytes) {
+    std::string file = good;
+    for (unsigned char b : bytes) file[at++] = static_cast<char>(b);
+    return file;
+  };
+  const struct {
+    const char* Name;
+    std::string File;
+  } cases[] = {
+      {"three records counted", patched(4, {3})},
+      {"count beyond 2^31", patched(4, {0x00, 0x53, 0x00, 0x95})},
+      {"header longer than the file", patched(8, {0xFF, 0x7F})},
+      {"header without a field", patched(8, {0x21, 0x00})},
+      {"record length 0", patched(10, {0x00, 0x00})},
+      {"cut inside the header", good.substr(0, 40)},
+      {"cut inside the second record", good.substr(0, good.size() - 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.File;
+    Database db;
+    EXPECT_FALSE(db.Open(path));
+    EXPECT_EQ(Slurp(path), c.File);
+  }
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << patched(4, {1});
+  Database db;
+  ASSERT_TRUE(db.Open(path));
+  EXPECT_EQ(db.RecordCount(), 1);
+  ASSERT_TRUE(StoreCall(db, 3));
+  ASSERT_TRUE(db.Close());
+  auto c = ReadWithDbfread(path);
+  ASSERT_EQ(c.Records.size(), 2u);
+  EXPECT_EQ(c.Records[1][3], "83                ");
+}
+
 TEST(Database, CloseAllClosesEveryOpenDatabase) {
   ScratchDir dir;
   ASSERT_TRUE(CreateDatabase(dir.File("a.dbf"), CallDatabaseFields(true)));

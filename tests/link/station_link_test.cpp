@@ -242,9 +242,9 @@ TEST(StationLink, SetStationClockSendsThePcClockKeyed) {
   EXPECT_NEAR(rig.link.StationTime, units, 2);
   const sim::LogEntry& sent = rig.core.Log().back();
   ASSERT_EQ(sent.Command, 0x85);
-  const sim::Bytes expected = {static_cast<uint8_t>(rig.link.StationDay), static_cast<uint8_t>(rig.link.StationDay >> 8),
-                               static_cast<uint8_t>(rig.link.StationTime),
-                               static_cast<uint8_t>(rig.link.StationTime >> 8)};
+  const sim::Bytes expected = {
+      static_cast<uint8_t>(rig.link.StationDay), static_cast<uint8_t>(rig.link.StationDay >> 8),
+      static_cast<uint8_t>(rig.link.StationTime), static_cast<uint8_t>(rig.link.StationTime >> 8)};
   sim::Bytes trimmed = expected;
   while (!trimmed.empty() && trimmed.back() == 0) trimmed.pop_back();
   EXPECT_EQ(sent.Data, trimmed);
@@ -338,8 +338,7 @@ TEST(StationLink, LineThatStopsEchoingStillWorks) {
 TEST(StationLink, InterruptChoiceBecomesTheVectorNumber) {
   const struct {
     uint8_t port, irq, vector;
-  } cases[] = {{0, 255, 0x0C}, {1, 255, 0x0B}, {2, 7, 0x0C}, {3, 255, 0x0B},
-               {1, 4, 0x0C},   {0, 3, 0x0B},   {2, 0, 0x00}};
+  } cases[] = {{0, 255, 0x0C}, {1, 255, 0x0B}, {2, 7, 0x0C}, {3, 255, 0x0B}, {1, 4, 0x0C}, {0, 3, 0x0B}, {2, 0, 0x00}};
   for (const auto& c : cases) {
     Rig rig;
     rig.port = c.port;

@@ -60,8 +60,8 @@ TEST(CallRecords, ModelOneRecordsAreRealistic) {
   }
   EXPECT_GT(extensions.size(), 20u);
   EXPECT_EQ(trunks.size(), 6u);
-  EXPECT_GT(withNumber, 100);   // mostly outgoing calls
-  EXPECT_LT(withNumber, 190);   // and some incoming ones
+  EXPECT_GT(withNumber, 100);  // mostly outgoing calls
+  EXPECT_LT(withNumber, 190);  // and some incoming ones
   EXPECT_EQ(GenerateCallRecords(id, 42, 200, now), records);
   EXPECT_NE(GenerateCallRecords(id, 43, 200, now), records);
 }

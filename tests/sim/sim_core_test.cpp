@@ -96,7 +96,7 @@ TEST(SimCore, VersionBytes) {
     const char* text;
     bool ok;
     uint8_t b6, b7;
-  } cases[] = {{"9.5", true, 0x95, 0x00},  {"10.0", true, 0x00, 0x01}, {"12.2", true, 0x22, 0x01},
+  } cases[] = {{"9.5", true, 0x95, 0x00},   {"10.0", true, 0x00, 0x01}, {"12.2", true, 0x22, 0x01},
                {"123.4", true, 0x34, 0x12}, {"7.15", true, 0x7F, 0x00}, {"7.16", false, 0, 0},
                {"12", false, 0, 0},         {".5", false, 0, 0},        {"1a.2", false, 0, 0}};
   for (const auto& c : cases) {
@@ -183,9 +183,9 @@ TEST(SimCore, NumberTablesOfLinkedStations) {
   EXPECT_EQ(Decode(Send(core, Request(core, 0x84, {0x02})), key).length, 0);
   const Answer a = Decode(Send(core, {0x40, 0x01}), key);
   ASSERT_EQ(a.length, 208);
-  EXPECT_EQ(a.data[0] | a.data[1] << 8, 0x04AA);            // entry 0: 400
+  EXPECT_EQ(a.data[0] | a.data[1] << 8, 0x04AA);                  // entry 0: 400
   EXPECT_EQ(a.data[2 * 100] | a.data[2 * 100 + 1] << 8, 0x0528);  // entry 100: 528
-  EXPECT_EQ(a.data[2 * 8] | a.data[2 * 8 + 1] << 8, 0);     // an unused entry
+  EXPECT_EQ(a.data[2 * 8] | a.data[2 * 8 + 1] << 8, 0);           // an unused entry
   EXPECT_EQ(Decode(Send(core, Request(core, 0x84, {})), key).length, 0);
   EXPECT_EQ(core.SelectedStation(), 0);
 }
@@ -202,6 +202,7 @@ TEST(SimCore, Faults) {
       {"stray:84", 0x84, {0xA5, 0x5A, 0x00, 0x00}},
       {"cut:84", 0x84, {0x00}},
       {"vanish:any", 0x84, {}},
+      {"lengthonly:84", 0x84, {0x00}},
       {"checksum:01:2", 0x84, {0x00, 0x00}},  // other request: untouched
   };
   for (const auto& c : cases) {

@@ -26,9 +26,7 @@ struct Rig {
     const int n = link.Query(code);
     return n < 0 ? Bytes{0xEE, 0xEE, 0xEE} : Bytes(link.Buffer(), link.Buffer() + n);
   }
-  int Write(uint8_t code, const Bytes& data) {
-    return link.Exchange(code, data.data(), static_cast<int>(data.size()));
-  }
+  int Write(uint8_t code, const Bytes& data) { return link.Exchange(code, data.data(), static_cast<int>(data.size())); }
   SimCore core;
   uint8_t port = 0, retries = 0, irq = 0;
   uint16_t speed = 0;
@@ -56,7 +54,7 @@ TEST(StationTables, TimerRecords) {
   Bytes written(46, 0);
   written[2] = 0x28;
   EXPECT_EQ(rig.Write(0x89, written), 0);
-  EXPECT_EQ(rig.Read(0x09), written);  // the bytes not sent read as zero
+  EXPECT_EQ(rig.Read(0x09), written);       // the bytes not sent read as zero
   EXPECT_EQ(rig.Write(0x88, written), -1);  // the steps cannot be written
 }
 

@@ -64,8 +64,17 @@ TEST(FormatRecordDate, EachOutputKind) {
     int16_t Kind;
     const char* Text;
   } cases[] = {
-      {7304, OUT_DBASE, "31.12.99"},  {7305, OUT_DBASE, "01.01.00"},   {7305, OUT_LISTING, "01-01-2000"},
-      {7305, OUT_IMPORT, "20000101"}, {59, OUT_LISTING, "29-02-1980"}, {9132, OUT_DBASE, "01.01.05"},
+      {7304, OUT_DBASE, "31.12.99"},
+      {7305, OUT_DBASE, "01.01.00"},
+      {7305, OUT_LISTING, "01-01-2000"},
+      {7305, OUT_IMPORT, "20000101"},
+      {59, OUT_LISTING, "29-02-1980"},
+      {9132, OUT_DBASE, "01.01.05"},
+      // garbled day numbers beyond 2099 still give a two-digit year
+      {43830, OUT_DBASE, "01.01.00"},
+      {43830, OUT_LISTING, "01-01-2100"},
+      {65535, OUT_DBASE, "05.06.59"},
+      {65535, OUT_IMPORT, "21590605"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(MakeAnswer(c.Day, 0, 0, {}), 1, 1, c.Kind).Date, std::string(c.Text)) << c.Day;

@@ -1,6 +1,10 @@
 #include "stnserv/prnom.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "serv_rig.h"
 
@@ -68,5 +72,50 @@ TEST(Prnom, Failures) {
     EXPECT_EQ(rig.err.Code, common::ERR_FILE_OPEN);
     EXPECT_STREQ(rig.err.Place, "Stnserv");
     EXPECT_STREQ(rig.err.Detail, "Prnom.tmp");
+  }
+}
+
+// A list that fails midway, on the line or on a full disk (here: a file-size
+// limit below the new list's size), leaves the old list whole and no
+// temporary file beside it.
+TEST(Prnom, FailureMidwayKeepsTheOldList) {
+  const struct {
+    const char* Name;
+    const char* Fault;  // rule for the exchange's answers, or null
+    rlim_t SizeLimit;   // 0: none
+    int16_t Code;
+  } cases[] = {
+      {"second table unreadable", "silence:4001:2:0", 0, common::ERR_COM},
+      {"disk full", nullptr, 1500, common::ERR_FILE_WRITE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ServRig rig(2, 0x03, 2);
+    ASSERT_TRUE(rig.Identify());
+    sim::Bytes table;
+    for (int j = 0; j < 104; ++j) table.insert(table.end(), {0x34, 0x02});
+    rig.core.Tables().Numbers(0) = rig.core.Tables().Numbers(1) = table;
+    if (c.Fault) rig.Fault(c.Fault);
+    const std::string old = "200 1111\r\n201 2222\r\n";
+    std::ofstream("Prnom.tmp", std::ios::binary) << old;
+
+    // In a child, so that the limit stays with it; its exit status is the code.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.SizeLimit, c.SizeLimit};
+      if (c.SizeLimit) setrlimit(RLIMIT_FSIZE, &limit);
+      const bool written = stnserv::WritePrnomList(rig.s);
+      _exit(written ? 100 : rig.err.Code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.Code);
+    EXPECT_EQ(Slurp("Prnom.tmp"), old);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Prnom.tmp"});
   }
 }

@@ -1,6 +1,10 @@
 #include "stnserv/text_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -21,28 +25,47 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-TEST(TextFile, AppendKeepsAndReplaceDropsOldLines) {
+TEST(TextFile, AppendKeepsOldLines) {
   ScratchDir dir;
   const std::string path = dir.File("kvt_dat.txt");
   std::ofstream(path, std::ios::binary) << "old 1\r\nold 2\r\nold 3\r\n";
-  {
-    TextFile f;
-    ASSERT_TRUE(f.Open(path, TextFile::Mode::Append, true));
-    EXPECT_TRUE(f.WriteLine("new"));
-    EXPECT_EQ(Slurp(path), "old 1\r\nold 2\r\nold 3\r\nnew\r\n");  // written through before Close
-  }
   TextFile f;
-  ASSERT_TRUE(f.Open(path, TextFile::Mode::Replace, false));
-  EXPECT_TRUE(f.WriteLine(""));
+  ASSERT_TRUE(f.Open(path, true));
+  EXPECT_TRUE(f.WriteLine("new"));
+  EXPECT_EQ(Slurp(path), "old 1\r\nold 2\r\nold 3\r\nnew\r\n");  // written through before Close
   EXPECT_TRUE(f.Close());
-  EXPECT_EQ(Slurp(path), "\r\n");
 }
 
 TEST(TextFile, OpenAndWriteFailures) {
   ScratchDir dir;
   TextFile f;
-  EXPECT_FALSE(f.Open(dir.File("no/such/dir.txt"), TextFile::Mode::Append, true));
+  EXPECT_FALSE(f.Open(dir.File("no/such/dir.txt"), true));
   EXPECT_FALSE(f.WriteLine("x"));
-  ASSERT_TRUE(f.Open("/dev/full", TextFile::Mode::Append, false));
+  ASSERT_TRUE(f.Open("/dev/full", false));
   EXPECT_FALSE(f.WriteLine("x"));
+}
+
+// On a full disk (here: a file-size limit) the line that does not fit leaves
+// nothing of itself: the file ends with the last whole line.
+TEST(TextFile, LineThatDoesNotFitIsCutOffAgain) {
+  ScratchDir dir;
+  const std::string path = dir.File("kvt_dat.txt");
+  std::ofstream(path, std::ios::binary) << "earlier\r\n";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{40, 40};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TextFile f;
+    if (!f.Open(path, true)) _exit(10);
+    int written = 0;
+    while (written < 10 && f.WriteLine("0123456789")) ++written;
+    _exit(written);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);  // 9 + 2 x 12 bytes fit in 40, the third line does not
+  EXPECT_EQ(Slurp(path), "earlier\r\n0123456789\r\n0123456789\r\n");
 }
