@@ -15,6 +15,15 @@ constexpr std::size_t kMaxLineChars = 119;
 
 enum class LineRead { Line, End };
 
+// A line end right after a line of the longest length still ends that line
+// (a longer line goes on as the next one).
+void SkipLineEnd(std::FILE* f) {
+  const long at = std::ftell(f);
+  int c = std::getc(f);
+  if (c == '\r') c = std::getc(f);
+  if (c != '\n' && at >= 0) std::fseek(f, at, SEEK_SET);
+}
+
 // Reads one line of at most 119 characters, up to the next line feed, which is
 // consumed and not stored; a CR before the line feed belongs to the line end.
 LineRead ReadLine(std::FILE* f, std::string& out) {
@@ -30,6 +39,7 @@ LineRead ReadLine(std::FILE* f, std::string& out) {
     }
     out += static_cast<char>(c);
   }
+  SkipLineEnd(f);
   return LineRead::Line;
 }
 

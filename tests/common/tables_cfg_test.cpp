@@ -106,6 +106,27 @@ TEST_F(TablesCfgTest, LongLinesAndBlankLines) {
   EXPECT_EQ(cfg.LineInt(29), 0);
 }
 
+// A line of exactly the longest length keeps its line end (found by the
+// settings fuzz target: such a line, saved and read again, shifted every
+// later line down by one).
+TEST_F(TablesCfgTest, LineOfTheLongestLengthKeepsItsLineEnd) {
+  for (const std::string end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(end.size());
+    Write(std::string(119, 'a') + end + "X.DAT" + end + std::string(119, 'b') + "\r" + "c\r\n%\r\n");
+    TablesCfg cfg(name_.c_str());
+    EXPECT_TRUE(cfg.Load());
+    EXPECT_EQ(std::string(cfg.Line(1)), std::string(119, 'a'));
+    EXPECT_STREQ(cfg.Line(2), "X.DAT");
+    EXPECT_EQ(std::string(cfg.Line(3)), std::string(119, 'b'));
+    EXPECT_STREQ(cfg.Line(4), "c");  // a CR without a line feed is no line end (and trimmed)
+    cfg.Changed = true;
+    ASSERT_TRUE(cfg.Save());
+    TablesCfg again(name_.c_str());
+    EXPECT_TRUE(again.Load());
+    for (int n = 1; n <= 5; ++n) EXPECT_STREQ(again.Line(n), cfg.Line(n)) << n;
+  }
+}
+
 TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
   {
     TablesCfg cfg(name_.c_str());
