@@ -15,15 +15,6 @@ constexpr std::size_t kMaxLineChars = 119;
 
 enum class LineRead { Line, End };
 
-// A line end right after a line of the longest length still ends that line
-// (a longer line goes on as the next one).
-void SkipLineEnd(std::FILE* f) {
-  const long at = std::ftell(f);
-  int c = std::getc(f);
-  if (c == '\r') c = std::getc(f);
-  if (c != '\n' && at >= 0) std::fseek(f, at, SEEK_SET);
-}
-
 // Reads one line of at most 119 characters, up to the next line feed, which is
 // consumed and not stored; a CR before the line feed belongs to the line end.
 LineRead ReadLine(std::FILE* f, std::string& out) {
@@ -39,7 +30,15 @@ LineRead ReadLine(std::FILE* f, std::string& out) {
     }
     out += static_cast<char>(c);
   }
-  SkipLineEnd(f);
+  // A line end right after the longest line belongs to it: only a longer
+  // line continues as the next one.
+  int c = std::getc(f);
+  if (c == '\r') {
+    int next = std::getc(f);
+    if (next == '\n') return LineRead::Line;
+    if (next != EOF) std::ungetc(next, f);
+  }
+  if (c != '\n' && c != EOF) std::ungetc(c, f);
   return LineRead::Line;
 }
 

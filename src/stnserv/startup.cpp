@@ -24,9 +24,13 @@ void TakeSettings(Stnserv& s) {
   s.ExtraCheck = s.Cfg.LineInt(29) != 0;
 }
 
+// The error box; a screen started only for it is given back afterwards, so
+// the terminal is whole again when the exit routine shows the last message.
 bool ShowInWindow(const char* text) {
+  const bool wasActive = textwin::ScreenActive();
   if (!textwin::StartScreen()) return false;
   textwin::ErrorBox(text);
+  if (!wasActive) textwin::EndScreen();
   return true;
 }
 
@@ -44,11 +48,11 @@ void CleanUp() {
   textwin::EndScreen();
 }
 
-// Step 6: with a mouse present, buttons act as keys and menus take clicks.
-// Nothing is started without a terminal.
+// Step 6: the mouse fully on (buttons as keys, clicks in menus) for the
+// windows of dialog mode; it takes effect when a window starts the screen.
 void EnableMouse() {
-  if (textwin::TerminalAvailable() && textwin::MousePresent())
-    textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
+  textwin::EnableMouse(true);
+  textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
 }
 
 // Step 11: a model-1 exchange needs software version 10.0 or later.

@@ -104,27 +104,28 @@ TEST_F(TablesCfgTest, LongLinesAndBlankLines) {
   EXPECT_EQ(std::string(cfg.Line(2)), std::string(31, 'a'));
   EXPECT_STREQ(cfg.Line(3), "");
   EXPECT_EQ(cfg.LineInt(29), 0);
+
+  // A line of exactly 119 characters is one line, and so it survives a save.
+  cfg.SetLine(2, std::string(119, 'b').c_str());
+  ASSERT_TRUE(cfg.Save());
+  TablesCfg again(name_.c_str());
+  EXPECT_TRUE(again.Load());
+  EXPECT_EQ(std::string(again.Line(2)), std::string(119, 'b'));
+  EXPECT_STREQ(again.Line(3), "");
+  EXPECT_STREQ(again.Line(4), "2");
 }
 
-// A line of exactly the longest length keeps its line end (found by the
-// settings fuzz target: such a line, saved and read again, shifted every
-// later line down by one).
-TEST_F(TablesCfgTest, LineOfTheLongestLengthKeepsItsLineEnd) {
-  for (const std::string end : {"\r\n", "\n"}) {
-    SCOPED_TRACE(end.size());
-    Write(std::string(119, 'a') + end + "X.DAT" + end + std::string(119, 'b') + "\r" + "c\r\n%\r\n");
-    TablesCfg cfg(name_.c_str());
-    EXPECT_TRUE(cfg.Load());
-    EXPECT_EQ(std::string(cfg.Line(1)), std::string(119, 'a'));
-    EXPECT_STREQ(cfg.Line(2), "X.DAT");
-    EXPECT_EQ(std::string(cfg.Line(3)), std::string(119, 'b'));
-    EXPECT_STREQ(cfg.Line(4), "c");  // a CR without a line feed is no line end (and trimmed)
-    cfg.Changed = true;
-    ASSERT_TRUE(cfg.Save());
-    TablesCfg again(name_.c_str());
-    EXPECT_TRUE(again.Load());
-    for (int n = 1; n <= 5; ++n) EXPECT_STREQ(again.Line(n), cfg.Line(n)) << n;
-  }
+// After a line of the longest length a line feed alone ends it too, while a
+// CR without a line feed is no line end and starts the next line.
+TEST_F(TablesCfgTest, LineEndsAfterTheLongestLine) {
+  Write(std::string(119, 'a') + "\nX.DAT\n" + std::string(119, 'b') + "\rc\r\n%\r\n");
+  TablesCfg cfg(name_.c_str());
+  EXPECT_TRUE(cfg.Load());
+  EXPECT_EQ(std::string(cfg.Line(1)), std::string(119, 'a'));
+  EXPECT_STREQ(cfg.Line(2), "X.DAT");
+  EXPECT_EQ(std::string(cfg.Line(3)), std::string(119, 'b'));
+  EXPECT_STREQ(cfg.Line(4), "c");  // the CR is trimmed
+  EXPECT_STREQ(cfg.Line(5), "1  A");
 }
 
 TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
