@@ -1,8 +1,10 @@
 // Call-record answers of any content, decoded for every layout and written as
-// the lines of all three outputs: the fields keep their widths and the lines
-// their shape whatever the exchange sends.
+// the lines of the outputs (listing header, listing line, import line): the
+// fields keep their widths and the lines their shape whatever the exchange
+// sends.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "stnserv/call_record.h"
 #include "stnserv/record_lines.h"
@@ -59,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(program == 0 ? text == "    "
                      : (text.size() == 4 || text.size() == 5) && text.back() >= '0' && text.back() <= '9');
   Check(kvt::stnserv::UnpackDialledDigits(answer + 11, 18).size() <= 18);
+
+  // The listing's header for a clock read from the same bytes.
+  kvt::link::CalendarTime now;
+  uint16_t day = static_cast<uint16_t>(answer[0] | answer[1] << 8),
+           units = static_cast<uint16_t>(answer[2] | answer[3] << 8);
+  kvt::link::UnitsToDateTime(day, units, unitSeconds, now);
+  const std::vector<std::string> header = kvt::stnserv::ListingHeader(now);
+  Check(header.size() == 3 && header[0].empty() && header[1].size() == 18 + 19);
+  for (const std::string& line : header) CheckLine(line, 0, 0);
 
   for (int16_t kind : {kvt::stnserv::OUT_DBASE, kvt::stnserv::OUT_LISTING, kvt::stnserv::OUT_IMPORT}) {
     const kvt::stnserv::RecordLayout layout{model, stations, unitSeconds, kind};

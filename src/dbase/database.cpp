@@ -1,12 +1,15 @@
 // The database layer over shapelib's dBASE routines. shapelib reaches the
 // file only through the I/O hooks below, which open exactly the file named
-// (whatever its extension), write nothing once a write has failed, and sync
-// the file to the disk before every seek that follows a write: the record
-// written at the end of the file is on disk before the header that counts it.
+// (whatever its extension), write nothing once a write has failed (and cut
+// the file back to the records its header counts when it is closed), and
+// sync the file to the disk before every seek that follows a write: the
+// record written at the end of the file is on disk before the header that
+// counts it.
 #include "dbase/database.h"
 
 #include <fcntl.h>
 #include <shapefil.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,10 +39,17 @@ HookFile* g_lastOpened = nullptr;
 SAFile AsSaFile(HookFile* f) { return reinterpret_cast<SAFile>(f); }
 HookFile* AsHookFile(SAFile f) { return reinterpret_cast<HookFile*>(f); }
 
+// After a failed write nothing more goes to the file: what the stream still
+// holds is dropped, so that no later flush puts it there.
+void Fail(HookFile* f) {
+  f->Failed = true;
+  __fpurge(f->Stream);
+}
+
 void Sync(HookFile* f) {
   if (!f->Dirty) return;
   f->Dirty = false;
-  if (std::fflush(f->Stream) != 0 || fdatasync(fileno(f->Stream)) != 0) f->Failed = true;
+  if (std::fflush(f->Stream) != 0 || fdatasync(fileno(f->Stream)) != 0) Fail(f);
 }
 
 bool EndsWithNoCase(const char* s, const char* tail) {
@@ -84,7 +94,7 @@ SAOffset HookWrite(void* p, SAOffset size, SAOffset count, SAFile file) {
   if (f->Failed) return 0;
   f->Dirty = true;
   SAOffset done = std::fwrite(p, size, count, f->Stream);
-  if (done != count) f->Failed = true;
+  if (done != count) Fail(f);
   return done;
 }
 
@@ -102,9 +112,12 @@ int HookFlush(SAFile file) {
   return f->Failed ? EOF : 0;
 }
 
+// A file whose writes failed (a full disk) may end in part of the record
+// being appended: it is cut back to the records its header counts.
 int HookClose(SAFile file) {
   HookFile* f = AsHookFile(file);
   Sync(f);
+  if (f->Failed) CutBackToCountedRecords(fileno(f->Stream));
   if (std::fclose(f->Stream) != 0) f->Failed = true;
   f->Stream = nullptr;
   if (g_lastOpened == f) g_lastOpened = nullptr;

@@ -44,7 +44,8 @@ class Database {
   bool WriteRecord();
 
   // Closes the file; a record started but not written is dropped. False when
-  // a write failed at any time since Open.
+  // a write failed at any time since Open; the file then ends with the
+  // records its header counts (no part of a failed record stays).
   bool Close();
 
   int RecordCount() const;

@@ -115,6 +115,19 @@ TEST_F(TablesCfgTest, LongLinesAndBlankLines) {
   EXPECT_STREQ(again.Line(4), "2");
 }
 
+// After a line of the longest length a line feed alone ends it too, while a
+// CR without a line feed is no line end and starts the next line.
+TEST_F(TablesCfgTest, LineEndsAfterTheLongestLine) {
+  Write(std::string(119, 'a') + "\nX.DAT\n" + std::string(119, 'b') + "\rc\r\n%\r\n");
+  TablesCfg cfg(name_.c_str());
+  EXPECT_TRUE(cfg.Load());
+  EXPECT_EQ(std::string(cfg.Line(1)), std::string(119, 'a'));
+  EXPECT_STREQ(cfg.Line(2), "X.DAT");
+  EXPECT_EQ(std::string(cfg.Line(3)), std::string(119, 'b'));
+  EXPECT_STREQ(cfg.Line(4), "c");  // the CR is trimmed
+  EXPECT_STREQ(cfg.Line(5), "1  A");
+}
+
 TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
   {
     TablesCfg cfg(name_.c_str());

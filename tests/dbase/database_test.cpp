@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +221,42 @@ TEST(Database, DamagedHeadersAreRefused) {
   auto c = ReadWithDbfread(path);
   ASSERT_EQ(c.Records.size(), 2u);
   EXPECT_EQ(c.Records[1][3], "83                ");
+}
+
+// A full disk (here: a file-size limit) fails the record that does not fit;
+// no part of it stays: the file ends with the counted records and the end
+// mark, so a reader that reads up to the end mark finds no half record.
+TEST(Database, RecordThatDoesNotFitLeavesNothingBehind) {
+  ScratchDir dir;
+  const std::string path = dir.File("ats.dbf");
+  ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(true)));
+  const std::size_t empty = Slurp(path).size();  // header, end mark
+  const std::size_t record = 1 + 8 + 8 + 3 + 18 + 8 + 3;
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t size = empty + 3 * record + record / 2;
+    const rlimit limit{size, size};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Database db;
+    if (!db.Open(path)) _exit(10);
+    int stored = 0;
+    while (stored < 10 && StoreCall(db, stored + 1)) ++stored;
+    _exit(db.Close() ? 11 : stored);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  const std::string file = Slurp(path);
+  EXPECT_EQ(file.size(), empty + 3 * record);
+  EXPECT_EQ(file.back(), '\x1A');
+  auto c = ReadWithDbfread(path);
+  ASSERT_TRUE(c.Ok);
+  EXPECT_EQ(c.HeaderRecords, 3);
+  ASSERT_EQ(c.Records.size(), 3u);
+  EXPECT_EQ(c.Records[2][3], "83                ");
 }
 
 TEST(Database, CloseAllClosesEveryOpenDatabase) {
