@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "dbase/call_db.h"
-#include "dbase/dbf_reader.h"
 #include "stnserv/call_record.h"
 #include "stnserv/record_lines.h"
+#include "support/dbf_reader.h"
 #include "support/process.h"
 
 namespace kvt::faults {
