@@ -14,20 +14,15 @@
 
 #include "dbase/call_db.h"
 #include "support/dbf_reader.h"
+#include "support/files.h"
 #include "text/cp866.h"
 
 using namespace kvt::dbase;
+using kvt::testing::Slurp;
 using kvt::testing_support::ReadWithDbfread;
 using kvt::testing_support::ScratchDir;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 bool StoreCall(Database& db, int i) {
   std::string n = std::to_string(i);

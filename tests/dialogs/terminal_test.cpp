@@ -5,26 +5,16 @@
 #include <ctime>
 #include <string>
 
-#include "support/tmux_session.h"
+#include "support/process.h"
+#include "support/tmux_checks.h"
 
+using kvt::testing::ExpectColors;
 using kvt::testing::PaneCell;
 using kvt::testing::TmuxSession;
 
 namespace {
 
-std::string Tool() {
-  const char* dir = std::getenv("KVT_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/dialog_try";
-}
-
-#define REQUIRE_TMUX() \
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing"
-
-// ANSI colours: 0 black, 4 blue, 11 yellow, 15 white.
-void ExpectColors(const PaneCell& c, int fg, int bg, const std::string& what) {
-  EXPECT_EQ(c.fg, fg) << what << " '" << c.ch << "'";
-  EXPECT_EQ(c.bg, bg) << what << " '" << c.ch << "'";
-}
+std::string Tool() { return kvt::testing::Bin("dialog_try"); }
 
 // Reads the pane until the cell has the background, at most a few seconds.
 std::vector<std::vector<PaneCell>> WaitBackground(TmuxSession& t, int row, int col, int bg) {

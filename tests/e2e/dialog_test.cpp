@@ -5,16 +5,14 @@
 
 #include "e2e_rig.h"
 #include "support/dbf_reader.h"
-#include "support/tmux_session.h"
+#include "support/tmux_checks.h"
 
 namespace kvt::e2e {
 namespace {
 
+using testing::ExpectColors;
 using testing::PaneCell;
 using testing::TmuxSession;
-
-#define REQUIRE_TMUX() \
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is missing"
 
 TEST(DialogWithoutTerminal, ReportsOnTheConsoleAndNeverWaits) {
   TempDir dir;
@@ -43,11 +41,6 @@ std::unique_ptr<TmuxSession> InTerminal(const TempDir& dir, const std::string& c
   o.cwd = dir.path;
   o.env["KVT_COM1"] = com1;
   return std::make_unique<TmuxSession>("'" + Bin("stnserv") + "' " + args, o);
-}
-
-void ExpectColors(const PaneCell& c, int fg, int bg, const std::string& what) {
-  EXPECT_EQ(c.fg, fg) << what << " '" << c.ch << "'";
-  EXPECT_EQ(c.bg, bg) << what << " '" << c.ch << "'";
 }
 
 // A bad command line in dialog mode (/d, or /e): the error box, white and

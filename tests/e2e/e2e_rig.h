@@ -13,10 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "text/cp866.h"
 
 namespace kvt::e2e {
+
+using kvt::testing::CrLfLines;
+using kvt::testing::Slurp;
+using kvt::testing::Spit;
 
 using testing::Bin;
 using testing::RunOptions;
@@ -24,27 +29,6 @@ using testing::RunResult;
 using testing::TempDir;
 using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void Spit(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
-
-// The lines of a CR LF text; a last line without its end is kept as it is.
-inline Strings CrLfLines(const std::string& text) {
-  Strings lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    lines.push_back(text.substr(at, end - at));
-  if (at < text.size()) lines.push_back(text.substr(at));
-  return lines;
-}
 
 inline std::string Utf8(const std::string& cp866) { return text::ToUtf8(cp866); }
 

@@ -15,27 +15,15 @@
 #include "stnserv/call_record.h"
 #include "stnserv/record_lines.h"
 #include "support/dbf_reader.h"
+#include "support/files.h"
 #include "support/process.h"
 
 namespace kvt::faults {
 
+using kvt::testing::CrLfLines;
+using kvt::testing::Slurp;
+
 using Strings = std::vector<std::string>;
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline Strings CrLfLines(const std::string& text) {
-  Strings lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    lines.push_back(text.substr(at, end - at));
-  if (at < text.size()) lines.push_back(text.substr(at));
-  return lines;
-}
 
 inline std::vector<uint8_t> FromHex(const std::string& hex) {
   std::vector<uint8_t> bytes;

@@ -57,7 +57,7 @@ const ModelCase kModels[] = {
     {3, 0x07, 1, "model23.hex", "model3"},
 };
 
-class DownloadEachModel : public testing::TestWithParam<std::tuple<int, int16_t>> {};
+class DownloadEachModel : public ::testing::TestWithParam<std::tuple<int, int16_t>> {};
 
 }  // namespace
 
@@ -105,8 +105,8 @@ TEST_P(DownloadEachModel, FilesMatchAndBufferIsEmptied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOutputs, DownloadEachModel,
-                         testing::Combine(testing::Values(0, 1, 2),
-                                          testing::Values(int16_t{1}, int16_t{2}, int16_t{3})),
+                         ::testing::Combine(::testing::Values(0, 1, 2),
+                                            ::testing::Values(int16_t{1}, int16_t{2}, int16_t{3})),
                          [](const auto& info) {
                            return std::string(kModels[std::get<0>(info.param)].Prefix) + "_b" +
                                   std::to_string(std::get<1>(info.param));

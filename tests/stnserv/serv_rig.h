@@ -22,31 +22,18 @@
 #include "sim/sim_core.h"
 #include "stnserv/stnserv.h"
 #include "support/dbf_reader.h"
+#include "support/files.h"
 
 namespace kvt::testing_support {
+
+using kvt::testing::CrLfLines;
+using kvt::testing::Slurp;
 
 inline sim::Identity ExchangeOf(uint8_t model, uint8_t flags) {
   sim::Identity id;
   id.Model = model;
   id.Flags = flags;
   return id;
-}
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Lines of a CR LF text (the last line end included in the last line's split).
-inline std::vector<std::string> CrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    lines.push_back(text.substr(at, end - at));
-  if (at < text.size()) lines.push_back(text.substr(at));
-  return lines;
 }
 
 struct ServRig {

@@ -46,9 +46,9 @@ TEST(StatusLine, ShownOnTheConsole) {
   rig.core.MutableId().FactoryNumber = 5;
   ASSERT_TRUE(rig.Identify());
   rig.s.StationName = "Центр"_cp;
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   EXPECT_TRUE(stnserv::ShowStatus(rig.s, true));
-  std::string out = testing::internal::GetCapturedStdout();
+  std::string out = ::testing::internal::GetCapturedStdout();
   const std::string start = "\nStnserv -- Korvalis Центр  зав.N 00005  Версия ПО:12.2   ";
   EXPECT_EQ(out.substr(0, start.size()), start);
   EXPECT_EQ(out.back(), '\n');

@@ -10,20 +10,11 @@
 #include <sstream>
 
 #include "support/dbf_reader.h"
+#include "support/files.h"
 
 using kvt::stnserv::TextFile;
+using kvt::testing::Slurp;
 using kvt::testing_support::ScratchDir;
-
-namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
 
 TEST(TextFile, AppendKeepsOldLines) {
   ScratchDir dir;

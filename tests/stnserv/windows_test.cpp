@@ -114,7 +114,7 @@ TEST(StatusWindow, ConsoleWithoutATerminal) {
   tw::UseTerminal();
   if (tw::TerminalAvailable()) GTEST_SKIP() << "runs on a terminal";
   DialogRig rig;
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   EXPECT_TRUE(stnserv::ShowStatus(rig.s, true));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nStnserv -- " + std::string(kLine) + "\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nStnserv -- " + std::string(kLine) + "\n");
 }
