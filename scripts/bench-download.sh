@@ -22,36 +22,21 @@ for p in stnsim stnserv mkcalldb; do
   [ -x "$bin/$p" ] || { echo "missing $bin/$p: build first" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-sim_pid=""
-cleanup() {
-  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
-    kill -TERM "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. scripts/exchange.sh
 cd "$work"
 mkdir baza
 "$bin/mkcalldb" --model1 'baza/ats.dbf'
 
-mkfifo ready
-"$bin/stnsim" --speed "$speed" --records "$records" --seed 11 --byte-pause "$pause" \
-  --dump-records records.hex --log requests.log >ready &
-sim_pid=$!
-exec 3<ready
-read -r -t 10 slave <&3 || { echo "stnsim did not start" >&2; exit 1; }
-exec 3<&-
+start_exchange "$bin/stnsim" --speed "$speed" --records "$records" --seed 11 --byte-pause "$pause" \
+  --dump-records records.hex --log requests.log
+slave=$port
 
 TIMEFORMAT='%R %U %S'
 set +e
 times=$( { time KVT_COM1="$slave" "$bin/stnserv" /n:1 /s:$speed /b:"$kind" >out.txt 2>&1; } 2>&1 )
 status=$?
 set -e
-kill -TERM "$sim_pid"
-wait "$sim_pid" || true
-sim_pid=""
+stop_exchange
 [ "$status" -eq 0 ] || { echo "stnserv ended with status $status:" >&2; cat out.txt >&2; exit 1; }
 
 # Wire bytes: requests (code, and for a data frame length, data, checksum)

@@ -10,22 +10,10 @@ for p in stnsim linkprobe; do
   [ -x "$bin/$p" ] || { echo "missing $bin/$p: build first" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-sim_pid=""
-cleanup() {
-  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
-    kill -TERM "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. scripts/exchange.sh
 
-mkfifo "$work/ready"
-"$bin/stnsim" --fault silence:any:1:0 >"$work/ready" &
-sim_pid=$!
-exec 3<"$work/ready"
-read -r -t 5 slave <&3 || { echo "stnsim did not start" >&2; exit 1; }
+start_exchange "$bin/stnsim" --fault silence:any:1:0
+slave=$port
 
 ticks=$(getconf CLK_TCK)
 sim_cpu() { awk -v t="$ticks" '{ printf "%.3f", ($14 + $15) / t }' "/proc/$sim_pid/stat"; }

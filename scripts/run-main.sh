@@ -11,47 +11,29 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" >/dev/null
 bin=$PWD/build/bin
 
-work=$(mktemp -d)
-sim_pid=""
-cleanup() {
-  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
-    kill -TERM "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. scripts/exchange.sh
 
 # The exchange: model 2 with two linked stations and a buffer of generated
 # calls; the first line it prints is its port. Started once per download with
 # a fresh buffer, and stopped by its process id.
-start_exchange() {
-  mkfifo "$work/ready.$1"
-  "$bin/stnsim" --model 2 --flags 0x03 --records "$2" --seed "$1" \
-    --dump-records "$work/exchange-$1.hex" >"$work/ready.$1" &
-  sim_pid=$!
-  exec 3<"$work/ready.$1"
-  read -r -t 10 port <&3 || { echo "stnsim did not start" >&2; exit 1; }
-  exec 3<&-
+# Starts it with a fresh buffer of $2 calls from seed $1.
+start_calls() {
+  start_exchange "$bin/stnsim" --model 2 --flags 0x03 --records "$2" --seed "$1" \
+    --dump-records "$work/exchange-$1.hex"
   echo "virtual exchange on $port (pid $sim_pid), $(grep -cv '^#' "$work/exchange-$1.hex") records in its buffer"
-}
-stop_exchange() {
-  kill -TERM "$sim_pid"
-  wait "$sim_pid" || true
-  sim_pid=""
 }
 
 cd "$work"
 mkdir baza
 "$bin/mkcalldb" 'baza/ats.dbf'
 set +e
-start_exchange 7 40
+start_calls 7 40
 echo '$ stnserv /n:1 /t /a /b:1'
 KVT_COM1=$port "$bin/stnserv" /n:1 /t /a /b:1
 echo "exit status: $?"
 stop_exchange
 echo
-start_exchange 8 12
+start_calls 8 12
 echo '$ stnserv /n:1 /b:2'
 KVT_COM1=$port "$bin/stnserv" /n:1 /b:2
 echo "exit status: $?"
