@@ -4,6 +4,7 @@
 
 #include "stnserv/clock.h"
 #include "stnserv/download.h"
+#include "stnserv/station_check.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
 #include "text/cp866.h"
@@ -85,6 +86,7 @@ bool IdentifyStation(Stnserv& s) {
     s.Err.SetErr(kProgramName, common::ERR_COM, ": статус"_cp);
     return false;
   }
+  s.IdentificationLength = n;
   const uint8_t* answer = s.Link.Buffer();
   if (s.Link.Model == 2 || s.Link.Model == 3) s.StationMask = s.Link.StationFlags;
   if (s.Link.Model == 2) {
@@ -114,16 +116,21 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();
+  const bool servable = StationServable(s);
   if (s.Opts.OptT) {  // 8
-    if (!SetClock(s)) ExitStnserv();
+    if (servable && !SetClock(s)) ExitStnserv();
     if (!s.Opts.OptA && !ShowStatus(s, false)) ExitStnserv();
   }
   if (s.Opts.OptA && !ShowStatus(s, s.Opts.OptD != 0)) ExitStnserv();  // 9
   const bool download = s.Opts.OptB != 0;
   if (download && !ChooseOutput(s)) ExitStnserv();  // 10
-  if (!VersionAccepted(s)) ExitStnserv();           // 11
-  if (download) Download(s);                        // 12
-  ExitStnserv();                                    // 13
+  if ((s.Opts.OptT || download) && !servable) {
+    RefuseStation(s);
+    ExitStnserv();
+  }
+  if (!VersionAccepted(s)) ExitStnserv();  // 11
+  if (download) Download(s);               // 12
+  ExitStnserv();                           // 13
 }
 
 }  // namespace kvt::stnserv

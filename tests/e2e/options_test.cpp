@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "e2e_rig.h"
@@ -254,6 +255,62 @@ TEST(Options, OldSoftwareVersion) {
   Exchange y(other.path, {"--model", "3", "--version", "2.1"});
   ASSERT_TRUE(y.Started());
   EXPECT_EQ(Serv(other.path, y.Slave(), {"/n:1", "/t"}).status, 0);
+}
+
+}  // namespace
+}  // namespace kvt::e2e
+
+namespace kvt::e2e {
+namespace {
+
+// An exchange whose records the program cannot decode (a model other than
+// 1-3), or whose identification is too short to hold the model and the
+// frame key: its status line still shows, but no clock is set and no record
+// is fetched; the run ends with code 2 and says why.
+TEST(Options, ExchangeThatCannotBeServed) {
+  struct Case {
+    Strings Exchange;
+    const char* Status;  // the status line shown, "" for none (no /a)
+    const char* Why;
+  } cases[] = {
+      {{"--model", "7"}, "Korvalis  ?", "Модель станции 7 не поддерживается"},
+      {{"--model", "0"}, "Korvalis  ?", "Модель станции 0 не поддерживается"},
+      {{"--model", "2", "--id-length", "11"}, "", "Ответ опознания станции короток: 11 байт"},
+      {{"--model", "1", "--id-length", "5"}, "", "Ответ опознания станции короток: 5 байт"},
+  };
+  for (const Case& c : cases) {
+    for (const Strings& args : {Strings{"/n:1", "/b:1"}, Strings{"/n:1", "/t", "/b:3"}, Strings{"/n:1", "/t"}}) {
+      SCOPED_TRACE(std::string(c.Why) + " " + args.back());
+      TempDir dir;
+      std::filesystem::create_directory(dir / "baza");
+      ASSERT_TRUE(MakeDatabase(dir.path, "baza/ats.dbf"));
+      const std::string database = Slurp(dir / "baza/ats.dbf");
+      Strings exchange = c.Exchange;
+      exchange.insert(exchange.end(), {"--records", "4"});
+      Exchange x(dir.path, exchange);
+      ASSERT_TRUE(x.Started());
+      const RunResult r = Serv(dir.path, x.Slave(), args);
+      EXPECT_EQ(r.status, 2) << r.out << r.err;
+      const std::string end = std::string("\nStnserv -- Конец работы - ") + c.Why + "\n";
+      ASSERT_GE(r.out.size(), end.size()) << r.out;
+      EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+      if (*c.Status && args[1] == "/t") {
+        EXPECT_EQ(r.out.rfind("\nStnserv -- " + std::string(c.Status) + "\n", 0), 0u) << r.out;
+      }
+      x.Stop();
+      Strings requests = x.Requests();
+      requests.erase(std::remove(requests.begin(), requests.end(), "00"), requests.end());
+      EXPECT_EQ(requests, Strings{"01"});
+      EXPECT_EQ(x.Kept(), x.Original());
+      EXPECT_EQ(Slurp(dir / "baza/ats.dbf"), database);
+      EXPECT_FALSE(std::filesystem::exists(dir / "kvt_dat.txt"));
+    }
+  }
+  // The status line alone asks nothing of the exchange: it ends normally.
+  TempDir dir;
+  Exchange x(dir.path, {"--model", "7"});
+  ASSERT_TRUE(x.Started());
+  EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1", "/a"}).status, 0);
 }
 
 }  // namespace
