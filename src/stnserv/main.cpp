@@ -1,4 +1,5 @@
 // stnserv: the service program of the exchange.
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ link::StationLink g_link(g_opts.PortIndex, g_opts.Retries, g_opts.Irq, g_opts.Sp
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit, or a pipe whose reader went away, makes the write
+  // fail (EFBIG, EPIPE) instead of ending the program in the middle of a
+  // record: the write error then ends the run with the file cut back.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   // Arguments arrive in the user's charset; the programs work in CP866.
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(text::FromUtf8(argv[i]));

@@ -1,6 +1,6 @@
 // A download onto a full disk: the output file has room for its first 4096
 // bytes only, on a small memory file system filled up beside it (as root, in
-// a private mount namespace) or else under a file-size limit. The run ends
+// a private mount namespace), or under a file-size limit. The run ends
 // with the output's write error and the file name, what the file held before
 // is untouched, the records that fitted follow it whole, and the record that
 // did not fit stays in the exchange with all after it.
@@ -28,9 +28,9 @@ cat /dev/zero >filler 2>/dev/null
 "$@"; status=$?
 rm -f filler; cp -p "$disk"/* "$work"/; exit $status)";
 
-// The same room through a file-size limit, with SIGXFSZ ignored so that the
-// write fails instead of ending the program.
-constexpr const char* kUnderSizeLimit = R"(cd "$1" && shift 2 && trap '' XFSZ && exec "$@")";
+// The same room through a file-size limit, as a shell or a quota sets it:
+// the program itself must keep the signal of the limit from ending it.
+constexpr const char* kUnderSizeLimit = R"(cd "$1" && shift 2 && exec "$@")";
 
 bool TmpfsUsable(const testing::TempDir& dir) {
   if (geteuid() != 0) return false;
@@ -42,10 +42,11 @@ bool TmpfsUsable(const testing::TempDir& dir) {
 
 // The wrapper for RunAgainst: stnserv then runs in work with the room above.
 Strings FullDisk(const testing::TempDir& dir, const std::string& work) {
-  if (TmpfsUsable(dir)) {
-    std::filesystem::create_directory(dir / "disk");
-    return {"/usr/bin/unshare", "-m", "/bin/sh", "-c", kOnFullTmpfs, "sh", work, dir / "disk"};
-  }
+  std::filesystem::create_directory(dir / "disk");
+  return {"/usr/bin/unshare", "-m", "/bin/sh", "-c", kOnFullTmpfs, "sh", work, dir / "disk"};
+}
+
+Strings SizeLimit(const std::string& work) {
   return {"/usr/bin/prlimit", "--fsize=" + std::to_string(kRoom), "/bin/sh", "-c", kUnderSizeLimit, "sh", work, "-"};
 }
 
@@ -70,6 +71,7 @@ struct DiskFull {
   int16_t Kind;
   const char* Out;
   const char* Message;  // UTF-8
+  bool Limit;           // a file-size limit rather than a full file system
 };
 
 class OntoAFullDisk : public ::testing::TestWithParam<DiskFull> {};
@@ -77,6 +79,7 @@ class OntoAFullDisk : public ::testing::TestWithParam<DiskFull> {};
 TEST_P(OntoAFullDisk, EndsWithTheWriteErrorAndKeepsWhatWasStored) {
   const DiskFull& c = GetParam();
   testing::TempDir dir;
+  if (!c.Limit && !TmpfsUsable(dir)) GTEST_SKIP() << "no private mount of a small file system here";
   const std::string work = dir / "work";
   std::filesystem::create_directory(work);
   const std::string path = work + "/" + c.Out;
@@ -87,8 +90,8 @@ TEST_P(OntoAFullDisk, EndsWithTheWriteErrorAndKeepsWhatWasStored) {
 
   Exchange x;
   x.Records = 20;
-  const RunResult r =
-      RunAgainst(x, dir, {"/n:1", "/b:" + std::to_string(c.Kind), std::string("/o:") + c.Out}, FullDisk(dir, work));
+  const RunResult r = RunAgainst(x, dir, {"/n:1", "/b:" + std::to_string(c.Kind), std::string("/o:") + c.Out},
+                                 c.Limit ? SizeLimit(work) : FullDisk(dir, work));
   EXPECT_EQ(r.Status, c.Kind == stnserv::OUT_DBASE ? 44 : 34) << r.Console;
   EXPECT_NE(r.Console.find(std::string("\nStnserv -- ") + c.Message + " " + c.Out + "\n"), std::string::npos)
       << r.Console;
@@ -109,10 +112,17 @@ TEST_P(OntoAFullDisk, EndsWithTheWriteErrorAndKeepsWhatWasStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Download, OntoAFullDisk,
-                         ::testing::Values(DiskFull{stnserv::OUT_DBASE, "ats.dbf", "Ошибка записи в базу"},
-                                           DiskFull{stnserv::OUT_LISTING, "kvt_dat.txt", "Ошибка записи в файл"}),
+                         ::testing::Values(DiskFull{stnserv::OUT_DBASE, "ats.dbf", "Ошибка записи в базу", false},
+                                           DiskFull{stnserv::OUT_LISTING, "kvt_dat.txt", "Ошибка записи в файл", false},
+                                           DiskFull{stnserv::OUT_IMPORT, "kvt_dat.txt", "Ошибка записи в файл", false},
+                                           DiskFull{stnserv::OUT_DBASE, "ats.dbf", "Ошибка записи в базу", true},
+                                           DiskFull{stnserv::OUT_LISTING, "kvt_dat.txt", "Ошибка записи в файл", true},
+                                           DiskFull{stnserv::OUT_IMPORT, "kvt_dat.txt", "Ошибка записи в файл", true}),
                          [](const ::testing::TestParamInfo<DiskFull>& info) {
-                           return info.param.Kind == stnserv::OUT_DBASE ? "database" : "listing";
+                           const char* kind = info.param.Kind == stnserv::OUT_DBASE     ? "database"
+                                              : info.param.Kind == stnserv::OUT_LISTING ? "listing"
+                                                                                        : "import";
+                           return std::string(kind) + (info.param.Limit ? "_sizeLimit" : "_fullDisk");
                          });
 
 }  // namespace
