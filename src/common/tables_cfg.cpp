@@ -6,6 +6,7 @@
 
 #include "common/atomic_file.h"
 #include "common/dos_path.h"
+#include "common/open_no_wait.h"
 
 namespace kvt::common {
 
@@ -82,7 +83,7 @@ void TablesCfg::SetDefaults() {
 }
 
 bool TablesCfg::Load() {
-  std::FILE* f = std::fopen(ResolveDosPath(fileName_).c_str(), "rb");
+  std::FILE* f = OpenRegularFile(ResolveDosPath(fileName_), "rb");  // a FIFO or device: as missing
   if (!f) {
     Changed = false;
     return false;

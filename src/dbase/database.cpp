@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "common/dos_path.h"
+#include "common/open_no_wait.h"
 #include "dbase/dbf_header.h"
 
 namespace kvt::dbase {
@@ -68,7 +69,7 @@ FILE* OpenStream(const char* path, const char* access) {
   if (std::strcmp(access, "rb+") != 0 && std::strcmp(access, "r+b") != 0) return nullptr;
   // Unbuffered: every record and header goes out at once, and a seek is only
   // a seek (a buffered stream would read the block around each position).
-  FILE* f = std::fopen(path, "rb+e");
+  FILE* f = common::OpenRegularFile(path, "rb+");
   if (f) std::setvbuf(f, nullptr, _IONBF, 0);
   return f;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "common/open_no_wait.h"
+
 namespace kvt::dbase {
 
 namespace {
@@ -22,7 +24,7 @@ DbfHeader DecodeDbfHeader(const unsigned char* head) {
 }
 
 bool ReadDbfHeader(const std::string& path, DbfHeader& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
+  std::FILE* f = common::OpenRegularFile(path, "rb");
   if (!f) return false;
   unsigned char head[kDbfFixedHeader];
   const bool read = std::fread(head, sizeof head, 1, f) == 1;

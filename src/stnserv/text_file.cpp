@@ -7,16 +7,26 @@
 #include <string>
 
 #include "common/dos_path.h"
+#include "common/open_no_wait.h"
 
 namespace kvt::stnserv {
 
 TextFile::~TextFile() { Close(); }
 
+// A pipe, a FIFO or a character device takes the lines as they come; only a
+// regular file can be synced (and cut back).
 bool TextFile::Open(std::string_view dosName, bool syncEachLine) {
   Close();
-  std::string path = common::ResolveDosPath(dosName);
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  sync_ = syncEachLine;
+  const common::OpenedFile f = common::OpenNoWait(common::ResolveDosPath(dosName), O_WRONLY | O_CREAT | O_APPEND, 0666);
+  error_ = f.Error;
+  if (f.Fd >= 0 && f.Kind == common::FileKind::Other) {
+    close(f.Fd);
+    error_ = EINVAL;
+    return false;
+  }
+  fd_ = f.Fd;
+  regular_ = f.Kind == common::FileKind::Regular;
+  sync_ = syncEachLine && regular_;
   return fd_ >= 0;
 }
 
@@ -30,16 +40,16 @@ bool TextFile::WriteAll(const std::string& data) {
   return true;
 }
 
-// A line that does not fit (a full disk takes part of it) is cut off again,
-// so that the file ends with its last whole line.
+// A line that does not fit (a full disk or a size limit takes part of it) is
+// cut off again, so that the file ends with its last whole line.
 bool TextFile::WriteLine(std::string_view text) {
   if (fd_ < 0) return false;
   std::string line(text);
   line += "\r\n";
-  const off_t end = lseek(fd_, 0, SEEK_END);
+  const off_t end = regular_ ? lseek(fd_, 0, SEEK_END) : -1;
   if (!WriteAll(line)) {
     if (end >= 0 && ftruncate(fd_, end) != 0) {
-      // not a file that can be cut (a device): nothing more to do
+      // the file cannot be cut: nothing more to do
     }
     return false;
   }

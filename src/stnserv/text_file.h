@@ -16,9 +16,13 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   // Opens the file by its DOS name at its end (an existing file keeps its
-  // contents, a missing one is created). With syncEachLine every line is on
-  // the disk when WriteLine returns.
+  // contents, a missing one is created). With syncEachLine every line of a
+  // regular file is on the disk when WriteLine returns. A pipe, a FIFO with
+  // a reader or a character device is written as it is; a FIFO without a
+  // reader fails at once (ENXIO), as does any other kind of file.
   bool Open(std::string_view dosName, bool syncEachLine);
+  // errno of a failed Open.
+  int OpenError() const { return error_; }
 
   // Writes the text and a line end; false when the file reports an error,
   // and then no part of the line stays in the file.
@@ -30,6 +34,8 @@ class TextFile {
   bool WriteAll(const std::string& data);
 
   int fd_ = -1;
+  int error_ = 0;
+  bool regular_ = false;
   bool sync_ = false;
 };
 

@@ -1,12 +1,19 @@
 #include "stnserv/text_writers.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "common/err_report.h"
 #include "stnserv/record_lines.h"
+#include "text/cp866.h"
 
 namespace kvt::stnserv {
 
+// The reason goes to standard error (a FIFO without reader, say).
 bool TextWriter::Open() {
   if (file_.Open(s_.OutName, true)) return true;
+  std::fprintf(stderr, "%s: %s: %s\n", text::ToUtf8(s_.OutName).c_str(), text::ToUtf8("файл не открыт"_cp).c_str(),
+               std::strerror(file_.OpenError()));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, s_.OutName.c_str());
   return false;
 }
