@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/temp_files.h"
+
 namespace kvt::common {
 
 namespace {
@@ -48,6 +50,7 @@ bool AtomicFile::Open() {
     return false;
   }
   tempPath_ = name.data();
+  RegisterTempFile(tempPath_.c_str());
   return true;
 }
 
@@ -61,12 +64,10 @@ bool AtomicFile::Commit() {
   ok = (std::fclose(stream_) == 0) && ok;
   stream_ = nullptr;
   if (ok) ok = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
-  if (!ok) {
-    unlink(tempPath_.c_str());
-    tempPath_.clear();
-    return false;
-  }
+  if (!ok) unlink(tempPath_.c_str());
+  ForgetTempFile(tempPath_.c_str());
   tempPath_.clear();
+  if (!ok) return false;
   int dir = open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     fsync(dir);
@@ -82,6 +83,7 @@ void AtomicFile::Abandon() {
   }
   if (!tempPath_.empty()) {
     unlink(tempPath_.c_str());
+    ForgetTempFile(tempPath_.c_str());
     tempPath_.clear();
   }
 }
