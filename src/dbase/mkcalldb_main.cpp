@@ -1,5 +1,6 @@
-// mkcalldb [--model1] <file>: creates an empty call-record database for the
-// service program; an existing file is left alone.
+// mkcalldb [--model1] [--] <file>: creates an empty call-record database
+// for the service program; an existing file is left alone.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,31 +12,54 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: mkcalldb [--model1] [--] FILE\n"
+    "Creates an empty call database FILE for stnserv /b:1 (never over an existing file).\n"
+    "  --model1   only the six fields a model-1 exchange needs (no NOMSTA, PRNOM)\n"
+    "  --help     this text\n"
+    "  --         the next argument is the file, even when it begins with -\n"
+    "Exit status: 0 created, 1 the file exists, 3 bad command line, 40 not created.\n";
+
 void Complain(const std::string& cp866) { std::fputs(kvt::text::ToUtf8(cp866 + "\n").c_str(), stderr); }
+
+int Usage(bool asked) {
+  std::fputs(kUsage, asked ? stdout : stderr);
+  return asked ? 0 : 3;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool model1 = false;
+  // A file-size limit makes the write fail instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  bool model1 = false, optionsEnd = false;
   const char* name = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--model1") == 0)
-      model1 = true;
-    else if (!name)
-      name = argv[i];
-    else
-      name = "";
+    const char* a = argv[i];
+    if (!optionsEnd && a[0] == '-' && a[1] != 0) {
+      if (std::strcmp(a, "--model1") == 0)
+        model1 = true;
+      else if (std::strcmp(a, "--") == 0)
+        optionsEnd = true;
+      else
+        return Usage(std::strcmp(a, "--help") == 0);
+    } else if (name) {
+      return Usage(false);  // one file a run
+    } else {
+      name = a;
+    }
   }
-  if (!name || !*name) {
-    Complain("mkcalldb [--model1] <файл>"_cp);
-    return 3;
-  }
+  if (!name || !*name) return Usage(false);
   std::string dosName = kvt::text::FromUtf8(name);
   if (kvt::common::FileExists(dosName)) {
     Complain(dosName + " "_cp + "- файл уже есть"_cp);
     return 1;
   }
   if (!kvt::dbase::CreateDatabase(dosName, kvt::dbase::CallDatabaseFields(model1))) {
+    if (kvt::common::FileExists(dosName)) {  // made by another run meanwhile
+      Complain(dosName + " "_cp + "- файл уже есть"_cp);
+      return 1;
+    }
     Complain(dosName + " "_cp + "- не создать базу"_cp);
     return 40;
   }

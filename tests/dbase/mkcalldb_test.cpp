@@ -1,0 +1,81 @@
+// mkcalldb as the administrator runs it: its options, and a run ended in the
+// middle of writing, which must leave no half-made file in the database's
+// place (the next run would refuse it as existing, the service program as
+// damaged).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/dbf_reader.h"
+#include "support/process.h"
+
+namespace kvt::testing {
+namespace mk {
+namespace {
+
+RunResult Mkcalldb(const std::string& cwd, const std::vector<std::string>& args) {
+  RunOptions o;
+  o.cwd = cwd;
+  return kvt::testing::Run(Bin("mkcalldb"), args, o);
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Mkcalldb, Options) {
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    bool UsageOnStdout, UsageOnStderr;
+    std::vector<std::string> Files;  // in the folder afterwards
+  } cases[] = {
+      {{"--help"}, 0, true, false, {}},
+      {{"-x"}, 3, false, true, {}},
+      {{"--model2", "ats.dbf"}, 3, false, true, {}},
+      {{}, 3, false, true, {}},
+      {{"a.dbf", "b.dbf"}, 3, false, true, {}},
+      {{"--", "-x"}, 0, false, false, {"-x"}},
+      {{"--model1", "--", "--help"}, 0, false, false, {"--help"}},
+      {{"ats.dbf"}, 0, false, false, {"ats.dbf"}},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.Args) shown += a + " ";
+    SCOPED_TRACE("mkcalldb " + shown);
+    TempDir dir;
+    const RunResult r = Mkcalldb(dir.path, c.Args);
+    EXPECT_EQ(r.status, c.Status);
+    EXPECT_EQ(r.out.rfind("usage: mkcalldb", 0) == 0, c.UsageOnStdout) << r.out;
+    EXPECT_EQ(r.err.rfind("usage: mkcalldb", 0) == 0, c.UsageOnStderr) << r.err;
+    EXPECT_EQ(FilesIn(dir.path), c.Files);
+    for (const std::string& f : c.Files) EXPECT_TRUE(testing_support::ReadWithDbfread(dir / f).Ok) << f;
+  }
+}
+
+// Killed at its first write (strace delivers SIGKILL there): the place of
+// the database stays free, and the next run makes it.
+TEST(Mkcalldb, KilledMidwayLeavesNoFileInItsPlace) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  TempDir dir;
+  RunOptions o;
+  o.cwd = dir.path;
+  const RunResult killed = kvt::testing::Run("/usr/bin/strace",
+                                             {"-o", "/dev/null", "-e", "trace=write,pwrite64", "-e",
+                                              "inject=write,pwrite64:signal=SIGKILL", Bin("mkcalldb"), "ats.dbf"},
+                                             o);
+  EXPECT_EQ(killed.status, 128 + 9) << killed.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "ats.dbf"));
+  const RunResult again = Mkcalldb(dir.path, {"ats.dbf"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  const testing_support::DbfContents db = testing_support::ReadWithDbfread(dir / "ats.dbf");
+  EXPECT_TRUE(db.Ok);
+  EXPECT_EQ(db.Fields.size(), 8u);
+}
+
+}  // namespace
+}  // namespace mk
+}  // namespace kvt::testing
