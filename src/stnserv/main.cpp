@@ -27,12 +27,15 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   // Arguments arrive in the user's charset; the programs work in CP866.
+  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, {}, 0, false, {}, 0, {}};
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(text::FromUtf8(argv[i]));
+  for (int i = 0; i < argc; ++i) {
+    args.emplace_back();
+    if (!text::FromUtf8Exact(argv[i], args.back()) && s.UnkeptArgument.empty()) s.UnkeptArgument = argv[i];
+  }
   std::vector<const char*> cp866Argv;
   for (const auto& a : args) cp866Argv.push_back(a.c_str());
   cp866Argv.push_back(nullptr);
 
-  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, {}, 0, false, {}, 0};
   stnserv::RunStnserv(s, argc, cp866Argv.data());
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stnserv/arg_checks.h"
 #include "stnserv/clock.h"
 #include "stnserv/download.h"
 #include "stnserv/station_check.h"
@@ -109,9 +110,10 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   common::InstallMemoryHook(true);                                      // 2
   TakeSettings(s);                                                      // 3
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();  // 4
-  if (s.Opts.OptW) s.Colors.SetMono();                                  // 5
-  if (s.Opts.OptD) EnableMouse();                                       // 6
-  if (s.Opts.OptN == 0) {                                               // 7
+  if (!ArgumentsKept(s)) ExitStnserv();
+  if (s.Opts.OptW) s.Colors.SetMono();  // 5
+  if (s.Opts.OptD) EnableMouse();       // 6
+  if (s.Opts.OptN == 0) {               // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
     ExitStnserv();
   }
@@ -124,6 +126,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   if (s.Opts.OptA && !ShowStatus(s, s.Opts.OptD != 0)) ExitStnserv();  // 9
   const bool download = s.Opts.OptB != 0;
   if (download && !ChooseOutput(s)) ExitStnserv();  // 10
+  if (download) NoteCutOutputName(s, argc, argv);
   if ((s.Opts.OptT || download) && !servable) {
     RefuseStation(s);
     ExitStnserv();

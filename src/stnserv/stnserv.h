@@ -28,9 +28,10 @@ struct Stnserv {
   std::string StationName;       // CP866, at most 19 characters
   int IdentificationLength = 0;  // bytes of the identification answer
 
-  bool ExtraCheck = false;  // settings line 29: store each record with open/close
-  std::string OutName;      // CP866 DOS name of the output file (step 10)
-  int16_t OutputKind = 0;   // /b value
+  bool ExtraCheck = false;     // settings line 29: store each record with open/close
+  std::string OutName;         // CP866 DOS name of the output file (step 10)
+  int16_t OutputKind = 0;      // /b value
+  std::string UnkeptArgument;  // UTF-8: the first argument without a CP866 form
 };
 
 }  // namespace kvt::stnserv

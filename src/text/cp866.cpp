@@ -33,12 +33,20 @@ std::string ToUtf8(std::string_view cp866) {
 
 std::string FromUtf8(std::string_view utf8) {
   std::string out;
+  FromUtf8Exact(utf8, out);
+  return out;
+}
+
+bool FromUtf8Exact(std::string_view utf8, std::string& out) {
+  out.clear();
   out.reserve(utf8.size());
+  bool exact = true;
   for (std::size_t i = 0; i < utf8.size();) {
     int b = FromCodePoint(DecodeUtf8(utf8, i));
+    exact = exact && b >= 0;
     out += static_cast<char>(b < 0 ? '?' : b);
   }
-  return out;
+  return exact;
 }
 
 char32_t GlyphOf(unsigned char c) {

@@ -104,6 +104,9 @@ struct Cp866Storage {
 // and command-line arguments. Characters without a CP866 byte become '?'.
 std::string ToUtf8(std::string_view cp866);
 std::string FromUtf8(std::string_view utf8);
+// FromUtf8 that tells whether every character had its CP866 byte (false
+// also for malformed UTF-8); out is the same text either way.
+bool FromUtf8Exact(std::string_view utf8, std::string& out);
 
 // The same conversion for one screen cell: control bytes become their glyphs.
 char32_t GlyphOf(unsigned char c);

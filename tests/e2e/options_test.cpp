@@ -315,3 +315,45 @@ TEST(Options, ExchangeThatCannotBeServed) {
 
 }  // namespace
 }  // namespace kvt::e2e
+
+namespace kvt::e2e {
+namespace {
+
+// Output names are kept as written: one with characters that code page 866
+// lacks is refused on the command line (code 3, the reason on standard
+// error, the port never opened), one cut to 39 characters is told.
+TEST(Options, OutputNamesKeptAsWritten) {
+  struct Case {
+    const char* Name;  // UTF-8
+    int Status;
+    const char* Err;
+    const char* File;  // made in the folder, "" for none
+  } cases[] = {
+      {"café_日本.txt", 3, "/o:café_日本.txt: в имени есть знаки, которых нет в кодовой странице 866\n", ""},
+      {"звонки.txt", 0, "", "звонки.txt"},
+      {"calls-of-the-whole-year-two-thousand-and-four.txt", 0,
+       "/o: имя сокращено до 39 знаков: calls-of-the-whole-year-two-thousand-an\n",
+       "calls-of-the-whole-year-two-thousand-an"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    Exchange x(dir.path, {"--speed", "19200", "--records", "3"});
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:3", std::string("/o:") + c.Name});
+    EXPECT_EQ(r.status, c.Status) << r.out;
+    EXPECT_EQ(r.err, c.Err);
+    if (c.Status == 3) ExpectUsage(r.out);
+    ASSERT_EQ(x.Stop(), 0);
+    Strings files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+      const std::string name = e.path().filename();
+      if (name.rfind("exchange.", 0) != 0 && name != "requests.log") files.push_back(name);
+    }
+    EXPECT_EQ(files, *c.File ? Strings{c.File} : Strings{});
+    EXPECT_EQ(x.Kept().empty(), c.Status == 0);
+  }
+}
+
+}  // namespace
+}  // namespace kvt::e2e
