@@ -129,5 +129,40 @@ TEST(SpecialFiles, SettingsFileThatIsAFifo) {
   EXPECT_TRUE(x.Kept().empty());
 }
 
+// Every file the programs create is made for reading and writing by all and
+// left to the umask: an operator and a cron user sharing a group (umask 002)
+// can both write the outputs.
+TEST(SpecialFiles, CreatedFilesFollowTheUmask) {
+  for (const char* mask : {"002", "077"}) {
+    SCOPED_TRACE(std::string("umask ") + mask);
+    const mode_t expected = 0666 & ~static_cast<mode_t>(std::stoi(mask, nullptr, 8));
+    TempDir dir;
+    std::filesystem::create_directory(dir / "baza");
+    RunOptions o;
+    o.cwd = dir.path;
+    o.env = {{"MASK", mask}};
+    o.timeoutMs = kQuickMs;
+    const std::string inUmask = "umask $MASK && exec \"$@\"";
+    EXPECT_EQ(testing::Run("/bin/sh", {"-c", inUmask, "sh", Bin("mkcalldb"), "baza/ats.dbf"}, o).status, 0);
+    // The database of linked stations with its program-number list, the
+    // import text of a single one.
+    for (const char* model : {"2", "1"}) {
+      Exchange x(dir.path, {"--speed", "19200", "--model", model, "--records", "2"});
+      ASSERT_TRUE(x.Started());
+      o.env = {{"KVT_COM1", x.Slave()}, {"MASK", mask}};
+      const char* kind = *model == '2' ? "/b:1" : "/b:3";
+      const RunResult r = testing::Run("/bin/sh", {"-c", inUmask, "sh", Bin("stnserv"), "/n:1", "/s:19200", kind}, o);
+      EXPECT_EQ(r.status, 0) << kind << r.out;
+      ASSERT_EQ(x.Stop(), 0);
+      std::filesystem::remove(x.State());
+    }
+    for (const char* file : {"baza/ats.dbf", "Prnom.tmp", "kvt_dat.txt"}) {
+      struct stat st {};
+      ASSERT_EQ(stat((dir / file).c_str(), &st), 0) << file;
+      EXPECT_EQ(st.st_mode & 0777, expected) << file;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvt::e2e
