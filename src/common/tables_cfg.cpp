@@ -86,12 +86,8 @@ void TablesCfg::SetDefaults() {
 }
 
 bool TablesCfg::Load() {
-<<<<<<< HEAD
-  std::FILE* f = OpenRegularFile(ResolveDosPath(fileName_), "rb");  // a FIFO or device: as missing
-=======
   loaded_ = true;
-  std::FILE* f = std::fopen(ResolveDosPath(fileName_).c_str(), "rb");
->>>>>>> main
+  std::FILE* f = OpenRegularFile(ResolveDosPath(fileName_), "rb");  // a FIFO or device: as missing
   if (!f) {
     Changed = false;
     return false;
