@@ -7,11 +7,13 @@
 namespace kvt::common {
 
 // Converts through a fixed buffer: the console must work when memory is out.
+// Control bytes (from the line, say) are shown as the screen shows them, as
+// glyphs, so that no text can send commands to the terminal; line feeds stay.
 void ConsoleWrite(std::string_view cp866) {
   char buf[512];
   std::size_t n = 0;
   for (unsigned char c : cp866) {
-    char32_t cp = text::ToCodePoint(c);
+    char32_t cp = c == '\n' ? U'\n' : text::GlyphOf(c);
     if (n + 4 > sizeof buf) {
       std::fwrite(buf, 1, n, stdout);
       n = 0;

@@ -110,6 +110,10 @@ bool FromUtf8Exact(std::string_view utf8, std::string& out);
 
 // The same conversion for one screen cell: control bytes become their glyphs.
 char32_t GlyphOf(unsigned char c);
+// A text from the line or from a file as the screen shows it: ToUtf8 with
+// every control byte but the line feed as its glyph, so that it cannot
+// command the terminal.
+std::string ToUtf8Shown(std::string_view cp866);
 
 // Upper-casing in place: a-z always; with `cyrillic` also а-п and р-я (ё stays).
 void UpperStr(char* text, bool cyrillic);
