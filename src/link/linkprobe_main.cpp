@@ -1,5 +1,7 @@
 // linkprobe: opens COM<n> (the device of KVT_COM<n>), identifies the
-// exchange and prints what it reported; optionally sends more requests.
+// exchange and prints what it reported; optionally sends more requests, but
+// never one that drops a call record or writes the exchange's tables: it is
+// a tool for trying a line, and the calls are billing data.
 // Exit status: 0 success, 3 bad command line, 4 a failed exchange.
 
 #include <cstdio>
@@ -19,13 +21,23 @@ const char kUsage[] =
     "  -q IRQ        interrupt choice 0, 3, 4 (default automatic)\n"
     "  -r N          repetitions after a failed attempt (default 2)\n"
     "  --repeat K    identify K times (each failure waits its time-out)\n"
-    "  --query HEX   after identifying, send the read request HEX and print the answer\n"
+    "  --query HEX   after identifying, send the read request HEX and print the answer;\n"
+    "                requests that drop a call record (03) or write (80 and up) are refused\n"
     "  --clock       after identifying, set the exchange's clock from this PC\n"
-    "  --fetch       after identifying, fetch call records (2, then 3) until a short answer\n";
+    "  --fetch       after identifying, read the current call record (request 02) and print it;\n"
+    "                it stays in the exchange\n"
+    "linkprobe never drops a call record or changes the exchange's tables.\n";
 
-bool ParseNumber(const char* text, long lo, long hi, long& out) {
+constexpr long kDropRecord = 0x03;
+constexpr long kFirstWrite = 0x80;  // single-byte requests from here on write or select
+
+// Requests that only read: two-byte requests, and single-byte ones below
+// the writes, except the one that drops the record fetched last.
+bool OnlyReads(long request) { return request >= 0x100 || (request != kDropRecord && request < kFirstWrite); }
+
+bool ParseNumber(const char* text, long lo, long hi, long& out, int base = 0) {
   char* end = nullptr;
-  out = std::strtol(text, &end, 0);
+  out = std::strtol(text, &end, base);
   return end != text && *end == 0 && out >= lo && out <= hi;
 }
 
@@ -57,7 +69,12 @@ int main(int argc, char** argv) {
       retries = static_cast<uint8_t>(v);
     } else if (a == "--repeat" && hasValue && ParseNumber(argv[++i], 1, 100000, v)) {
       repeat = v;
-    } else if (a == "--query" && hasValue && ParseNumber(argv[++i], 0, 0xFFFF, v)) {
+    } else if (a == "--query" && hasValue && ParseNumber(argv[++i], 0, 0xFFFF, v, 16)) {
+      if (!OnlyReads(v)) {
+        std::fprintf(stderr, "linkprobe: request %02lX is refused: it drops a call record or writes to the exchange\n",
+                     v);
+        return 3;
+      }
       query = v;
     } else if (a == "--clock") {
       clock = true;
@@ -81,7 +98,7 @@ int main(int argc, char** argv) {
       "key=0x%02X day=%u time=%u irq=0x%02X length=%d name=%s\n",
       link.LineSpeed(), link.Model, link.Version.c_str(), link.StationFlags, link.Trunks, link.Extensions,
       link.FactoryNumber, link.UnitSeconds, link.BytePause, link.FrameKey, link.StationDay, link.StationTime, irq, n,
-      kvt::text::ToUtf8(name.substr(0, 19)).c_str());
+      kvt::text::ToUtf8Shown(name.substr(0, 19)).c_str());
   if (clock) {
     const int c = link.SetStationClock();
     std::printf("clock day=%u time=%u answer %d\n", link.StationDay, link.StationTime, c);
@@ -93,12 +110,9 @@ int main(int argc, char** argv) {
     PrintAnswer("answer", link, q);
   }
   if (fetch) {
-    for (bool first = true;; first = false) {
-      const int r = link.FetchCallRecord(first);
-      if (r < 0) return 4;
-      PrintAnswer("record", link, r);
-      if (r < 8) break;
-    }
+    const int r = link.FetchCallRecord(true);  // request 02: the record stays in the exchange
+    if (r < 0) return 4;
+    PrintAnswer("record", link, r);
   }
   return 0;
 }
