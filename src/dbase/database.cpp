@@ -335,6 +335,14 @@ bool Database::Close() {
 
 int Database::RecordCount() const { return handle_ ? DBFGetRecordCount(handle_->Dbf) : 0; }
 
+bool Database::SameAsLastRecord() const {
+  if (!handle_ || !handle_->Appending) return false;
+  const int count = DBFGetRecordCount(handle_->Dbf);
+  if (count <= 0) return false;
+  const char* last = DBFReadTuple(handle_->Dbf, count - 1);
+  return last && std::memcmp(last, record_.data(), record_.size()) == 0;
+}
+
 void CloseAllDatabases() {
   while (g_openList) g_openList->Close();
 }

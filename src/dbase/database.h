@@ -50,6 +50,10 @@ class Database {
 
   int RecordCount() const;
 
+  // True when the record being built (AppendBlank, PutField) is byte for byte
+  // the last record the header counts; false for an empty database.
+  bool SameAsLastRecord() const;
+
  private:
   struct Handle;
   Handle* handle_ = nullptr;

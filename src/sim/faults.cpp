@@ -14,7 +14,7 @@ constexpr struct {
 } kNames[] = {
     {FaultKind::Checksum, "checksum"}, {FaultKind::Silence, "silence"}, {FaultKind::NonEmpty, "nonempty"},
     {FaultKind::Stray, "stray"},       {FaultKind::Cut, "cut"},         {FaultKind::LengthOnly, "lengthonly"},
-    {FaultKind::Vanish, "vanish"},
+    {FaultKind::Vanish, "vanish"},     {FaultKind::Lost, "lost"},
 };
 
 bool ParseInt(const std::string& s, int base, long lo, long hi, int& out) {

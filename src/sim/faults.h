@@ -13,6 +13,7 @@ enum class FaultKind {
   Cut,         // only the first half of the answer goes out
   LengthOnly,  // only the length byte goes out, then silence
   Vanish,      // the exchange disappears (the pseudo-terminal is closed)
+  Lost,        // the request is lost on the line: logged, neither carried out nor answered
 };
 
 struct FaultRule {

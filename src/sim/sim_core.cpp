@@ -119,12 +119,15 @@ void SimCore::Handle(uint16_t command, const Bytes& data, bool checksumOk) {
   e.Data = data;
   e.LineSpeed = lineSpeed_;
   Bytes wire;
+  const FaultRule* fault = checksumOk ? FaultFor(command) : nullptr;
   if (!checksumOk) {
     e.BadChecksum = true;
+  } else if (fault && fault->Kind == FaultKind::Lost) {
+    e.Fault = FaultName(fault->Kind);  // as if it never arrived
   } else if (!Answer(command, data, wire)) {
     e.Unknown = true;
   } else {
-    PutFault(command, wire, e);
+    if (fault) PutFault(*fault, wire, e);
     output_.insert(output_.end(), wire.begin(), wire.end());
   }
   AddLog(std::move(e));
@@ -192,13 +195,17 @@ Bytes SimCore::Frame(const Bytes& plain) const {
   return link::frame::EncodeAnswer(plain.data(), static_cast<int>(plain.size()), id_.Key);
 }
 
-void SimCore::PutFault(uint16_t command, Bytes& wire, LogEntry& entry) {
+// The first rule for this request (every rule counts it).
+FaultRule* SimCore::FaultFor(uint16_t command) {
   FaultRule* hit = nullptr;
   for (FaultRule& rule : faults_)
     if (rule.Matches(command) && !hit) hit = &rule;
-  if (!hit) return;
-  entry.Fault = FaultName(hit->Kind);
-  switch (hit->Kind) {
+  return hit;
+}
+
+void SimCore::PutFault(const FaultRule& rule, Bytes& wire, LogEntry& entry) {
+  entry.Fault = FaultName(rule.Kind);
+  switch (rule.Kind) {
     case FaultKind::Checksum: wire.back() = static_cast<uint8_t>(wire.back() + 1); break;
     case FaultKind::Silence: wire.clear(); break;
     case FaultKind::NonEmpty:
@@ -211,6 +218,7 @@ void SimCore::PutFault(uint16_t command, Bytes& wire, LogEntry& entry) {
       wire.clear();
       vanished_ = true;
       break;
+    case FaultKind::Lost: break;  // handled before the request is carried out
   }
 }
 

@@ -52,6 +52,7 @@ class SimCore {
   // The next n fetches (0x02/0x03) get an empty answer, as from an exchange busy writing its buffer.
   void SetBusyFetches(int n) { busy_ = n; }
   void AddFault(const FaultRule& rule) { faults_.push_back(rule); }
+  void ClearFaults() { faults_.clear(); }
 
   // The running clock.
   void SetClock(uint16_t day, uint16_t units);
@@ -80,7 +81,8 @@ class SimCore {
   bool AnswerTable(uint8_t command, const Bytes& data, Bytes& wire);
   Bytes Fetch(bool dropPrevious);
   Bytes Frame(const Bytes& plain) const;
-  void PutFault(uint16_t command, Bytes& wire, LogEntry& entry);
+  FaultRule* FaultFor(uint16_t command);
+  void PutFault(const FaultRule& rule, Bytes& wire, LogEntry& entry);
   void AddLog(LogEntry entry);
 
   Identity id_;

@@ -15,7 +15,8 @@ bool DbWriter::Open() {
   return Fail(common::ERR_BASE_OPEN);
 }
 
-bool DbWriter::PutFields(const CallRecordText& r) {
+// The new record with its fields, not yet written.
+bool DbWriter::BuildRecord(const CallRecordText& r) {
   if (!db_.AppendBlank()) return false;
   const bool linked = s_.Link.Model > 1;
   struct Put {
@@ -34,14 +35,24 @@ bool DbWriter::PutFields(const CallRecordText& r) {
   };
   for (const Put& p : puts)
     if (p.Wanted && !db_.PutField(p.Field, p.Text)) return false;
-  return db_.WriteRecord();
+  return true;
 }
 
 bool DbWriter::Store(const CallRecordText& record) {
   if (s_.ExtraCheck && !db_.Open(s_.OutName)) return Fail(common::ERR_BASE_WRITE);
-  bool ok = PutFields(record);
+  bool ok = BuildRecord(record) && db_.WriteRecord();
   if (s_.ExtraCheck) db_.Close();
   return ok || Fail(common::ERR_BASE_WRITE);
+}
+
+// Compared field by field as they would be stored; a database that cannot
+// be opened or a record that cannot be built is no match (storing it then
+// fails as it would have).
+bool DbWriter::SameAsLastStored(const CallRecordText& record) {
+  if (s_.ExtraCheck && !db_.Open(s_.OutName)) return false;
+  const bool same = BuildRecord(record) && db_.SameAsLastRecord();
+  if (s_.ExtraCheck) db_.Close();
+  return same;
 }
 
 void DbWriter::Close() { db_.Close(); }

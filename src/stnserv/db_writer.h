@@ -11,10 +11,11 @@ class DbWriter : public RecordWriter {
   explicit DbWriter(Stnserv& s) : s_(s) {}
   bool Open() override;
   bool Store(const CallRecordText& record) override;
+  bool SameAsLastStored(const CallRecordText& record) override;
   void Close() override;
 
  private:
-  bool PutFields(const CallRecordText& record);
+  bool BuildRecord(const CallRecordText& record);
   bool Fail(int16_t code);
 
   Stnserv& s_;

@@ -1,8 +1,10 @@
 #include "stnserv/download.h"
 
 #include "clock/ticks.h"
+#include "common/dos_path.h"
 #include "common/err_report.h"
 #include "dbase/database.h"
+#include "stnserv/download_state.h"
 #include "stnserv/download_window.h"
 #include "stnserv/prnom.h"
 #include "stnserv/progress_bar.h"
@@ -37,20 +39,37 @@ bool WindowFailed(Stnserv& s) {
   return false;
 }
 
-// The loop over the exchange's buffer; returns the count i of answers taken
-// (records stored and markers passed).
-int FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window) {
+// What the loop did: answers taken (records stored or passed, markers), and
+// whether the exchange may still hold the record stored last.
+struct LoopResult {
+  int Taken = 0;
+  bool Pending = false;
+};
+
+// The loop over the exchange's buffer. With checkFirst (the last download
+// may have been killed after storing its record and before the request
+// that drops it) a first record equal to the output's last one is that
+// record: it is not stored again, and the next request drops it as usual.
+LoopResult FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, bool checkFirst) {
   ProgressBar bar;
-  int taken = 0;
+  LoopResult r;
   for (;;) {
     CallRecordText record;
-    const int n = FetchAndDecode(s, taken == 0, record);
+    const bool first = r.Taken == 0;
+    const int n = FetchAndDecode(s, first, record);
     if (n < 0) {
       s.Err.SetErr(kProgramName, common::ERR_COM, "");
       break;
     }
+    if (!first) r.Pending = false;  // the request that brought this answer dropped the record before
     if (n >= kMinRecordLength) {
+      if (first && checkFirst && writer.SameAsLastStored(record)) {
+        r.Pending = true;
+        ++r.Taken;
+        continue;
+      }
       if (!writer.Store(record)) break;
+      r.Pending = true;
       bar.Step();
       if (!window.ShowBar(bar.Text())) {
         WindowFailed(s);
@@ -59,9 +78,9 @@ int FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window) {
     } else if (s.Link.Model == 1 || n == 0) {
       break;
     }
-    ++taken;
+    ++r.Taken;
   }
-  return taken;
+  return r;
 }
 
 }  // namespace
@@ -87,15 +106,21 @@ void Download(Stnserv& s) {
   std::unique_ptr<RecordWriter> writer = MakeRecordWriter(s);
   ActiveWriter active(writer.get());
   DownloadWindow window;
-  int taken = -1;
+  LoopResult loop{-1, false};
+  std::unique_ptr<DownloadState> state;
   if (PrepareOutput(s, *writer)) {
+    state = std::make_unique<DownloadState>(common::ResolveDosPath(s.OutName));
+    const bool checkFirst = state->MayEndWithPendingRecord();
+    state->MarkStarted();
     ProgressBar blank;
     if (!window.Open(s.Colors.BoxGreyWhite, blank.Text()))
       WindowFailed(s);
     else if (writer->WriteHeader())
-      taken = FetchLoop(s, *writer, window);
+      loop = FetchLoop(s, *writer, window, checkFirst);
   }
   writer->Close();
+  if (state && !loop.Pending) state->MarkEnded();
+  const int taken = loop.Taken;
   if (s.OutputKind == OUT_LISTING && taken == 0 && s.Err.Code == common::ERR_NONE) {
     s.Err.SetErr(kProgramName, common::ERR_END, "Буфер пуст"_cp);
     clock::WaitTicks(kEmptyBufferTicks);

@@ -19,6 +19,10 @@ class RecordWriter {
   virtual bool WriteHeader() { return true; }
   // The record is stored when this returns true.
   virtual bool Store(const CallRecordText& record) = 0;
+  // True when the record, as Store would write it, is the last record the
+  // output held before this run (the one a killed run may have left stored
+  // but not yet dropped by the exchange).
+  virtual bool SameAsLastStored(const CallRecordText& record) = 0;
   virtual void Close() = 0;
 };
 

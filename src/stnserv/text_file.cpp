@@ -17,7 +17,8 @@ TextFile::~TextFile() { Close(); }
 // regular file can be synced (and cut back).
 bool TextFile::Open(std::string_view dosName, bool syncEachLine) {
   Close();
-  const common::OpenedFile f = common::OpenNoWait(common::ResolveDosPath(dosName), O_WRONLY | O_CREAT | O_APPEND, 0666);
+  path_ = common::ResolveDosPath(dosName);
+  const common::OpenedFile f = common::OpenNoWait(path_, O_WRONLY | O_CREAT | O_APPEND, 0666);
   error_ = f.Error;
   if (f.Fd >= 0 && f.Kind == common::FileKind::Other) {
     close(f.Fd);
@@ -54,6 +55,24 @@ bool TextFile::WriteLine(std::string_view text) {
     return false;
   }
   return !sync_ || fdatasync(fd_) == 0;
+}
+
+std::string TextFile::LastLine() const {
+  constexpr off_t kTail = 512;  // far more than a record line
+  if (fd_ < 0 || !regular_) return {};
+  const int in = open(path_.c_str(), O_RDONLY | O_CLOEXEC);  // the output is open for writing only
+  if (in < 0) return {};
+  const off_t end = lseek(in, 0, SEEK_END);
+  const off_t from = end > kTail ? end - kTail : 0;
+  std::string tail(end > 0 ? static_cast<std::size_t>(end - from) : 0, '\0');
+  const bool read = end >= 2 && pread(in, tail.data(), tail.size(), from) == static_cast<ssize_t>(tail.size());
+  close(in);
+  if (!read) return {};
+  if (tail.compare(tail.size() - 2, 2, "\r\n") != 0) return {};
+  tail.resize(tail.size() - 2);
+  const std::size_t start = tail.rfind("\r\n");
+  if (start == std::string::npos) return from == 0 ? tail : std::string();
+  return tail.substr(start + 2);
 }
 
 bool TextFile::Close() {

@@ -28,11 +28,16 @@ class TextFile {
   // and then no part of the line stays in the file.
   bool WriteLine(std::string_view text);
 
+  // The last whole line of a regular file (without its line end); empty
+  // for an empty file, one that does not end with a line end, or no file.
+  std::string LastLine() const;
+
   bool Close();
 
  private:
   bool WriteAll(const std::string& data);
 
+  std::string path_;
   int fd_ = -1;
   int error_ = 0;
   bool regular_ = false;

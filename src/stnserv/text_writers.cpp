@@ -11,7 +11,10 @@ namespace kvt::stnserv {
 
 // The reason goes to standard error (a FIFO without reader, say).
 bool TextWriter::Open() {
-  if (file_.Open(s_.OutName, true)) return true;
+  if (file_.Open(s_.OutName, true)) {
+    lastLine_ = file_.LastLine();
+    return true;
+  }
   std::fprintf(stderr, "%s: %s: %s\n", text::ToUtf8(s_.OutName).c_str(), text::ToUtf8("файл не открыт"_cp).c_str(),
                std::strerror(file_.OpenError()));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, s_.OutName.c_str());
@@ -25,6 +28,10 @@ bool TextWriter::WriteLine(const std::string& line) {
 }
 
 bool TextWriter::Store(const CallRecordText& record) { return WriteLine(Line(record)); }
+
+bool TextWriter::SameAsLastStored(const CallRecordText& record) {
+  return !lastLine_.empty() && Line(record) == lastLine_;
+}
 
 void TextWriter::Close() { file_.Close(); }
 

@@ -14,6 +14,7 @@ class TextWriter : public RecordWriter {
   explicit TextWriter(Stnserv& s) : s_(s) {}
   bool Open() override;
   bool Store(const CallRecordText& record) override;
+  bool SameAsLastStored(const CallRecordText& record) override;
   void Close() override;
 
  protected:
@@ -22,6 +23,7 @@ class TextWriter : public RecordWriter {
 
   Stnserv& s_;
   TextFile file_;
+  std::string lastLine_;  // the file's last whole line when it was opened
 };
 
 class ListingWriter : public TextWriter {
