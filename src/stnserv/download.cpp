@@ -40,7 +40,8 @@ bool WindowFailed(Stnserv& s) {
 }
 
 // What the loop did: answers taken (records stored or passed, markers), and
-// whether the exchange may still hold the record stored last.
+// whether the exchange may still hold the output's last record (stored by
+// this run, or by a killed one before it).
 struct LoopResult {
   int Taken = 0;
   bool Pending = false;
@@ -53,6 +54,7 @@ struct LoopResult {
 LoopResult FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, bool checkFirst) {
   ProgressBar bar;
   LoopResult r;
+  r.Pending = checkFirst;  // until the first answer shows otherwise
   for (;;) {
     CallRecordText record;
     const bool first = r.Taken == 0;
@@ -61,7 +63,9 @@ LoopResult FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, b
       s.Err.SetErr(kProgramName, common::ERR_COM, "");
       break;
     }
-    if (!first) r.Pending = false;  // the request that brought this answer dropped the record before
+    // A 03 dropped the record stored before it; a first record shows where
+    // the buffer starts, past any record a killed run left there.
+    if (!first || n >= kMinRecordLength) r.Pending = false;
     if (n >= kMinRecordLength) {
       if (first && checkFirst && writer.SameAsLastStored(record)) {
         r.Pending = true;
@@ -111,7 +115,7 @@ void Download(Stnserv& s) {
   if (PrepareOutput(s, *writer)) {
     state = std::make_unique<DownloadState>(common::ResolveDosPath(s.OutName));
     const bool checkFirst = state->MayEndWithPendingRecord();
-    state->MarkStarted();
+    state->MarkStarted(checkFirst);
     ProgressBar blank;
     if (!window.Open(s.Colors.BoxGreyWhite, blank.Text()))
       WindowFailed(s);

@@ -26,10 +26,12 @@ class DownloadState {
   bool MayEndWithPendingRecord() const;
 
   // Before the first fetch, and after a clean end (every stored record
-  // dropped by the exchange). A failure is no error of the download: the
-  // old state file stays, and it no longer matches the output.
-  void MarkStarted() { Write(false); }
-  void MarkEnded() { Write(true); }
+  // dropped by the exchange). A download that starts while the output may
+  // end with a pending record keeps that said until it ends cleanly. A
+  // failure is no error of the download: the old state file stays, and it
+  // no longer matches the output.
+  void MarkStarted(bool pendingBefore) { Write(false, pendingBefore); }
+  void MarkEnded() { Write(true, false); }
 
   const std::string& Path() const { return path_; }
 
@@ -37,11 +39,11 @@ class DownloadState {
   struct Facts {
     dev_t Device = 0;
     ino_t Inode = 0;
-    off_t Size = 0;
+    off_t Size = 0;  // -1: not known to be settled
   };
   bool Output(Facts& out) const;
   bool Read(Facts& out) const;
-  void Write(bool clean);
+  void Write(bool clean, bool sizeUnknown);
 
   std::string output_;
   std::string path_;

@@ -57,22 +57,41 @@ bool TextFile::WriteLine(std::string_view text) {
   return !sync_ || fdatasync(fd_) == 0;
 }
 
-std::string TextFile::LastLine() const {
-  constexpr off_t kTail = 512;  // far more than a record line
+// Read backwards a block at a time: only the first line of what was read
+// may be incomplete, until the start of the file is reached.
+std::string TextFile::LastLineWhere(const std::function<bool(const std::string&)>& wanted) const {
+  constexpr off_t kBlock = 4096;
   if (fd_ < 0 || !regular_) return {};
   const int in = open(path_.c_str(), O_RDONLY | O_CLOEXEC);  // the output is open for writing only
   if (in < 0) return {};
-  const off_t end = lseek(in, 0, SEEK_END);
-  const off_t from = end > kTail ? end - kTail : 0;
-  std::string tail(end > 0 ? static_cast<std::size_t>(end - from) : 0, '\0');
-  const bool read = end >= 2 && pread(in, tail.data(), tail.size(), from) == static_cast<ssize_t>(tail.size());
+  off_t pos = lseek(in, 0, SEEK_END);
+  std::string text;  // the file from pos to its end
+  bool last = true;  // the piece after the last line end: empty, or a cut line
+  std::string found;
+  while (pos > 0 && found.empty()) {
+    const off_t from = pos > kBlock ? pos - kBlock : 0;
+    std::string block(static_cast<std::size_t>(pos - from), '\0');
+    if (pread(in, block.data(), block.size(), from) != static_cast<ssize_t>(block.size())) break;
+    text = block + text;
+    pos = from;
+    for (std::size_t end = text.size();;) {
+      const std::size_t start = end >= 2 ? text.rfind("\r\n", end - 2) : std::string::npos;
+      const bool complete = start != std::string::npos || pos == 0;
+      if (!complete) break;
+      const std::size_t begin = start == std::string::npos ? 0 : start + 2;
+      const std::string line = text.substr(begin, end - begin);
+      if (!last && wanted(line)) {
+        found = line;
+        break;
+      }
+      last = false;
+      text.resize(start == std::string::npos ? 0 : start);
+      end = text.size();
+      if (start == std::string::npos) break;
+    }
+  }
   close(in);
-  if (!read) return {};
-  if (tail.compare(tail.size() - 2, 2, "\r\n") != 0) return {};
-  tail.resize(tail.size() - 2);
-  const std::size_t start = tail.rfind("\r\n");
-  if (start == std::string::npos) return from == 0 ? tail : std::string();
-  return tail.substr(start + 2);
+  return found;
 }
 
 bool TextFile::Close() {

@@ -3,6 +3,7 @@
 // through common::AtomicFile instead.)
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,9 @@ class TextFile {
   // and then no part of the line stays in the file.
   bool WriteLine(std::string_view text);
 
-  // The last whole line of a regular file (without its line end); empty
-  // for an empty file, one that does not end with a line end, or no file.
-  std::string LastLine() const;
+  // The last whole line of a regular file (without its line end) that is
+  // wanted; empty when there is none (a cut line at the end is passed over).
+  std::string LastLineWhere(const std::function<bool(const std::string&)>& wanted) const;
 
   bool Close();
 

@@ -12,7 +12,7 @@ namespace kvt::stnserv {
 // The reason goes to standard error (a FIFO without reader, say).
 bool TextWriter::Open() {
   if (file_.Open(s_.OutName, true)) {
-    lastLine_ = file_.LastLine();
+    lastLine_ = file_.LastLineWhere([this](const std::string& line) { return IsRecordLine(line); });
     return true;
   }
   std::fprintf(stderr, "%s: %s: %s\n", text::ToUtf8(s_.OutName).c_str(), text::ToUtf8("файл не открыт"_cp).c_str(),
@@ -40,6 +40,10 @@ bool ListingWriter::WriteHeader() {
     if (!WriteLine(line)) return false;
   return true;
 }
+
+// The header of each run: an empty line and two indented ones; record
+// lines begin with their date.
+bool ListingWriter::IsRecordLine(const std::string& line) const { return !line.empty() && line[0] != ' '; }
 
 std::string ListingWriter::Line(const CallRecordText& r) const {
   return ListingLine(r, s_.Link.Model, s_.StationCount);

@@ -19,6 +19,8 @@ class TextWriter : public RecordWriter {
 
  protected:
   virtual std::string Line(const CallRecordText& record) const = 0;
+  // Whether a line of the file is a record's (not a header's).
+  virtual bool IsRecordLine(const std::string& line) const { return !line.empty(); }
   bool WriteLine(const std::string& line);
 
   Stnserv& s_;
@@ -33,6 +35,7 @@ class ListingWriter : public TextWriter {
 
  protected:
   std::string Line(const CallRecordText& record) const override;
+  bool IsRecordLine(const std::string& line) const override;
 };
 
 class ImportWriter : public TextWriter {

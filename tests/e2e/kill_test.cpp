@@ -1,8 +1,11 @@
-// No call record lost: downloads from stnsim at 19200 bit/s are killed
-// (SIGKILL) at random moments, run after run, and a last run empties the
-// buffer. Every record the exchange held must then be in the output, in
-// order, with at most one record stored twice per killed run (the record in
-// hand, stored but not yet dropped by the exchange when the kill came).
+// No call record lost, none stored twice: downloads from stnsim at 19200
+// bit/s are killed (SIGKILL) run after run, and a last run empties the
+// buffer. Half of the kills come at random moments; the other half are
+// aimed, through strace, at the moment a stored record is not yet dropped
+// by the exchange: the sync after a record line, and for the database the
+// sync after the row (its header not yet counting it) or after the header's
+// count, each before the request that drops the record. Every record the
+// exchange held must then be in the output exactly once, in order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,14 +23,17 @@ namespace kvt::e2e {
 namespace {
 
 constexpr int kRecords = 300;
-constexpr int kKilledRuns = 8;
-constexpr int kQuietLineMs = 1100;
+constexpr int kRandomKills = 10;
+constexpr int kAimedKills = 10;
+constexpr int kMostStoredByAnAimedRun = 8;
 
 struct KindCase {
   int Kind;
   Installation At;
   const char* Flags;
   int LongestRunMs;  // a run is killed at a random moment up to this
+  int SyncsBefore;   // syncs of a run before its first record's (the listing's header lines)
+  int SyncsPerRecord;
 };
 
 // Each output with another model: the database of two linked stations of a
@@ -35,9 +41,9 @@ struct KindCase {
 // run, a quarter of a second), the listing of a model 1, the import text of
 // a model 3.
 const KindCase kKinds[] = {
-    {1, {2, 2, 6}, "0x05", 650},
-    {2, {1, 1, 6}, "0x08", 400},
-    {3, {3, 1, 6}, "0x07", 400},
+    {1, {2, 2, 6}, "0x05", 650, 0, 2},
+    {2, {1, 1, 6}, "0x08", 400, 3, 1},
+    {3, {3, 1, 6}, "0x07", 400, 0, 1},
 };
 
 // What was stored, one text per record in the output's own form.
@@ -76,9 +82,20 @@ unsigned Seed() {
   return given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
 }
 
+// The strace that kills stnserv as it enters its sync number `when`.
+Strings KillAtSync(int when, const Strings& args) {
+  Strings out = {"-o",          "/dev/null",
+                 "-e",          "trace=fdatasync",
+                 "-e",          "inject=fdatasync:signal=SIGKILL:when=" + std::to_string(when),
+                 Bin("stnserv")};
+  out.insert(out.end(), args.begin(), args.end());
+  return out;
+}
+
 class KillDuringDownload : public ::testing::TestWithParam<int> {};
 
-TEST_P(KillDuringDownload, NoCallRecordLost) {
+TEST_P(KillDuringDownload, EveryRecordStoredExactlyOnce) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
   const KindCase& k = kKinds[GetParam()];
   const unsigned seed = Seed();
   SCOPED_TRACE("KVT_KILL_SEED=" + std::to_string(seed));
@@ -88,59 +105,75 @@ TEST_P(KillDuringDownload, NoCallRecordLost) {
     std::filesystem::create_directory(dir / "baza");
     ASSERT_TRUE(MakeDatabase(dir.path, "baza/ats.dbf"));
   }
-  Exchange x(dir.path, {"--speed", "19200", "--model", std::to_string(k.At.Model), "--flags", k.Flags, "--records",
-                        std::to_string(kRecords), "--seed", std::to_string(seed % 1000)});
-  ASSERT_TRUE(x.Started());
+  // One exchange a run, its buffer kept in its state file from run to run:
+  // no run meets the rest of a request that a kill cut short.
+  const Strings exchange = {"--speed",   "19200",
+                            "--model",   std::to_string(k.At.Model),
+                            "--flags",   k.Flags,
+                            "--records", std::to_string(kRecords),
+                            "--seed",    std::to_string(seed % 1000)};
+  std::vector<Bytes> original;
+  {
+    Exchange first(dir.path, exchange);
+    ASSERT_TRUE(first.Started());
+    original = first.Original();
+  }
 
   RunOptions o;
   o.cwd = dir.path;
-  o.env = {{"KVT_COM1", x.Slave()}};
   const Strings args = {"/n:1", "/s:19200", "/b:" + std::to_string(k.Kind)};
-  int kills = 0;
-  for (int run = 0; run < kKilledRuns; ++run) {
+  int kills = 0, aimed = 0;
+  for (int run = 0; run < kRandomKills + kAimedKills; ++run) {
+    Exchange x(dir.path, exchange);
+    ASSERT_TRUE(x.Started());
+    o.env = {{"KVT_COM1", x.Slave()}};
     testing::Child serv;
-    ASSERT_TRUE(serv.Start(Bin("stnserv"), args, o));
-    std::this_thread::sleep_for(std::chrono::milliseconds(dice() % k.LongestRunMs));
-    serv.Signal(SIGKILL);
-    const int status = serv.Wait(5000);
+    const bool aim = run % 2 == 1;
+    if (aim) {
+      // The sync of record r, and for the database the first (after the
+      // row) or the second (after the header) of its two.
+      const int r = static_cast<int>(dice() % kMostStoredByAnAimedRun);
+      const int which = k.SyncsPerRecord == 2 ? static_cast<int>(dice() % 2) : 0;
+      ASSERT_TRUE(serv.Start("/usr/bin/strace", KillAtSync(k.SyncsBefore + r * k.SyncsPerRecord + which + 1, args), o));
+    } else {
+      ASSERT_TRUE(serv.Start(Bin("stnserv"), args, o));
+      std::this_thread::sleep_for(std::chrono::milliseconds(dice() % k.LongestRunMs));
+      serv.Signal(SIGKILL);
+    }
+    const int status = serv.Wait(10000);
     ASSERT_NE(status, -1);
-    if (status == 128 + SIGKILL)
+    if (status == 128 + SIGKILL) {
       ++kills;
-    else
-      EXPECT_EQ(status, 0) << "run " << run << ": " << serv.Out();
-    // The next run comes later (from cron, say): not while the rest of an
-    // answer is still on the line, and not before the exchange has given up
-    // a request frame that the kill cut short (after a second of silence);
-    // else it would take the next run's identification for the rest.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kQuietLineMs));
+      aimed += aim;
+    } else {
+      EXPECT_EQ(status, 0) << "run " << run << ": " << serv.Out() << serv.Err();
+    }
+    ASSERT_EQ(x.Stop(), 0);
   }
-  const RunResult last = testing::Run(Bin("stnserv"), args, o);
+  Exchange x(dir.path, exchange);
+  ASSERT_TRUE(x.Started());
+  const RunResult last = Serv(dir.path, x.Slave(), args);
   EXPECT_EQ(last.status, 0) << last.out << last.err << "requests:\n" << Slurp(x.Log()).substr(0, 4000);
   ASSERT_EQ(x.Stop(), 0);
   EXPECT_TRUE(x.Kept().empty()) << x.Kept().size() << " records left in the exchange";
 
   Strings expected;
-  for (const Bytes& r : x.Original())
+  for (const Bytes& r : original)
     if (!IsMarker(r)) expected.push_back(Expected(r, k));
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(kRecords));
   const Strings stored = StoredRecords(dir.path, k);
-  std::size_t next = 0;
-  int twice = 0;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (next < expected.size() && stored[i] == expected[next]) {
-      ++next;
-    } else if (next > 0 && stored[i] == expected[next - 1]) {
-      ++twice;
-    } else {
-      ADD_FAILURE() << "stored record " << i << " is not record " << next << " of the exchange:\n"
-                    << Utf8(stored[i]) << "\n"
-                    << (next < expected.size() ? Utf8(expected[next]) : "(none)");
-      break;
-    }
+  for (std::size_t i = 0; i < std::min(stored.size(), expected.size()); ++i) {
+    if (stored[i] == expected[i]) continue;
+    ADD_FAILURE() << "stored record " << i << " is not record " << i << " of the exchange"
+                  << (i > 0 && stored[i] == expected[i - 1] ? " (the one before, stored twice)" : "") << ":\n"
+                  << Utf8(stored[i]) << "\n"
+                  << Utf8(expected[i]);
+    break;
   }
-  EXPECT_EQ(next, expected.size()) << "records missing from the output";
-  EXPECT_LE(twice, kills);
-  std::printf("%d of %d runs killed, %d records stored twice\n", kills, kKilledRuns, twice);
+  EXPECT_EQ(stored.size(), expected.size());
+  EXPECT_GE(kills, kRandomKills + kAimedKills - 2) << "most runs were killed";
+  EXPECT_GE(aimed, kAimedKills - 1);
+  std::printf("%d of %d runs killed (%d aimed)\n", kills, kRandomKills + kAimedKills, aimed);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOutput, KillDuringDownload, ::testing::Values(0, 1, 2),

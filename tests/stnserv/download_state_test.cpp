@@ -95,6 +95,14 @@ struct Rig : ServRig {
     core.ClearFaults();
     err.SetCode(0);
   }
+  // A run cut off before its first record (a listing has its header then).
+  void KilledBeforeFetching() {
+    Fault("lost:02:1:0");
+    stnserv::Download(s);
+    EXPECT_EQ(err.Code, common::ERR_COM);
+    core.ClearFaults();
+    err.SetCode(0);
+  }
   void Run() {
     stnserv::Download(s);
     EXPECT_EQ(err.Code, 0) << err.Detail;
@@ -105,17 +113,23 @@ struct Rig : ServRig {
 class EachOutput : public ::testing::TestWithParam<int16_t> {};
 
 // After the killed run the output ends with the record the exchange still
-// holds; the next run stores every other record, each once, in order.
+// holds; the next run stores every other record, each once, in order, also
+// when a run killed before its first fetch came between (a listing then
+// ends with that run's header).
 TEST_P(EachOutput, RecordOfAKilledRunIsNotStoredTwice) {
-  Rig rig(GetParam());
-  rig.core.ResetContents(7, kRecords);
-  const sim::RecordBuffer all = rig.core.Records();
-  rig.KilledRun(kStoredBeforeKill);
-  EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, sim::RecordBuffer(all.begin(), all.begin() + kStoredBeforeKill)));
-  EXPECT_EQ(rig.core.Records().size(), all.size() - kStoredBeforeKill + 1) << "the third record is still there";
-  rig.Run();
-  EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, all));
-  EXPECT_TRUE(rig.core.Records().empty());
+  for (bool between : {false, true}) {
+    SCOPED_TRACE(between ? "a run killed before fetching between" : "");
+    Rig rig(GetParam());
+    rig.core.ResetContents(7, kRecords);
+    const sim::RecordBuffer all = rig.core.Records();
+    rig.KilledRun(kStoredBeforeKill);
+    EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, sim::RecordBuffer(all.begin(), all.begin() + kStoredBeforeKill)));
+    EXPECT_EQ(rig.core.Records().size(), all.size() - kStoredBeforeKill + 1) << "the third record is still there";
+    if (between) rig.KilledBeforeFetching();
+    rig.Run();
+    EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, all));
+    EXPECT_TRUE(rig.core.Records().empty());
+  }
 }
 
 // A state file that is missing, empty, garbage, or that of another output

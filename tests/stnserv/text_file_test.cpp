@@ -60,3 +60,36 @@ TEST(TextFile, LineThatDoesNotFitIsCutOffAgain) {
   EXPECT_EQ(WEXITSTATUS(status), 2);  // 9 + 2 x 12 bytes fit in 40, the third line does not
   EXPECT_EQ(Slurp(path), "earlier\r\n0123456789\r\n0123456789\r\n");
 }
+
+// The last wanted line, found backwards past lines that are not wanted (a
+// listing's headers) across reading blocks, and never a cut line at the end.
+TEST(TextFile, LastWantedLine) {
+  const std::string headers = [] {
+    std::string h;
+    for (int i = 0; i < 200; ++i) h += "\r\n       header " + std::to_string(i) + "\r\n       columns\r\n";
+    return h;
+  }();
+  struct Case {
+    std::string Text;
+    const char* Last;
+  } cases[] = {
+      {"", ""},
+      {"one\r\n", "one"},
+      {"one\r\ntwo\r\n", "two"},
+      {"one\r\ntwo\r\nthr", "two"},
+      {"one\r\n       header\r\n\r\n", "one"},
+      {"first\r\n" + headers, "first"},
+      {headers, ""},
+      {"\r\n       header\r\n", ""},
+  };
+  const auto wanted = [](const std::string& line) { return !line.empty() && line[0] != ' '; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text.substr(0, 40));
+    ScratchDir dir;
+    const std::string path = dir.File("kvt_dat.txt");
+    std::ofstream(path, std::ios::binary) << c.Text;
+    TextFile f;
+    ASSERT_TRUE(f.Open(path, true));
+    EXPECT_EQ(f.LastLineWhere(wanted), c.Last);
+  }
+}
