@@ -63,6 +63,7 @@ struct State {
   MouseTrack mouse;
   std::deque<uint16_t> stuffed;    // keys the program placed in the buffer
   std::deque<InputEvent> pending;  // events taken from the back end, not yet read
+  long presents = 0;               // screens handed to the back end
 };
 
 State& St();

@@ -28,7 +28,9 @@ bool EnsureScreen() { return StartScreen() || Fail(err::kSystem); }
 
 void Present() {
   State& s = St();
-  if (s.active) s.backend->Present(s.screen);
+  if (!s.active) return;
+  ++s.presents;
+  s.backend->Present(s.screen);
 }
 
 }  // namespace detail
@@ -131,6 +133,8 @@ const CellScreen& CurrentScreen() { return St().screen; }
 bool MonochromeDisplay() { return St().active && St().backend->Monochrome(); }
 
 void Refresh() { detail::Present(); }
+
+long PresentCount() { return St().presents; }
 
 void Beep() {
   detail::State& s = St();

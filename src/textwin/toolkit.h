@@ -46,6 +46,9 @@ const CellScreen& CurrentScreen();
 bool MonochromeDisplay();
 // Shows what was drawn (drawing operations do this themselves).
 void Refresh();
+// How many times the screen was brought to the display since the program
+// started (the screen benchmark reads it).
+long PresentCount();
 
 // Keys. GetKey waits for a key (mouse buttons as keys by the mouse level);
 // WaitKey first drops keys typed ahead, then waits for a key or a mouse
