@@ -183,6 +183,7 @@ bool TerminalScreen::Start() {
   termios shell{};
   const bool haveShell = tcgetattr(STDIN_FILENO, &shell) == 0;
   ChooseLocale();
+  term::NoteSignalHandlers();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) return false;
   set_term(screen);

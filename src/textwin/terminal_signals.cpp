@@ -67,8 +67,12 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
 
 }  // namespace
 
-void ArmSignalRestore(int fd, const termios& shell, std::string leaveBytes) {
+void NoteSignalHandlers() {
   DisarmSignalRestore();
+  for (std::size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], nullptr, &g_restore.previous[i]);
+}
+
+void ArmSignalRestore(int fd, const termios& shell, std::string leaveBytes) {
   g_restore.fd = fd;
   g_restore.shell = shell;
   g_restore.leaveLen = std::min(leaveBytes.size(), sizeof g_restore.leave);
@@ -79,7 +83,7 @@ void ArmSignalRestore(int fd, const termios& shell, std::string leaveBytes) {
     act.sa_sigaction = OnSignal;
     act.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&act.sa_mask);
-    g_restore.installed[i] = sigaction(kSignals[i], &act, &g_restore.previous[i]) == 0;
+    g_restore.installed[i] = sigaction(kSignals[i], &act, nullptr) == 0;
   }
 }
 

@@ -11,6 +11,11 @@
 
 namespace kvt::textwin::term {
 
+// Notes the program's own handling of the signals; called before the
+// terminal library starts, whose handlers the restore then replaces.
+void NoteSignalHandlers();
+// Installs the restore: the terminal modes to put back and the bytes that
+// leave the screen mode.
 void ArmSignalRestore(int fd, const termios& shell, std::string leaveBytes);
 void DisarmSignalRestore();
 
