@@ -1,6 +1,6 @@
 #include "stnserv/status_window.h"
 
-#include "stnserv/ticks.h"
+#include "clock/ticks.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnserv {
@@ -13,7 +13,7 @@ constexpr int kShowTicks = 30;
 void Wait(bool waitForKey) {
   if (!waitForKey) {
     textwin::Refresh();
-    WaitTicks(kShowTicks);
+    clock::WaitTicks(kShowTicks);
     return;
   }
   textwin::WaitKey();
