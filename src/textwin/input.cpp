@@ -2,8 +2,9 @@
 // program stuffed in front of it, and the mouse state kept from the events read.
 // Every wait and every look first shows what was drawn.
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 
+#include "clock/clock.h"
 #include "text/cp866.h"
 #include "textwin/state.h"
 #include "textwin/toolkit.h"
@@ -11,7 +12,6 @@
 namespace kvt::textwin {
 
 using detail::St;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 constexpr int kWaitSliceMs = 1000;
 // Looks that find nothing come at most this often; a quicker one waits the
 // rest of the time for input, so a loop of looks does not keep the processor busy.
-constexpr auto kLookPace = std::chrono::milliseconds(10);
+constexpr int64_t kLookPaceMs = 10;
 
 int ButtonIndex(unsigned button) { return button == kMouseLeft ? 0 : button == kMouseRight ? 1 : 2; }
 
@@ -38,16 +38,14 @@ void Track(const InputEvent& ev) {
   }
 }
 
-int MsUntil(Clock::time_point end) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-  return static_cast<int>(std::max<decltype(left)>(left, 0));
-}
+// Milliseconds left until a time of the monotonic clock (0 when it has passed).
+int MsUntil(int64_t endMs) { return static_cast<int>(std::clamp<int64_t>(endMs - clock::NowMs(), 0, INT32_MAX)); }
 
 // The back end's next event within timeoutMs (< 0: without limit), over as
 // many polls as it takes.
 PollResult PollFor(InputEvent& ev, int timeoutMs) {
   detail::State& s = St();
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  const int64_t end = clock::NowMs() + std::max(timeoutMs, 0);
   for (;;) {
     if (!s.active) return PollResult::Exhausted;
     PollResult r = s.backend->Poll(ev, timeoutMs < 0 ? kWaitSliceMs : MsUntil(end));
@@ -75,13 +73,13 @@ void Look() {
   detail::State& s = St();
   detail::Present();
   if (Drain() || !s.active) return;
-  const int waitMs = MsUntil(s.lastEmptyLook + kLookPace);
+  const int waitMs = MsUntil(s.lastEmptyLookMs + kLookPaceMs);
   InputEvent ev;
   if (waitMs > 0 && s.backend->Poll(ev, waitMs) == PollResult::Event) {
     s.pending.push_back(ev);
     Drain();
   }
-  s.lastEmptyLook = Clock::now();
+  s.lastEmptyLookMs = clock::NowMs();
 }
 
 // Takes mouse events out of the pending queue into the mouse state.
@@ -271,7 +269,7 @@ bool WaitMouseRelease(unsigned buttons, int timeoutMs) {
   detail::State& s = St();
   detail::Present();
   AbsorbPendingMouse();
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const int64_t end = clock::NowMs() + timeoutMs;
   while (s.active && (s.mouse.down & buttons)) {
     const int left = MsUntil(end);
     if (left <= 0) return false;

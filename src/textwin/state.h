@@ -2,7 +2,6 @@
 // stack, input queue, error code) and the helpers the toolkit's parts share.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -62,7 +61,7 @@ struct State {
   long presents = 0;               // screens handed to the back end
   bool shownValid = false;         // the back end shows the screen as of shownChanges
   unsigned long shownChanges = 0;
-  std::chrono::steady_clock::time_point lastEmptyLook{};
+  int64_t lastEmptyLookMs = -1000000;  // monotonic time of the last look that found nothing
 };
 
 State& St();
