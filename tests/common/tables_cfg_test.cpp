@@ -234,6 +234,18 @@ TEST_F(TablesCfgTest, FailedSaveKeepsChangedAndTheOldFile) {
   EXPECT_EQ(Read(), Lines(29));
 }
 
+TEST_F(TablesCfgTest, InterruptChoiceOfThePortLine) {
+  const std::pair<const char*, int> cases[] = {
+      {"1  ", -1}, {"2 4", 4}, {"1 0", 0}, {"3 3", 3}, {"1 5", -1}, {"1 4 more", 4}, {"4", -1}, {"", -1},
+  };
+  for (const auto& [line1, irq] : cases) {
+    Write(std::string(line1) + "\r\n%\r\n");
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    EXPECT_EQ(CfgIrqChoice(cfg), irq) << '"' << line1 << '"';
+  }
+}
+
 TEST(FormatFixed, Cases) {
   struct Case {
     double v;
