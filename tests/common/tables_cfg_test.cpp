@@ -15,6 +15,7 @@
 #include "common/colors.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
+#include "support/temp_dir.h"
 
 using namespace kvt::common;
 namespace fs = std::filesystem;
@@ -24,18 +25,14 @@ namespace {
 class TablesCfgTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("cfg_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = temp_.path;
     fs::create_directories(dir_ / "BAZA");
     path_ = dir_ / "BAZA" / "TABLES.CFG";  // found case-insensitively
     name_ = "baza\\Tables.cfg";
     old_ = fs::current_path();
     fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_); }
 
   void Write(const std::string& s) { std::ofstream(path_, std::ios::binary) << s; }
   std::string Read() {
@@ -50,6 +47,7 @@ class TablesCfgTest : public testing::Test {
     return s;
   }
 
+  kvt::testing::TempDir temp_;
   fs::path dir_, path_, old_;
   std::string name_;
 };

@@ -11,7 +11,7 @@
 #include "textwin/toolkit.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 namespace tw = kvt::textwin;
 
 TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
