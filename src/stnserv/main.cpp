@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
   for (const auto& a : args) cp866Argv.push_back(a.c_str());
   cp866Argv.push_back(nullptr);
 
-  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, {}, false, {}, 0};
+  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, false, {}, 0};
   stnserv::RunStnserv(s, argc, cp866Argv.data());
 }
