@@ -52,11 +52,11 @@ struct GridColDef {
   int16_t width = 1;         // characters of a cell
   int16_t type = CELL_TEXT;  // CellType
   const char* header = "";   // ";" separates header lines (six at most: the sixth keeps the rest)
-  CellData data;
+  CellData data{};
   int16_t decimals = 0;         // digits after the point for CELL_FLOAT and CELL_DOUBLE
   const char* templ = nullptr;  // field template; nullptr: "?" over the width
-  CellCheckFn check;            // for the standard editor
-  CellEditFn editor;            // replaces the standard editor
+  CellCheckFn check{};          // for the standard editor
+  CellEditFn editor{};          // replaces the standard editor
   int16_t toggle = 0;           // the space bar toggles the cell (editable text and integer columns)
 };
 
@@ -70,7 +70,7 @@ struct GridCol {
   char* Cell(int row) { return cellTexts[static_cast<std::size_t>(row)]; }
   const char* Cell(int row) const { return cellTexts[static_cast<std::size_t>(row)]; }
 
-  CellData data;
+  CellData data{};
   int16_t type = 0;
   int16_t rowCount = 0;
   int16_t toggleAllowed = 0;                      // toggle and editable and (text or integer)

@@ -39,8 +39,9 @@ void LoadCell(GridCol& col, int row, char* cell) {
     case CELL_INT:
       if (auto* values = std::get_if<int16_t*>(&col.data); values && *values && (*values)[row] != 0) {
         std::string digits = std::to_string((*values)[row]);
-        if (digits.size() < w) digits.insert(0, w - digits.size(), ' ');
-        std::memcpy(cell, digits.data(), std::min(w, digits.size()));
+        if (digits.size() > w) digits.assign(w, '*');  // too long for the cell: shown as such, never cut
+        digits.insert(0, w - digits.size(), ' ');
+        std::memcpy(cell, digits.data(), w);
       }
       break;
     case CELL_FLOAT:
