@@ -44,7 +44,7 @@ struct GridSample {
     return {
         {0, 2, CELL_INT, "N;п/п"_cp, index.Values()},
         {1, 8, CELL_TEXT, "Имя;абонента"_cp, names.Rows()},
-        {1, 3, CELL_INT, "Номер"_cp, numbers.Values(), 0, "##"},
+        {1, 3, CELL_INT, "Номер"_cp, numbers.Values(), 0, "###"},
         {1, 6, CELL_FLOAT, "Тариф;руб."_cp, tariffs.data(), 2, "######"},
         {1, 1, CELL_TEXT, "Вкл"_cp, marks.Rows(), 0, nullptr, nullptr, nullptr, 1},
         {1, 12, CELL_TEXT, "Примечание"_cp, notes.Rows()},
@@ -57,7 +57,7 @@ struct GridSample {
                                       int fixed = 1) {
     auto defs = Defs();
     auto g = std::make_unique<grid::GridTbl>(static_cast<int>(defs.size()), rows, " Абоненты "_cp, caption,
-                                             colors.BoxBlue, true, true, top, left, bottom, right, true);
+                                             colors.BoxGrey, true, true, top, left, bottom, right, true);
     g->AddCols(defs.data());
     g->SetFixedCols(fixed);
     for (int i = 0; i < rows; ++i)
