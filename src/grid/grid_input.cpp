@@ -2,9 +2,6 @@
 // events already fetched) and then from the back end, one at a time.
 #include "grid/grid_input.h"
 
-#include <chrono>
-#include <thread>
-
 #include "textwin/state.h"
 #include "textwin/toolkit.h"
 
@@ -40,24 +37,5 @@ void DropTypeAhead() {
   for (auto it = s.pending.begin(); it != s.pending.end();)
     it = it->kind == InputEvent::Kind::Key ? s.pending.erase(it) : it + 1;
 }
-
-namespace {
-
-class RealTicks : public TickClock {
- public:
-  long Now() override {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 55);
-  }
-  void Sleep(int ticks) override { std::this_thread::sleep_for(std::chrono::milliseconds(55 * ticks)); }
-};
-
-RealTicks g_real;
-TickClock* g_ticks = &g_real;
-
-}  // namespace
-
-TickClock& Ticks() { return *g_ticks; }
-void SetTicks(TickClock* clock) { g_ticks = clock ? clock : &g_real; }
 
 }  // namespace kvt::grid::input

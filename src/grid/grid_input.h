@@ -1,5 +1,5 @@
 // The grid's input: single key and mouse events as they arrive, with a time
-// limit, and the pace of the clock ticks (55 ms) for the bars' repeat.
+// limit.
 #pragma once
 
 #include "textwin/backend.h"
@@ -14,16 +14,5 @@ using textwin::PollResult;
 PollResult WaitEvent(InputEvent& event, int timeoutMs);
 // Drops keys typed ahead (a back end that keeps its script keeps them).
 void DropTypeAhead();
-
-// The tick clock the grid paces its bars with; tests put a fake one in.
-class TickClock {
- public:
-  virtual ~TickClock() = default;
-  virtual long Now() = 0;             // ticks since some start
-  virtual void Sleep(int ticks) = 0;  // lets that many ticks pass
-};
-TickClock& Ticks();
-// nullptr goes back to the real clock.
-void SetTicks(TickClock* clock);
 
 }  // namespace kvt::grid::input

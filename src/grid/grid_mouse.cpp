@@ -2,6 +2,7 @@
 // the button is held), the close box, the right and the middle button.
 #include <algorithm>
 
+#include "clock/ticks.h"
 #include "grid/grid_editor.h"
 #include "textwin/state.h"
 #include "textwin/toolkit.h"
@@ -83,7 +84,7 @@ void GridEditor::HBarClick(int col) {
   else if (col == g_.BarLast() || col > hThumb_)
     Apply(view::NextEditableCol(g_, nav_));
   UpdateThumbs();
-  input::Ticks().Sleep(kBarPause);
+  clock::WaitTicks(kBarPause);
 }
 
 void GridEditor::VBarClick(int row) {
@@ -104,7 +105,7 @@ void GridEditor::VBarClick(int row) {
     Apply(view::NextRow(g_, pageRows_, nav_));
   }
   UpdateThumbs();
-  input::Ticks().Sleep(pause);
+  clock::WaitTicks(pause);
 }
 
 void GridEditor::MiddleToggle() {

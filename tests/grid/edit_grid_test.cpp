@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "clock/fake_clock.h"
+#include "clock/ticks.h"
 #include "grid/grid.h"
 #include "grid/grid_input.h"
 #include "grid_screen.h"
@@ -24,27 +26,14 @@ using kvt::testing::PictureIs;
 using kvt::text::FromUtf8;
 using kvt::text::ToUtf8;
 
-// Ticks that pass at once and are counted.
-struct FakeTicks : kvt::grid::input::TickClock {
-  long now = 0;
-  std::vector<int> sleeps;
-  long Now() override { return now; }
-  void Sleep(int ticks) override {
-    sleeps.push_back(ticks);
-    now += ticks;
-  }
-};
-
 // The sample of 40 rows in a window from (2, 5) to (20, 60) with a caption
 // and one fixed column: 13 rows a page, the number column's text at 20, the
 // vertical bar in column 60 from row 3 to 19, the horizontal bar in row 20.
 struct EditGrid : ::testing::Test {
   void SetUp() override {
-    kvt::grid::input::SetTicks(&ticks);
     grid = sample.Grid(2, 5, 20, 60, caption);
   }
   void TearDown() override {
-    kvt::grid::input::SetTicks(nullptr);
     tw::UseTerminal();
   }
   int Run() { return grid->EditGrid(sample.colors.MenuBlue, true); }
@@ -53,7 +42,7 @@ struct EditGrid : ::testing::Test {
   std::string Cell(int col, int row) { return grid->Col(col - 1).Cell(row); }
 
   tw::HeadlessScreen& h = tw::UseHeadless();
-  FakeTicks ticks;
+  kvt::clock::ScopedFakeClock clock;
   GridSample sample{40};
   const char* caption[2] = {"Таблица абонентов"_cp, ""};
   std::unique_ptr<GridTbl> grid;
