@@ -45,7 +45,7 @@ struct GridSample {
         {0, 2, CELL_INT, "N;п/п"_cp, index.Values()},
         {1, 8, CELL_TEXT, "Имя;абонента"_cp, names.Rows()},
         {1, 3, CELL_INT, "Номер"_cp, numbers.Values(), 0, "###"},
-        {1, 6, CELL_FLOAT, "Тариф;руб."_cp, tariffs.data(), 2, "######"},
+        {1, 6, CELL_FLOAT, "Тариф;руб."_cp, tariffs.data(), 2},
         {1, 1, CELL_TEXT, "Вкл"_cp, marks.Rows(), 0, nullptr, nullptr, nullptr, 1},
         {1, 12, CELL_TEXT, "Примечание"_cp, notes.Rows()},
         {1, 8, CELL_DOUBLE, "Лимит"_cp, limits.data(), 1, nullptr},
