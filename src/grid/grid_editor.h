@@ -34,6 +34,7 @@ class GridEditor {
 
   void Apply(const view::Move& m);
   int Key(uint16_t k);  // a result when leaving, else kStay
+  bool OpensEditor(uint16_t k) const;
   void Edit(uint16_t firstKey);
   void StandardEditor(uint16_t firstKey);
   void Toggle();

@@ -38,6 +38,10 @@ std::string FieldPattern(const std::string& templ) {
 
 }  // namespace
 
+bool GridEditor::OpensEditor(uint16_t k) const {
+  return k == key::kEnter || (k == key::kF4 && g_.F4Allowed()) || (k != key::kSpace && StartsEditing(k));
+}
+
 int GridEditor::Run() {
   if (!Open()) return 0;
   int result = kStay;
@@ -50,7 +54,9 @@ int GridEditor::Run() {
       break;
     }
     if (r == input::PollResult::Event && ev.kind == input::InputEvent::Kind::Key) {
-      input::DropTypeAhead();
+      // Keys typed ahead of a move are dropped, so a held key stops when it
+      // is let go; those after a key that opens the editor are its text.
+      if (!OpensEditor(ev.key)) input::DropTypeAhead();
       result = Key(ev.key);
       UpdateThumbs();
       continue;
