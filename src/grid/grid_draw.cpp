@@ -15,7 +15,8 @@ namespace {
 
 constexpr uint8_t kArrowLeft = 17, kArrowRight = 16, kArrowUp = 30, kArrowDown = 31;
 constexpr uint8_t kBarTrack = 176, kThumb = 254, kDoubleHorizontal = 205;
-constexpr int kLineStyle = 3;  // double horizontals, single verticals
+// The header line (double) meets the column separators (single) and the border.
+constexpr uint8_t kVertical = 179, kCross = 216, kTeeRight = 204, kTeeLeft = 185;
 
 int CaptionLines(const char* const* caption) {
   int n = 0;
@@ -76,35 +77,55 @@ void GridEditor::Close() {
 }
 
 void GridEditor::Redraw() {
-  tw::ClearWindow(g_.NormalAttr());
   nav_.topRow = std::clamp(nav_.topRow, 0, std::max(g_.RowCount() - 1, 0));
-  if (const char* const* caption = g_.Caption())
-    for (int i = 0; caption[i] && caption[i][0]; ++i) tw::CenterLine(i, caption[i], g_.NormalAttr());
   layout_ = view::LayOut(g_, nav_.firstShown);
-  for (const view::Placed& p : layout_.cols) DrawColumn(p);
-  tw::HorizontalLine(headerRow_ - g_.Top() - 1, kLineStyle, g_.NormalAttr());
-  tw::ScreenPrint(g_.Bottom(), g_.Left() + 1,
-                  std::string(static_cast<std::size_t>(std::max(g_.Right() - g_.Left() - 1, 0)),
-                              static_cast<char>(kDoubleHorizontal)),
-                  g_.NormalAttr());
+  // The inside is composed first and each row written once, so the terminal
+  // gets only the cells that differ from what it shows.
+  const std::vector<std::string> rows = Compose();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    tw::ScreenPrint(g_.Top() + 1 + static_cast<int>(i), g_.Left() + 1, rows[i], g_.NormalAttr());
+  PutChar(headerRow_, g_.Left(), kTeeRight, g_.NormalAttr());
+  if (!g_.VBar()) PutChar(headerRow_, g_.Right(), kTeeLeft, g_.NormalAttr());
+  tw::ScreenPrint(g_.Bottom(), g_.Left() + 1, BottomBorder(), g_.NormalAttr());
   DrawBars();
   Publish();
 }
 
-void GridEditor::DrawColumn(const view::Placed& p) {
-  const GridCol& c = g_.Col(p.col - 1);
-  const int lines = static_cast<int>(c.headerLines.size());
-  for (int i = 0; i < lines; ++i)
-    PrintClipped(headerRow_ - lines + i, p.leftCol + 1 + c.headerOffsets[i], p.clipCol, c.headerLines[i],
-                 g_.NormalAttr());
+std::vector<std::string> GridEditor::Compose() const {
+  const int innerTop = g_.Top() + 1, innerLeft = g_.Left() + 1;
+  const int width = std::max(g_.Right() - g_.Left() - 1, 0);
+  std::vector<std::string> rows(static_cast<std::size_t>(std::max(g_.Bottom() - g_.Top() - 1, 0)),
+                                std::string(static_cast<std::size_t>(width), ' '));
+  // Text from screen column col, cut after lastCol and at the inside's edge.
+  auto put = [&](int row, int col, int lastCol, std::string_view text) {
+    const int r = row - innerTop;
+    if (r < 0 || r >= static_cast<int>(rows.size())) return;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int at = col + static_cast<int>(i);
+      if (at > lastCol || at - innerLeft >= width) break;
+      if (at >= innerLeft) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(at - innerLeft)] = text[i];
+    }
+  };
+  const int innerRight = innerLeft + width - 1;
+  if (const char* const* caption = g_.Caption())
+    for (int i = 0; caption[i] && caption[i][0]; ++i) {
+      const std::string_view line = caption[i];
+      put(innerTop + i, innerLeft + std::max(0, (width - static_cast<int>(line.size())) / 2), innerRight, line);
+    }
+  put(headerRow_, innerLeft, innerRight,
+      std::string(static_cast<std::size_t>(width), static_cast<char>(kDoubleHorizontal)));
   const int last = view::LastRow(g_, pageRows_, nav_.topRow);
-  for (int r = nav_.topRow; r <= last; ++r)
-    PrintClipped(headerRow_ + 1 + r - nav_.topRow, p.textCol, p.clipCol, c.Cell(r), g_.NormalAttr());
-  if (p.separator) {
-    const int innerTop = g_.Top() + 1, innerLeft = g_.Left() + 1;
-    tw::VerticalLine(p.endCol - innerLeft, headerRow_ - 1 - innerTop, g_.LastDataRow() - innerTop, kLineStyle,
-                     g_.NormalAttr());
+  for (const view::Placed& p : layout_.cols) {
+    const GridCol& c = g_.Col(p.col - 1);
+    const int lines = static_cast<int>(c.headerLines.size());
+    for (int i = 0; i < lines; ++i)
+      put(headerRow_ - lines + i, p.leftCol + 1 + c.headerOffsets[i], p.clipCol, c.headerLines[i]);
+    for (int r = nav_.topRow; r <= last; ++r) put(headerRow_ + 1 + r - nav_.topRow, p.textCol, p.clipCol, c.Cell(r));
+    if (!p.separator) continue;
+    for (int r = headerRow_ - 1; r <= g_.LastDataRow(); ++r)
+      put(r, p.endCol, p.endCol, std::string(1, static_cast<char>(r == headerRow_ ? kCross : kVertical)));
   }
+  return rows;
 }
 
 void GridEditor::PrintCell(int row, int col) {
@@ -116,14 +137,20 @@ void GridEditor::PrintCell(int row, int col) {
   PrintClipped(headerRow_ + 1 + row - nav_.topRow, p->textCol, p->clipCol, text, g_.NormalAttr());
 }
 
+std::string GridEditor::BottomBorder() const {
+  std::string line(static_cast<std::size_t>(std::max(g_.Right() - g_.Left() - 1, 0)),
+                   static_cast<char>(kDoubleHorizontal));
+  if (!g_.HBar()) return line;
+  auto at = [&](int col) -> char& { return line[static_cast<std::size_t>(col - g_.Left() - 1)]; };
+  for (int c = g_.BarFirst() + 1; c < g_.BarLast(); ++c) at(c) = static_cast<char>(kBarTrack);
+  at(g_.BarFirst()) = static_cast<char>(kArrowLeft);
+  at(g_.BarLast()) = static_cast<char>(kArrowRight);
+  at(hThumb_) = static_cast<char>(kThumb);
+  return line;
+}
+
 void GridEditor::DrawBars() {
   const uint8_t a = g_.NormalAttr();
-  if (g_.HBar()) {
-    for (int c = g_.BarFirst() + 1; c < g_.BarLast(); ++c) PutChar(g_.Bottom(), c, kBarTrack, a);
-    PutChar(g_.Bottom(), g_.BarFirst(), kArrowLeft, a);
-    PutChar(g_.Bottom(), g_.BarLast(), kArrowRight, a);
-    PutChar(g_.Bottom(), hThumb_, kThumb, a);
-  }
   if (g_.VBar()) {
     for (int r = g_.BarTop() + 1; r < g_.BarBottom(); ++r) PutChar(r, g_.Right(), kBarTrack, a);
     PutChar(g_.BarTop(), g_.Right(), kArrowUp, a);

@@ -2,6 +2,9 @@
 // mouse, the cell editors and the leave question.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "grid/grid.h"
 #include "grid/grid_input.h"
 #include "grid/grid_view.h"
@@ -23,8 +26,10 @@ class GridEditor {
   bool Open();
   void Close();
   void Redraw();
-  void DrawBars();
-  void DrawColumn(const view::Placed& p);
+  void DrawBars();  // the vertical one; the horizontal is part of the bottom border
+  std::string BottomBorder() const;
+  // The window's inside, row by row, as Redraw writes it.
+  std::vector<std::string> Compose() const;
   void PrintCell(int row, int col);
   void UpdateThumbs();
   void PlaceCursor();

@@ -17,8 +17,10 @@
 namespace kvt::testing {
 
 struct GridSample {
-  explicit GridSample(int count)
+  // count rows; extra more integer columns "Доп.;N" after the seven.
+  explicit GridSample(int count, int extra = 0)
       : rows(count),
+        extraCols(extra),
         index(count, 0, 0,
               [](int n, int, int16_t* v) {
                 for (int i = 0; i < n; ++i) v[i] = static_cast<int16_t>(i + 1);
@@ -28,7 +30,9 @@ struct GridSample {
         tariffs(static_cast<std::size_t>(count)),
         marks(count, 1),
         notes(count, 12),
-        limits(static_cast<std::size_t>(count)) {
+        limits(static_cast<std::size_t>(count)),
+        extraValues(count, 0, 5) {
+    for (int i = 0; i < extra; ++i) extraHeaders.push_back("Доп.;"_cp + std::to_string(i + 1));
     for (int i = 0; i < count; ++i) {
       names.SetRow(i, ("Абонент"_cp + std::string(1, static_cast<char>('A' + i % 26))).c_str());
       numbers.Set(i, static_cast<int16_t>(i % 7 == 6 ? 0 : 20 + i));
@@ -41,7 +45,7 @@ struct GridSample {
 
   std::vector<grid::GridColDef> Defs() {
     using namespace grid;
-    return {
+    std::vector<GridColDef> defs = {
         {0, 2, CELL_INT, "N;п/п"_cp, index.Values()},
         {1, 8, CELL_TEXT, "Имя;абонента"_cp, names.Rows()},
         {1, 3, CELL_INT, "Номер"_cp, numbers.Values(), 0, "###"},
@@ -50,6 +54,8 @@ struct GridSample {
         {1, 12, CELL_TEXT, "Примечание"_cp, notes.Rows()},
         {1, 8, CELL_DOUBLE, "Лимит"_cp, limits.data(), 1, nullptr},
     };
+    for (const std::string& h : extraHeaders) defs.push_back({1, 4, CELL_INT, h.c_str(), extraValues.Values()});
+    return defs;
   }
 
   // The grid over the sample in a window of the given corners.
@@ -83,6 +89,7 @@ struct GridSample {
   }
 
   int rows;
+  int extraCols;
   common::ColorSets colors;
   grid::CifIntTbl index;
   grid::CifStrTbl names;
@@ -91,6 +98,8 @@ struct GridSample {
   grid::CifStrTbl marks;
   grid::CifStrTbl notes;
   std::vector<double> limits;
+  grid::CifIntTbl extraValues;
+  std::vector<std::string> extraHeaders;
 };
 
 }  // namespace kvt::testing

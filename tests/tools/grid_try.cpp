@@ -1,6 +1,7 @@
-// grid_try [--rows N] [--f4] [--mono]: opens the table editor over a
+// grid_try [--rows N] [--cols N] [--f4] [--mono]: opens the table editor over a
 // generated table (a fixed row number, a name, a number, a tariff, a check
-// mark, a note and a limit; rows whose number ends in 5 cannot be toggled)
+// mark, a note and a limit, and with --cols N more number columns; rows
+// whose number ends in 5 cannot be toggled)
 // on the terminal. After the editor ends it prints its result and, when the
 // user saved, every stored value, one row a line.
 #include <cstdio>
@@ -13,17 +14,19 @@
 namespace tw = kvt::textwin;
 
 int main(int argc, char** argv) {
-  int rows = 40;
+  int rows = 40, extra = 0;
   bool f4 = false, mono = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rows") && i + 1 < argc) {
       rows = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--cols") && i + 1 < argc) {
+      extra = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--f4")) {
       f4 = true;
     } else if (!std::strcmp(argv[i], "--mono")) {
       mono = true;
     } else {
-      std::puts("grid_try [--rows N] [--f4] [--mono]");
+      std::puts("grid_try [--rows N] [--cols N] [--f4] [--mono]");
       return 2;
     }
   }
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
     std::puts("grid_try needs a terminal");
     return 1;
   }
-  kvt::testing::GridSample sample(rows > 0 ? rows : 1);
+  kvt::testing::GridSample sample(rows > 0 ? rows : 1, extra > 0 ? extra : 0);
   if (mono || tw::MonochromeDisplay()) sample.colors.SetMono();
   const char* caption[] = {"Таблица абонентов"_cp, ""};
   auto grid = sample.Grid(2, 5, 20, 60, caption);
