@@ -1,5 +1,5 @@
-// The grid's input: single key and mouse events as they arrive, with a time
-// limit.
+// The grid's input beside the toolkit's WaitEvent: dropping keys typed ahead
+// without reading ahead of a test's script.
 #pragma once
 
 #include "textwin/backend.h"
@@ -9,9 +9,6 @@ namespace kvt::grid::input {
 using textwin::InputEvent;
 using textwin::PollResult;
 
-// Shows the screen, then waits at most timeoutMs (< 0 without limit, 0 only
-// looks) for the next key or mouse event; mouse events come as they are.
-PollResult WaitEvent(InputEvent& event, int timeoutMs);
 // Drops keys typed ahead (a back end that keeps its script keeps them).
 void DropTypeAhead();
 

@@ -48,7 +48,7 @@ int GridEditor::Run() {
   while (result == kStay) {
     input::InputEvent ev;
     const bool holding = down_ & tw::kMouseLeft;
-    const input::PollResult r = input::WaitEvent(ev, holding ? 0 : -1);
+    const input::PollResult r = tw::WaitEvent(ev, holding ? 0 : -1);
     if (r == input::PollResult::Exhausted) {
       result = 0;  // no input will ever come
       break;

@@ -27,7 +27,7 @@ void GridEditor::Track(const input::InputEvent& ev) {
 void GridEditor::WaitRelease(unsigned button) {
   while (down_ & button) {
     input::InputEvent ev;
-    const input::PollResult r = input::WaitEvent(ev, -1);
+    const input::PollResult r = tw::WaitEvent(ev, -1);
     if (r == input::PollResult::Exhausted) {
       down_ &= ~button;  // a script never holds a button for ever
     } else if (r == input::PollResult::Event && ev.kind == input::InputEvent::Kind::Key) {

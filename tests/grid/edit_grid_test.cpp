@@ -104,7 +104,7 @@ TEST_F(EditGrid, DrawsCaptionHeadersFixedColumnAndBothBars) {
                          " ║  1│  1000.0│                                         ░   "}));
   EXPECT_EQ(Glyphs(Shot(1), 20, 20, 55, 59)[0], "░░■►═");
   EXPECT_EQ(Shot(1).CursorCol(), 10);
-  EXPECT_TRUE(PictureIs(h.Shown(), 2, 4, {"                                                            "}))
+  EXPECT_TRUE(PictureIs(tw::CurrentScreen(), 2, 4, {"                                                            "}))
       << "the window is gone after leaving";
 }
 

@@ -75,7 +75,7 @@ TEST(GridTerminal, TooSmallAndResizedWhileOpen) {
   ASSERT_TRUE(t.WaitFor("Таблица абонентов")) << t.Text();
   t.SendKeys({"Down"});
   Pause();
-  t.Resize(70, 22);
+  t.Resize(62, 22);  // one column short of the window and its shadow
   ASSERT_TRUE(t.WaitFor("Terminal too small")) << t.Text();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitFor("Таблица абонентов")) << t.Text();
