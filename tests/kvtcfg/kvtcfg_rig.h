@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "kvtcfg/kvt_cfg.h"
@@ -38,6 +39,10 @@ struct Rig {
   ~Rig() {
     std::filesystem::current_path(old);
     tw::UseTerminal();
+    // A start-up run in the test installed program-wide hooks on these objects.
+    common::SetProgramErr(nullptr);
+    common::SetCleanup(nullptr);
+    std::set_new_handler(nullptr);
   }
 
   // The buffers as the forms find them after the file (if any) was read.
