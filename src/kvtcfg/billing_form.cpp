@@ -91,7 +91,9 @@ void RunBillingForm(KvtCfg& k) {
   const common::ColorSets& colors = k.Colors;
   const auto none = tw::CaseConv::None;
   auto coefficient = [&colors](std::string& t) { return CheckCoefficient(t, colors); };
-  auto yesNo = [&k, none](int row, int line) { return tw::FormField{row, 40, k.Bufs.Buf(line), "Y", none, true, {}}; };
+  auto yesNo = [&k](int row, int line) {
+    return tw::FormField{row, 40, k.Bufs.Buf(line), "Y", tw::CaseConv::None, true, {}};
+  };
   form.fields = {
       {1, 36, k.Bufs.Buf(line::kStations), "%%", none, true, [&k](std::string& t) { return CheckStationCount(t, k); }},
       {2, 36, k.Bufs.Buf(line::kPrinter), "AAA%", none, true, {}},
