@@ -1,5 +1,6 @@
 #include "kvtcfg/startup.h"
 
+#include "appshell/program_shell.h"
 #include "dialogs/dialogs.h"
 #include "kvtcfg/settings_menu.h"
 #include "text/cp866.h"
@@ -10,26 +11,8 @@ namespace kvt::kvtcfg {
 namespace {
 
 namespace tw = textwin;
-using common::ErrReport;
 
 KvtCfg* g_program = nullptr;
-
-// The error box over what is on the screen; a screen started only for it is
-// given back afterwards.
-bool ShowInWindow(const char* text) {
-  const bool wasActive = tw::ScreenActive();
-  if (!tw::StartScreen()) return false;
-  tw::ErrorBox(text);
-  if (!wasActive) tw::EndScreen();
-  return true;
-}
-
-void AttachErrorOutput(ErrReport& err) {
-  err.SetDefs(common::FullErrTable());
-  common::SetProgramErr(&err);
-  common::SetWindowOutput(ShowInWindow);
-  common::SetToolkitErrorText([] { return tw::ErrorText(tw::ErrorCode()); });
-}
 
 void CleanUp() {
   if (g_program) SaveSettings(*g_program);
@@ -53,10 +36,8 @@ bool SaveSettings(KvtCfg& k) {
 
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   g_program = &k;
-  AttachErrorOutput(k.Err);  // 1
-  common::SetCleanup(CleanUp);
-  common::InstallMemoryHook(true);
-  common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // 2
+  appshell::InstallProgramShell(k.Err, {common::FullErrTable(), nullptr, CleanUp, false});  // 1
+  common::ParseCmdLine(k.Opts, argc, argv, k.Err);                                          // 2
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();
   k.Err.ClearDetail();

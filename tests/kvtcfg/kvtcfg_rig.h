@@ -13,6 +13,7 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/screen_text.h"
+#include "support/temp_dir.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
