@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/cfg_lines.h"
 #include "dialogs/dialogs.h"
-#include "kvtcfg/cfg_lines.h"
 #include "kvtcfg/form_window.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -95,19 +95,21 @@ void RunBillingForm(KvtCfg& k) {
     return tw::FormField{row, 40, k.Bufs.Buf(line), "Y", tw::CaseConv::None, true, {}};
   };
   form.fields = {
-      {1, 36, k.Bufs.Buf(line::kStations), "%%", none, true, [&k](std::string& t) { return CheckStationCount(t, k); }},
-      {2, 36, k.Bufs.Buf(line::kPrinter), "AAA%", none, true, {}},
-      {3, 22, k.Bufs.Buf(line::kFirm), std::string(40, '?'), none, true, {}},
-      {4, 36, k.Bufs.Buf(line::kTax), "????", none, true, [&colors](std::string& t) { return CheckTax(t, colors); }},
-      yesNo(5, line::kIncomingNotCounted),
-      yesNo(6, line::kCityNotCounted),
-      yesNo(7, line::kDeleteUnaccounted),
-      yesNo(8, line::kHideNumbers),
-      yesNo(9, line::kRussian),
-      yesNo(10, line::kStopOnErrors),
-      {12, 37, k.Bufs.Buf(line::kCityCoef), "????", none, true, coefficient},
-      {13, 37, k.Bufs.Buf(line::kLongCoef), "????", none, true, coefficient},
-      {14, 37, k.Bufs.Buf(line::kIntlCoef), "????", none, true, coefficient},
+      {1, 36, k.Bufs.Buf(common::kCfgBillStations), "%%", none, true,
+       [&k](std::string& t) { return CheckStationCount(t, k); }},
+      {2, 36, k.Bufs.Buf(common::kCfgPrinter), "AAA%", none, true, {}},
+      {3, 22, k.Bufs.Buf(common::kCfgFirmName), std::string(40, '?'), none, true, {}},
+      {4, 36, k.Bufs.Buf(common::kCfgTax), "????", none, true,
+       [&colors](std::string& t) { return CheckTax(t, colors); }},
+      yesNo(5, common::kCfgIncomingUncounted),
+      yesNo(6, common::kCfgOutCityUncounted),
+      yesNo(7, common::kCfgUnaccountedDeleted),
+      yesNo(8, common::kCfgOutNumbersHidden),
+      yesNo(9, common::kCfgRussianInvoices),
+      yesNo(10, common::kCfgStopOnInputErrors),
+      {12, 37, k.Bufs.Buf(common::kCfgCoefCity), "????", none, true, coefficient},
+      {13, 37, k.Bufs.Buf(common::kCfgCoefLongDistance), "????", none, true, coefficient},
+      {14, 37, k.Bufs.Buf(common::kCfgCoefInternational), "????", none, true, coefficient},
   };
   RunFormAndClose(k, form);
 }

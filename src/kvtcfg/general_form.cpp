@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "common/cfg_lines.h"
 #include "dialogs/dialogs.h"
-#include "kvtcfg/cfg_lines.h"
 #include "kvtcfg/form_window.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -55,16 +55,16 @@ void RunGeneralForm(KvtCfg& k) {
                {8, 57, "3 - экспорт"_cp}},
               text);
   const common::ColorSets& colors = k.Colors;
-  char* port = k.Bufs.Buf(line::kPortIrq);
+  char* port = k.Bufs.Buf(common::kCfgPortIrq);
   tw::Form form = BeginForm(c);
   const auto upper = tw::CaseConv::Upper, none = tw::CaseConv::None;
   form.fields = {
       {1, 28, port, "#", none, true, [&colors](std::string& t) { return CheckPort(t, colors); }},
       {1, 44, port + 2, "#", none, true, [&colors](std::string& t) { return CheckInterrupt(t, colors); }},
-      {2, 28, k.Bufs.Buf(line::kParamFile), std::string(40, 'F'), upper, true, nullptr},
-      {3, 28, k.Bufs.Buf(line::kMono), "Y", upper, true, nullptr},
-      {4, 57, k.Bufs.Buf(line::kExtraCheck), "Y", upper, true, nullptr},
-      {5, 57, k.Bufs.Buf(line::kDataType), "<123>", upper, true, nullptr},
+      {2, 28, k.Bufs.Buf(common::kCfgParamFile), std::string(40, 'F'), upper, true, nullptr},
+      {3, 28, k.Bufs.Buf(common::kCfgMono), "Y", upper, true, nullptr},
+      {4, 57, k.Bufs.Buf(common::kCfgExtraCheck), "Y", upper, true, nullptr},
+      {5, 57, k.Bufs.Buf(common::kCfgCallFileType), "<123>", upper, true, nullptr},
   };
   RunFormAndClose(k, form);
   port[1] = ' ';  // completing the port field leaves its end there

@@ -1,6 +1,7 @@
 #include "kvtcfg/startup.h"
 
 #include "appshell/program_shell.h"
+#include "common/cfg_lines.h"
 #include "dialogs/dialogs.h"
 #include "kvtcfg/settings_menu.h"
 #include "text/cp866.h"
@@ -21,7 +22,7 @@ void CleanUp() {
 // A settings file that is read decides the screen mode by its line 3; /w
 // counts only without one.
 void ChooseColours(KvtCfg& k) {
-  const bool mono = k.Cfg.Load() ? k.Cfg.LineInt(3) != 0 : k.Opts.OptW != 0;
+  const bool mono = k.Cfg.Load() ? k.Cfg.LineInt(common::kCfgMono) != 0 : k.Opts.OptW != 0;
   if (mono) k.Colors.SetMono();
 }
 

@@ -1,15 +1,13 @@
 // The field checks of both forms, and what the templates let through.
 #include <gtest/gtest.h>
 
+#include "common/cfg_lines.h"
 #include "kvtcfg/billing_form.h"
-#include "kvtcfg/cfg_lines.h"
 #include "kvtcfg/general_form.h"
 #include "kvtcfg_rig.h"
 
 namespace kvt::kvtcfg_test {
 namespace {
-
-namespace line = kvtcfg::line;
 
 struct CheckCase {
   std::string text;            // the field's text (UTF-8)
@@ -110,15 +108,15 @@ TEST(GeneralForm, TemplatesLetThroughOnlyTheirCharacters) {
     std::string kept;  // the buffer afterwards
     int beeps;
   } cases[] = {
-      {line::kDataType, 5, "3", "3", 0},
-      {line::kDataType, 5, "4", "2", 1},
-      {line::kDataType, 5, " ", " ", 0},
-      {line::kMono, 3, "y", "Y", 0},
-      {line::kMono, 3, "n", "N", 0},
-      {line::kMono, 3, "x", "N", 1},
-      {line::kExtraCheck, 4, "y", "Y", 0},
-      {line::kParamFile, 2, "a.dat", "A.DAT" + std::string(35, ' '), 0},
-      {line::kParamFile, 2, "*?;,=+<>|/[]\"", "BAZA\\KVT_ATS.DAT" + std::string(24, ' '), 13},
+      {common::kCfgCallFileType, 5, "3", "3", 0},
+      {common::kCfgCallFileType, 5, "4", "2", 1},
+      {common::kCfgCallFileType, 5, " ", " ", 0},
+      {common::kCfgMono, 3, "y", "Y", 0},
+      {common::kCfgMono, 3, "n", "N", 0},
+      {common::kCfgMono, 3, "x", "N", 1},
+      {common::kCfgExtraCheck, 4, "y", "Y", 0},
+      {common::kCfgParamFile, 2, "a.dat", "A.DAT" + std::string(35, ' '), 0},
+      {common::kCfgParamFile, 2, "*?;,=+<>|/[]\"", "BAZA\\KVT_ATS.DAT" + std::string(24, ' '), 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -153,7 +151,7 @@ TEST(GeneralForm, ABadPortCannotBeLeft) {
   rig.screen.PushKey(key::kEsc);                // its list shows, Esc keeps the choice
   kvtcfg::RunGeneralForm(rig.k);
   EXPECT_EQ(rig.screen.Pending(), 0u);
-  EXPECT_EQ(rig.Buf(line::kPortIrq), "2  ");
+  EXPECT_EQ(rig.Buf(common::kCfgPortIrq), "2  ");
   EXPECT_TRUE(rig.cfg.Changed);
 }
 
@@ -167,11 +165,11 @@ TEST(BillingForm, YesNoFieldsTakeSmallLetters) {
   rig.screen.PushText("n");
   rig.screen.PushKey(key::kF10);
   kvtcfg::RunBillingForm(rig.k);
-  EXPECT_EQ(rig.Buf(line::kIncomingNotCounted), "y");
-  EXPECT_EQ(rig.Buf(line::kCityNotCounted), "n");
+  EXPECT_EQ(rig.Buf(common::kCfgIncomingUncounted), "y");
+  EXPECT_EQ(rig.Buf(common::kCfgOutCityUncounted), "n");
   rig.k.Bufs.Store(rig.cfg);
-  EXPECT_STREQ(rig.cfg.Line(line::kIncomingNotCounted), "0");
-  EXPECT_STREQ(rig.cfg.Line(line::kCityNotCounted), "1");
+  EXPECT_STREQ(rig.cfg.Line(common::kCfgIncomingUncounted), "0");
+  EXPECT_STREQ(rig.cfg.Line(common::kCfgOutCityUncounted), "1");
 }
 
 }  // namespace

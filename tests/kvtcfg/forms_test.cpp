@@ -2,8 +2,8 @@
 // end (F10, Esc with the save question).
 #include <gtest/gtest.h>
 
+#include "common/cfg_lines.h"
 #include "kvtcfg/billing_form.h"
-#include "kvtcfg/cfg_lines.h"
 #include "kvtcfg/general_form.h"
 #include "kvtcfg_rig.h"
 
@@ -12,7 +12,6 @@ namespace {
 
 using kvt::testing::AttrLegend;
 using kvt::testing::RegionIs;
-namespace line = kvtcfg::line;
 
 std::string Repeat(const char* s, int n) {
   std::string out;
@@ -138,7 +137,7 @@ TEST(SettingsForms, EndByF10OrByTheSaveQuestion) {
     kvtcfg::RunGeneralForm(rig.k);
     EXPECT_EQ(rig.screen.Pending(), 0u);
     EXPECT_EQ(rig.cfg.Changed, c.completed);
-    EXPECT_EQ(rig.Buf(line::kPortIrq), c.completed ? "2  " : "1  ");
+    EXPECT_EQ(rig.Buf(common::kCfgPortIrq), c.completed ? "2  " : "1  ");
     EXPECT_EQ(tw::WindowCount(), 0);
   }
 }
