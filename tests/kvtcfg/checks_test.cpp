@@ -110,7 +110,7 @@ TEST(GeneralForm, TemplatesLetThroughOnlyTheirCharacters) {
   } cases[] = {
       {common::kCfgCallFileType, 5, "3", "3", 0},
       {common::kCfgCallFileType, 5, "4", "2", 1},
-      {common::kCfgCallFileType, 5, " ", " ", 0},
+      {common::kCfgCallFileType, 5, "", " ", 0},  // emptied with Delete
       {common::kCfgMono, 3, "y", "Y", 0},
       {common::kCfgMono, 3, "n", "N", 0},
       {common::kCfgMono, 3, "x", "N", 1},
@@ -126,6 +126,7 @@ TEST(GeneralForm, TemplatesLetThroughOnlyTheirCharacters) {
       rig.screen.PushKey(key::kTab);
       if (i == 1) rig.screen.PushKey(key::kEsc);  // the interrupt list shown on leaving its field
     }
+    if (c.typed.empty()) rig.screen.PushKey(key::kDelete);
     rig.screen.PushText(c.typed);
     rig.screen.PushKey(key::kF10);
     kvtcfg::RunGeneralForm(rig.k);
