@@ -21,9 +21,21 @@ std::string CfgFile(const Strings& lines) {
   return file + "%\r\n";
 }
 
-const Strings kBefore = {"1  ", "BAZA\\KVT_ATS.DAT", "0", "2", "1  A", "0", "0", "1", "0", "9", "17", "23", "7", "21",
-                         "2.50", "1.10", "0.80", "1.40", "1.20", "0.70", "1.00", "1.00", "1.00", "LPT1", "", "0.0",
-                         "1", "1", "0"};
+const Strings kBefore = {"1  ",  "BAZA\\KVT_ATS.DAT",
+                         "0",    "2",
+                         "1  A", "0",
+                         "0",    "1",
+                         "0",    "9",
+                         "17",   "23",
+                         "7",    "21",
+                         "2.50", "1.10",
+                         "0.80", "1.40",
+                         "1.20", "0.70",
+                         "1.00", "1.00",
+                         "1.00", "LPT1",
+                         "",     "0.0",
+                         "1",    "1",
+                         "0"};
 
 std::unique_ptr<TmuxSession> Editor(const TempDir& dir) {
   TmuxSession::Options o;
