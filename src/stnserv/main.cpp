@@ -18,6 +18,6 @@ link::StationLink g_link(g_opts.PortIndex, g_opts.Retries, g_opts.Irq, g_opts.Sp
 
 int main(int argc, char** argv) {
   const common::ProgramArgs args(argc, argv);
-  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, {}, false, {}, 0};
+  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, false, {}, 0};
   stnserv::RunStnserv(s, args.Argc(), args.Argv());
 }

@@ -60,7 +60,6 @@ bool IdentifyStation(Stnserv& s) {
     s.Err.SetErr(kProgramName, common::ERR_COM, ": статус"_cp);
     return false;
   }
-  const uint8_t* answer = s.Link.Buffer();
   if (s.Link.Model == 2 || s.Link.Model == 3) s.StationMask = s.Link.StationFlags;
   if (s.Link.Model == 2) {
     s.StationCount =
@@ -68,9 +67,6 @@ bool IdentifyStation(Stnserv& s) {
   } else {
     s.StationCount = 1;
   }
-  s.StationName.clear();
-  for (int i = 16; i < n && answer[i] != 0 && s.StationName.size() < 19; ++i)
-    s.StationName += static_cast<char>(answer[i]);
   return true;
 }
 

@@ -47,7 +47,7 @@ std::string ComposeStatusLine(const link::StationLink& link, const std::string& 
 }
 
 bool ShowStatus(Stnserv& s, bool waitForKey) {
-  std::string line = ComposeStatusLine(s.Link, s.StationName);
+  std::string line = ComposeStatusLine(s.Link, s.Link.StationName);
   if (!s.Opts.OptD || !StatusWindowAvailable()) {
     common::ConsoleWrite(std::string("\n") + kProgramName + " -- " + line + "\n");
     common::ConsoleFlush();

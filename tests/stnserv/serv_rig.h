@@ -84,7 +84,7 @@ struct ServRig {
   common::ColorSets colors;
   sim::SimCore core;
   link::StationLink link{opts.PortIndex, opts.Retries, opts.Irq, opts.Speed};
-  stnserv::Stnserv s{err, opts, link, cfg, colors, 0, 0, {}, false, {}, 0};
+  stnserv::Stnserv s{err, opts, link, cfg, colors, 0, 0, false, {}, 0};
 };
 
 }  // namespace kvt::testing
