@@ -46,7 +46,7 @@ TEST(SmallTerminal, StatusAndDownloadWindowsShowIn80By24) {
     EXPECT_EQ(t->Text().find("too small"), std::string::npos) << t->Text();
     EXPECT_EQ(t->WaitExit(20000), 0);
   }
-  EXPECT_EQ(testing::ReadWithDbfread(dir / "baza/ats.dbf").HeaderRecords, 60);
+  EXPECT_EQ(kvt::testing::ReadWithDbfread(dir / "baza/ats.dbf").HeaderRecords, 60);
 }
 
 TEST(SmallTerminal, AWindowThatCannotFitAsksForTheSizeAndCtrlCEndsTheRun) {
