@@ -23,15 +23,16 @@ constexpr uint8_t kExternalFirst = 0x0C, kExternalLast = 0x0F;
 constexpr uint8_t kDirectionFirst = 0x10, kDirectionLast = 0x16;
 constexpr uint8_t kTrunkFirst = 0x18, kExtensionFirst = 0x20;
 
-// Step length (quarter seconds) and default of the 21 timer rows.
+// Step length (quarter seconds), default and value (1-10 steps) of the 21
+// timer rows: the programming program's own table, with three values changed.
 constexpr struct {
   uint16_t unit;
   uint8_t fallback;
   uint8_t value;
 } kTimers[21] = {
-    {4, 5, 5},  {4, 3, 3},   {2, 6, 6},  {40, 3, 3}, {4, 10, 12}, {240, 2, 2}, {4, 8, 8},
-    {2, 4, 4},  {4, 15, 20}, {40, 6, 6}, {4, 2, 2},  {4, 12, 12}, {2, 8, 10},  {240, 1, 1},
-    {40, 9, 9}, {4, 4, 4},   {4, 7, 7},  {2, 3, 3},  {40, 2, 2},  {4, 6, 6},   {240, 5, 5},
+    {40, 2, 3},    {4, 5, 5},  {40, 2, 2},   {40, 6, 6}, {4, 5, 5},  {40, 2, 2},  {1, 4, 4},
+    {1, 8, 8},     {20, 4, 4}, {40, 3, 3},   {40, 3, 3}, {40, 3, 3}, {20, 2, 2},  {48, 5, 5},
+    {1200, 10, 8}, {20, 1, 1}, {1200, 4, 4}, {40, 4, 4}, {8, 2, 2},  {240, 1, 2}, {1, 4, 4},
 };
 
 void PutWord(Bytes& b, size_t at, uint16_t v) {

@@ -1,10 +1,10 @@
 // printf-style formatting into a std::string.
 #pragma once
 
-#include <string>
+#include "common/format_text.h"
 
 namespace kvt::stnserv {
 
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
+using common::Format;
 
 }  // namespace kvt::stnserv

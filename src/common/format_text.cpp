@@ -1,9 +1,9 @@
-#include "stnserv/format.h"
+#include "common/format_text.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-namespace kvt::stnserv {
+namespace kvt::common {
 
 std::string Format(const char* format, ...) {
   char text[256];
@@ -14,4 +14,4 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-}  // namespace kvt::stnserv
+}  // namespace kvt::common
