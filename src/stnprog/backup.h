@@ -15,7 +15,7 @@ std::string ParamFileName(const Stnprog& p);
 // Writes p.AsRead as a whole to BackupName(ParamFileName(p), now). On a
 // failure the error (code 38, place "SaveBackup", the backup's name) is
 // reported and false returned: the exchange must not be programmed.
-bool SaveBackup(Stnprog& p, long long now);
+bool SaveBackup(Stnprog& p, long long localSeconds);
 
 // Replaces the file of DOS name `dosName` by `text` as a whole; false when
 // it cannot be written (the old file then stays as it was).

@@ -60,7 +60,7 @@ std::string BackupName(const std::string& paramFile, long long unixSeconds) {
   if (dot == std::string::npos || dot < nameAt) dot = paramFile.size();
   const std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
-  localtime_r(&t, &local);
+  gmtime_r(&t, &local);  // the seconds are local time already
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "_%Y%m%d_%H%M%S", &local);
   return paramFile.substr(0, dot) + stamp + paramFile.substr(dot);

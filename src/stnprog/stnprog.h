@@ -56,7 +56,8 @@ void UnloadStation(Stnprog& p);
 void ReadFilParam(Stnprog& p);
 void WriteFile(Stnprog& p);
 
-// The backup's name for a parameter file and a moment: beside it, the date
+// The backup's name for a parameter file and a local time (seconds since
+// 1970 in local time): beside it, the date
 // and time after its stem ("BAZA\KVT_ATS.DAT" -> "BAZA\KVT_ATS_20240131_235959.DAT").
 std::string BackupName(const std::string& paramFile, long long unixSeconds);
 

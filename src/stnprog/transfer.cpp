@@ -1,8 +1,7 @@
 // LoadStation and UnloadStation: every table read from or written to the
 // exchange, under the progress window in dialog mode or with console lines
 // in batch mode.
-#include <ctime>
-
+#include "clock/clock.h"
 #include "common/console.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/backup.h"
@@ -92,7 +91,7 @@ void LoadStation(Stnprog& p) {
 }
 
 void UnloadStation(Stnprog& p) {
-  if (!p.AsRead.empty() && !SaveBackup(p, std::time(nullptr))) return;
+  if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return;
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
   for (;;) {

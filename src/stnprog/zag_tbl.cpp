@@ -1,9 +1,8 @@
 #include "stnprog/zag_tbl.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
+#include "clock/clock.h"
 #include "dialogs/dialogs.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -41,7 +40,7 @@ bool ZagTbl::Init() {
 
 void ZagTbl::Pause(bool failed) {
   tw::Refresh();
-  if (failed) std::this_thread::sleep_for(std::chrono::milliseconds(kFailPauseMs));
+  if (failed) clock::SleepMs(kFailPauseMs);
 }
 
 void ZagTbl::Counter(int number, bool failed) {

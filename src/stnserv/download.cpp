@@ -1,12 +1,12 @@
 #include "stnserv/download.h"
 
+#include "clock/ticks.h"
 #include "common/err_report.h"
 #include "dbase/database.h"
 #include "stnserv/download_window.h"
 #include "stnserv/prnom.h"
 #include "stnserv/progress_bar.h"
 #include "stnserv/record_writer.h"
-#include "stnserv/ticks.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -67,7 +67,7 @@ int FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window) {
 }  // namespace
 
 int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out) {
-  const int64_t start = TicksNow();
+  const int64_t start = clock::TicksNow();
   for (;;) {
     const int n = s.Link.FetchCallRecord(first);
     if (n < 0) return -1;
@@ -77,8 +77,8 @@ int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out) {
       return n;
     }
     if (s.Link.Model == 1 || IsMarker(s.Link.Buffer())) return n;
-    if (TicksNow() - start >= kShortAnswerTicks) return n;
-    WaitTicks(kAskAgainPauseTicks);
+    if (clock::TicksNow() - start >= kShortAnswerTicks) return n;
+    clock::WaitTicks(kAskAgainPauseTicks);
     first = true;  // ask again without dropping anything
   }
 }
@@ -98,7 +98,7 @@ void Download(Stnserv& s) {
   writer->Close();
   if (s.OutputKind == OUT_LISTING && taken == 0 && s.Err.Code == common::ERR_NONE) {
     s.Err.SetErr(kProgramName, common::ERR_END, "Буфер пуст"_cp);
-    WaitTicks(kEmptyBufferTicks);
+    clock::WaitTicks(kEmptyBufferTicks);
   }
   window.Close();
 }
