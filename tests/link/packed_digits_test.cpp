@@ -17,14 +17,14 @@ TEST(PackDigits, Cases) {
     int max;
     Bytes packed;
   } cases[] = {
-      {"12", 16, {0x12, 0x00}},                                           // ends on a byte boundary: a 0 byte
-      {"123", 16, {0x12, 0x30}},                                          // ends inside a byte: low half 0
-      {"0", 16, {0xA0}},                                                  // digit 0 is code 10
-      {"", 16, {0x00}},                                                   // empty number
-      {" 12", 16, {0x00}},                                                // a leading blank: empty
-      {"123 45", 16, {0x12, 0x30}},                                       // packing stops at the blank
-      {"12", 2, {0x12}},                                                  // exactly max digits: no end code
-      {"123", 2, {0x12}},                                                 // cut to max
+      {"12", 16, {0x12, 0x00}},      // ends on a byte boundary: a 0 byte
+      {"123", 16, {0x12, 0x30}},     // ends inside a byte: low half 0
+      {"0", 16, {0xA0}},             // digit 0 is code 10
+      {"", 16, {0x00}},              // empty number
+      {" 12", 16, {0x00}},           // a leading blank: empty
+      {"123 45", 16, {0x12, 0x30}},  // packing stops at the blank
+      {"12", 2, {0x12}},             // exactly max digits: no end code
+      {"123", 2, {0x12}},            // cut to max
       {"1234567890123456", 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0x12, 0x34, 0x56}},
       {"8", 8, {0x80}},
   };
@@ -44,8 +44,8 @@ TEST(UnpackDigits, IntoAField) {
       {{0xA0}, 1, 2, "55", "0 ", 1},
       {{0x00}, 1, 16, "7777777777777777", " 777777777777777", 1},  // empty: a blank at the start only
       {{0xBC, 0xDF}, 2, 4, "    ", ";<=?", 2},                     // codes 11-15: characters 48 + code
-      {{0x12}, 1, 2, "  ", "12", 1},                                 // two digits fill a field of two
-      {{0x12}, 0, 2, "xy", " y", 1},                                 // beyond the answer: bytes read as 0
+      {{0x12}, 1, 2, "  ", "12", 1},                               // two digits fill a field of two
+      {{0x12}, 0, 2, "xy", " y", 1},                               // beyond the answer: bytes read as 0
       {{0x12, 0x34, 0x56, 0x78, 0x9A, 0x12, 0x34, 0x56, 0x70}, 9, 16, "", "1234567890123456", 8},
   };
   for (const auto& c : cases) {

@@ -131,9 +131,9 @@ TEST(SlRecord, DecodeByVersionAndLength) {
   } cases[] = {
       {12, {}, 0x00, '8', 1, "5       "},  // empty answer: the row as it was
       {12, {0x1F, 0x0A, 0x02, 0x12, 0x30}, 0x1F, '0', 3, "123     "},
-      {12, {0x02, 0x00, 0x01}, 0x02, '0', 2, "5       "},   // no dial bytes: kept
-      {12, {0x00, 0x09}, 0x00, '9', 1, "5       "},         // line type beyond the answer: kept
-      {12, {0x00, 0x0B, 0x07}, 0x00, '8', 1, "5       "},   // out-of-range values: kept
+      {12, {0x02, 0x00, 0x01}, 0x02, '0', 2, "5       "},        // no dial bytes: kept
+      {12, {0x00, 0x09}, 0x00, '9', 1, "5       "},              // line type beyond the answer: kept
+      {12, {0x00, 0x0B, 0x07}, 0x00, '8', 1, "5       "},        // out-of-range values: kept
       {10, {0x1F, 0x03, 0x02, 0x12}, 0x07, '8', 1, "5       "},  // major 10: flags 0-2 only
   };
   for (const auto& c : cases) {
@@ -141,8 +141,8 @@ TEST(SlRecord, DecodeByVersionAndLength) {
     sl.DialBuffer[0] = "5       ";
     const Answer a(c.answer);
     sl.Decode(0, a.bytes, a.length, c.verMajor);
-    const int flags = sl.BanOutAll[0] | sl.BanOut9[0] << 1 | sl.BanOffT27[0] << 2 | sl.FaxMode[0] << 3 |
-                      sl.NoTariffIn[0] << 4;
+    const int flags =
+        sl.BanOutAll[0] | sl.BanOut9[0] << 1 | sl.BanOffT27[0] << 2 | sl.FaxMode[0] << 3 | sl.NoTariffIn[0] << 4;
     EXPECT_EQ(flags, c.flags) << c.answer.size();
     EXPECT_EQ(sl.ExitDigit[0], c.exitDigit) << c.answer.size();
     EXPECT_EQ(sl.LineType[0], c.lineType) << c.answer.size();
