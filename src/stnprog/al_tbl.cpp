@@ -110,9 +110,10 @@ bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& p
 void AlTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
   bool any = false;
   for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) {
-    const bool ok = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + k), Encode(k, env.VerNum));
-    progress.Counter(kFirstNumber + k, !ok);
-    any |= !ok;
+    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + k), Encode(k, env.VerNum));
+    progress.Counter(kFirstNumber + k, r != WriteResult::Taken);
+    any |= r != WriteResult::Taken;
+    if (r == WriteResult::Silent) break;
   }
   if (any) failed = true;
   progress.EndMark(any);

@@ -60,7 +60,11 @@ bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& 
 
 void NavTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
   bool any = false;
-  for (int t = 0; t < kTables; ++t) any |= !WriteRecord(link, static_cast<uint8_t>(kFirstRequest + t), Encode(t));
+  for (int t = 0; t < kTables; ++t) {
+    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + t), Encode(t));
+    any |= r != WriteResult::Taken;
+    if (r == WriteResult::Silent) break;
+  }
   if (any) failed = true;
   progress.EndMark(any);
 }

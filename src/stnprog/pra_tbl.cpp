@@ -37,7 +37,7 @@ bool PraTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
 }
 
 void PraTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
-  const bool ok = WriteRecord(link, kRequest, Encode(env.Extensions));
+  const bool ok = WriteRecord(link, kRequest, Encode(env.Extensions)) == WriteResult::Taken;
   if (!ok) failed = true;
   progress.EndMark(!ok);
 }

@@ -4,8 +4,9 @@ namespace kvt::stnprog {
 
 int ReadRecord(link::StationLink& link, uint8_t readCode) { return link.Query(readCode); }
 
-bool WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data) {
-  return link.Exchange(static_cast<uint8_t>(readCode | kWriteBit), data.data(), static_cast<int>(data.size())) == 0;
+WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data) {
+  const int n = link.Exchange(static_cast<uint8_t>(readCode | kWriteBit), data.data(), static_cast<int>(data.size()));
+  return n == 0 ? WriteResult::Taken : n > 0 ? WriteResult::Refused : WriteResult::Silent;
 }
 
 }  // namespace kvt::stnprog

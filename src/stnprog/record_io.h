@@ -16,7 +16,11 @@ inline constexpr uint8_t kWriteBit = 0x80;
 
 // The answer's length (its data in link.Buffer(), bytes beyond it 0), or -1.
 int ReadRecord(link::StationLink& link, uint8_t readCode);
-// True when the exchange took the record.
-bool WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data);
+enum class WriteResult {
+  Taken,    // the exchange answered with an empty frame
+  Refused,  // it answered with data
+  Silent,   // no valid answer after every repetition: the rest of a table is not sent
+};
+WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data);
 
 }  // namespace kvt::stnprog

@@ -80,9 +80,10 @@ bool SlTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& p
 void SlTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
   bool any = false;
   for (int i = 0; i < std::min(Rows, kRows); ++i) {
-    const bool ok = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + i), Encode(i, env.VerMajor));
-    progress.Counter(i + 1, !ok);
-    any |= !ok;
+    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + i), Encode(i, env.VerMajor));
+    progress.Counter(i + 1, r != WriteResult::Taken);
+    any |= r != WriteResult::Taken;
+    if (r == WriteResult::Silent) break;
   }
   if (any) failed = true;
   progress.EndMark(any);

@@ -33,9 +33,10 @@ bool VnTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
 void VnTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
   bool any = false;
   for (int g = 0; g < kGroups; ++g) {
-    const bool ok = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + g), Encode(g));
-    progress.Counter(g + 1, !ok);
-    any |= !ok;
+    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + g), Encode(g));
+    progress.Counter(g + 1, r != WriteResult::Taken);
+    any |= r != WriteResult::Taken;
+    if (r == WriteResult::Silent) break;
   }
   if (any) failed = true;
   progress.EndMark(any);

@@ -105,7 +105,7 @@ bool VrTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
 void VrTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
   const int n = ReadRecord(link, kUnitsRequest);
   if (n >= 0) DecodeUnits(link.Buffer(), n);
-  const bool ok = n >= 0 && WriteRecord(link, kValuesRequest, EncodeValues());
+  const bool ok = n >= 0 && WriteRecord(link, kValuesRequest, EncodeValues()) == WriteResult::Taken;
   if (!ok) failed = true;
   progress.EndMark(!ok);
 }

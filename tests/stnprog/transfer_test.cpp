@@ -151,19 +151,29 @@ TEST(Transfer, RecordsOfOlderSoftware) {
   EXPECT_LE(ext.size(), 15u);  // no direct-call number up to 12.1
 }
 
-TEST(Transfer, RefusedWriteSetsTheFailureAndTheOthersGoOn) {
+TEST(Transfer, RefusedRecordLetsTheOthersGoOnASilentExchangeEndsTheTable) {
+  const struct {
+    const char* fault;
+    int extensionWrites;
+  } cases[] = {
+      {"nonempty:A3", 32},    // refused: every other extension is still written
+      {"silence:A3:1:0", 5},  // no answer (one repetition): the rest of the table is not sent
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.Fault(c.fault);
+    bool failed = false;
+    rig.t.al.PutStation(rig.link, rig.env, rig.progress, failed);
+    EXPECT_TRUE(failed) << c.fault;
+    int writes = 0;
+    for (const auto& r : rig.Requests()) writes += r >= "A0" && r <= "BF";
+    EXPECT_EQ(writes, c.extensionWrites) << c.fault;
+  }
   Rig rig;
   rig.Fault("nonempty:8A");
   bool failed = false;
   rig.t.pra.PutStation(rig.link, rig.env, rig.progress, failed);
   EXPECT_TRUE(failed);
-  failed = false;
-  rig.Fault("silence:A3:1:0");
-  rig.t.al.PutStation(rig.link, rig.env, rig.progress, failed);
-  EXPECT_TRUE(failed);
-  int extensionWrites = 0;
-  for (const auto& r : rig.Requests()) extensionWrites += r >= "A0" && r <= "BF";
-  EXPECT_EQ(extensionWrites, 32 + 1);  // one repeat of the silent one, every other extension written
 }
 
 TEST(Transfer, TimerWriteNeedsTheStepsFirst) {
