@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/format_text.h"
+#include "common/format.h"
 #include "common/tables_cfg.h"
 #include "link/packed_digits.h"
 #include "text/cp866.h"

@@ -38,7 +38,7 @@ class AlTbl {
   static constexpr int kPriorityRow = 20;
   static constexpr int kDirectCallRow = 21;
   static constexpr int kPhonebookRow = 22;
-  static constexpr uint8_t kFirstRequest = 32;
+  static constexpr uint8_t kFirstRequest = link::protocol::kExtensionFirst;
 
   struct Ext {
     Ext();

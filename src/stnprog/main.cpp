@@ -1,9 +1,6 @@
 // stnprog: programming of the exchange's tables.
-#include <string>
-#include <vector>
-
+#include "common/program_args.h"
 #include "stnprog/stnprog.h"
-#include "text/cp866.h"
 
 namespace {
 
@@ -21,13 +18,7 @@ stnprog::Tables g_tables;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Arguments arrive in the user's charset; the program works in CP866.
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(text::FromUtf8(argv[i]));
-  std::vector<const char*> cp866Argv;
-  for (const auto& a : args) cp866Argv.push_back(a.c_str());
-  cp866Argv.push_back(nullptr);
-
+  const common::ProgramArgs args(argc, argv);
   stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}};
-  stnprog::RunStnprog(p, argc, cp866Argv.data());
+  stnprog::RunStnprog(p, args.Argc(), args.Argv());
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/format_text.h"
+#include "common/format.h"
 #include "link/packed_digits.h"
 
 namespace kvt::stnprog {

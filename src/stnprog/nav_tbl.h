@@ -29,8 +29,8 @@ class NavTbl {
   static constexpr int kRows = 10;
   static constexpr int kCols = 6;
   static constexpr int kIntercom = 6;
-  static constexpr int kRecordBytes = 4 * kRows;
-  static constexpr uint8_t kFirstRequest = 16;
+  static constexpr int kRecordBytes = link::protocol::kDirectionBytes;
+  static constexpr uint8_t kFirstRequest = link::protocol::kDirectionFirst;
 
   int16_t Cells[kTables][kRows * kCols] = {};
 

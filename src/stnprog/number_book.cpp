@@ -1,6 +1,6 @@
 #include "stnprog/number_book.h"
 
-#include "common/format_text.h"
+#include "common/format.h"
 #include "link/packed_digits.h"
 
 namespace kvt::stnprog {

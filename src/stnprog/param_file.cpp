@@ -1,6 +1,6 @@
 #include "stnprog/param_file.h"
 
-#include "common/format_text.h"
+#include "common/format.h"
 #include "stnprog/param_lines.h"
 #include "text/cp866.h"
 

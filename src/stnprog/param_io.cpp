@@ -6,7 +6,7 @@
 #include "common/atomic_file.h"
 #include "common/console.h"
 #include "common/dos_path.h"
-#include "common/format_text.h"
+#include "common/format.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/backup.h"
 #include "stnprog/param_file.h"

@@ -1,6 +1,6 @@
 #include "stnprog/pra_tbl.h"
 
-#include "common/format_text.h"
+#include "common/format.h"
 
 namespace kvt::stnprog {
 

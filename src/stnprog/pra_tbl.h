@@ -23,7 +23,7 @@ namespace kvt::stnprog {
 class PraTbl {
  public:
   static constexpr int kRows = 32;
-  static constexpr uint8_t kRequest = 10;
+  static constexpr uint8_t kRequest = link::protocol::kForwarding;
 
   PraTbl();
 

@@ -2,10 +2,10 @@
 
 namespace kvt::stnprog {
 
-int ReadRecord(link::StationLink& link, uint8_t readCode) { return link.Query(readCode); }
+int ReadRecord(link::StationLink& link, uint8_t readCode) { return link.ReadTable(readCode); }
 
 WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data) {
-  const int n = link.Exchange(static_cast<uint8_t>(readCode | kWriteBit), data.data(), static_cast<int>(data.size()));
+  const int n = link.Exchange(link::protocol::WriteCode(readCode), data.data(), static_cast<int>(data.size()));
   return n == 0 ? WriteResult::Taken : n > 0 ? WriteResult::Refused : WriteResult::Silent;
 }
 

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/protocol.h"
 #include "link/station_link.h"
 
 namespace kvt::stnprog {
 
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr uint8_t kWriteBit = 0x80;
-
 // The answer's length (its data in link.Buffer(), bytes beyond it 0), or -1.
 int ReadRecord(link::StationLink& link, uint8_t readCode);
+// A write tells a refusal (an answer with data) from silence, which the
+// link's WriteTable does not: a table stops sending at a silent exchange.
 enum class WriteResult {
   Taken,    // the exchange answered with an empty frame
   Refused,  // it answered with data

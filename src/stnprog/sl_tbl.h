@@ -29,7 +29,7 @@ class SlTbl {
   static constexpr int kRows = 6;
   static constexpr int kCityChars = 10;
   static constexpr int kDialChars = 8;
-  static constexpr uint8_t kFirstRequest = 24;
+  static constexpr uint8_t kFirstRequest = link::protocol::kTrunkFirst;
 
   SlTbl();
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "appshell/program_shell.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/stnprog.h"
 #include "text/cp866.h"
@@ -11,25 +12,13 @@ namespace kvt::stnprog {
 
 namespace {
 
-using common::ErrReport;
-
 Stnprog* g_prog = nullptr;
 
-// The error box; a screen started only for it is given back afterwards.
-bool ShowInWindow(const char* text) {
-  const bool wasActive = textwin::ScreenActive();
-  if (!textwin::StartScreen()) return false;
-  textwin::ErrorBox(text);
-  if (!wasActive) textwin::EndScreen();
-  return true;
-}
-
-// Exit steps 1-3: the settings (written only when a line changed), the
-// windows and the terminal. Files are open only inside the routines that
-// use them.
-void CleanUp() {
+// Exit step 1: the settings, written only when a line changed. The shell
+// then closes the windows and the terminal; files are open only inside the
+// routines that use them.
+void SaveSettings() {
   if (g_prog) g_prog->Cfg.Save();
-  textwin::EndScreen();
 }
 
 bool Blank(const char* text) {
@@ -148,21 +137,15 @@ void ExitStnprog() { common::ProgramErr().Exit(false); }
 
 void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   g_prog = &p;
-  p.Err.SetDefs(common::ProgErrTable());  // 1
-  p.Link.Version = "12.2";                // 2
-  common::SetProgramErr(&p.Err);
-  common::SetCleanup(CleanUp);
-  common::SetWindowOutput(ShowInWindow);
-  common::SetToolkitErrorText([] { return textwin::ErrorText(textwin::ErrorCode()); });
-  common::InstallMemoryHook(false);                                     // 3
-  p.Err.SetUsage(UsageText());                                          // 4
-  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();  // 5
-  if (p.Opts.OptW) p.Colors.SetMono();                                  // 6
-  StartScreen(p);                                                       // 7
-  TakeSettings(p);                                                      // 8-10
-  AskNomPort(p);                                                        // 11
-  CheckGiven(p);                                                        // 12
-  p.VerNum = VersionValue(p.Link.Version);                              // 13
+  appshell::InstallProgramShell(p.Err, {common::ProgErrTable(), UsageText(), SaveSettings, false});  // 1, 3, 4
+  p.Link.Version = "12.2";                                                                           // 2
+  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();                               // 5
+  if (p.Opts.OptW) p.Colors.SetMono();                                                               // 6
+  StartScreen(p);                                                                                    // 7
+  TakeSettings(p);                                                                                   // 8-10
+  AskNomPort(p);                                                                                     // 11
+  CheckGiven(p);                                                                                     // 12
+  p.VerNum = VersionValue(p.Link.Version);                                                           // 13
   p.VerMajor = static_cast<int>(p.VerNum);
   CheckStation(p);  // 14
   AskInputFile(p);  // 15

@@ -23,7 +23,7 @@ class VnTbl {
  public:
   static constexpr int kGroups = 4;
   static constexpr int kAlarmGroup = 3;
-  static constexpr uint8_t kFirstRequest = 12;
+  static constexpr uint8_t kFirstRequest = link::protocol::kExternalFirst;
 
   NumberBook Group[kGroups];
 

@@ -1,6 +1,6 @@
 #include "stnprog/vr_tbl.h"
 
-#include "common/format_text.h"
+#include "common/format.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {

@@ -26,11 +26,11 @@ namespace kvt::stnprog {
 
 class VrTbl {
  public:
-  static constexpr int kRows = 21;
-  static constexpr int kSlots = 23;
+  static constexpr int kRows = link::protocol::kTimerRows;
+  static constexpr int kSlots = link::protocol::kTimerSlots;
   static constexpr int kRecordBytes = 2 * kSlots;
-  static constexpr uint8_t kUnitsRequest = 8;
-  static constexpr uint8_t kValuesRequest = 9;
+  static constexpr uint8_t kUnitsRequest = link::protocol::kTimerSteps;
+  static constexpr uint8_t kValuesRequest = link::protocol::kTimerValues;
 
   VrTbl();
 

@@ -11,7 +11,7 @@
 #include "textwin/toolkit.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 namespace tw = kvt::textwin;
 
 TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
@@ -99,7 +99,7 @@ TEST(StatusWindow, TooWideLineFails) {
   tw::UseHeadless(25, 80);
   DialogRig rig;
   rig.link.Model = 2, rig.link.FactoryNumber = 42, rig.link.Version = "12.34";
-  rig.s.StationName = std::string(19, 'N');
+  rig.link.StationName = std::string(19, 'N');
   EXPECT_FALSE(stnserv::ShowStatus(rig.s, true));
   EXPECT_EQ(rig.err.Code, common::ERR_CXL);
   EXPECT_STREQ(rig.err.Place, "Stnserv");
@@ -110,7 +110,7 @@ TEST(StatusWindow, TooWideLineFails) {
 // Without a terminal dialog mode shows the line on the console.
 TEST(StatusWindow, ConsoleWithoutATerminal) {
   tw::UseTerminal();
-  if (tw::TerminalAvailable()) GTEST_SKIP() << "runs on a terminal";
+  if (tw::ScreenAvailable()) GTEST_SKIP() << "runs on a terminal";
   DialogRig rig;
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(stnserv::ShowStatus(rig.s, true));

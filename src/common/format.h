@@ -1,4 +1,4 @@
-// printf-style formatting into a std::string (at most 255 characters).
+// printf-style formatting into a std::string of the whole length.
 #pragma once
 
 #include <string>
