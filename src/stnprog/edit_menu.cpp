@@ -1,6 +1,8 @@
 // EditTables: the menu " Коррекция  таблиц " and its sub-menu " Наведение ".
 // Each item opens its table's editor; the editors' grids are not part of
 // this program yet, so an item says so in a message box.
+#include <functional>
+
 #include "dialogs/dialogs.h"
 #include "stnprog/stnprog.h"
 #include "text/cp866.h"
@@ -63,27 +65,36 @@ bool SubItemSelectable(const Stnprog& p, int item) {
   return true;
 }
 
-void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
-  int top = main.top + 5, left = main.right - 6, bottom = 0, right = 0;
-  dialogs::PlaceBox(kSubCols, kSubRows, top, left, bottom, right);
-  const common::MenuColors& c = p.Colors.MenuMagenta;
-  if (!OpenMenuWindow(top, left, bottom, right, c, " Наведение "_cp)) MenuFailed(p);
+// Runs a menu of eight items in the window just opened: the item's action,
+// or none for the last one (Выход), which ends the menu. Closes the window.
+void RunItems(Stnprog& p, const Item* items, int col, const common::MenuColors& c,
+              const std::function<void(int, tw::MenuItem&)>& setUp) {
   tw::Menu menu;
   menu.attrs = Attrs(c);
   for (int i = 0; i < 8; ++i) {
     tw::MenuItem item;
     item.row = i + 1;
-    item.col = 3;
-    item.text = kSubItems[i].text;
-    item.quick = kSubItems[i].quick;
+    item.col = col;
+    item.text = items[i].text;
+    item.quick = items[i].quick;
     item.tag = i + 1;
-    if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
-    if (i != kExitItem) item.action = [&p] { OpenEditor(p); };
+    if (i != kExitItem) setUp(i, item);
     menu.items.push_back(std::move(item));
   }
   const int tag = tw::RunMenu(menu);
   if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) MenuFailed(p);
   tw::CloseWindow();
+}
+
+void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
+  int top = main.top + 5, left = main.right - 6, bottom = 0, right = 0;
+  dialogs::PlaceBox(kSubCols, kSubRows, top, left, bottom, right);
+  const common::MenuColors& c = p.Colors.MenuMagenta;
+  if (!OpenMenuWindow(top, left, bottom, right, c, " Наведение "_cp)) MenuFailed(p);
+  RunItems(p, kSubItems, 3, c, [&p](int i, tw::MenuItem& item) {
+    if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
+    item.action = [&p] { OpenEditor(p); };
+  });
 }
 
 }  // namespace
@@ -95,24 +106,12 @@ void EditTables(Stnprog& p) {
   if (!OpenMenuWindow(top, left, bottom, right, c, " Коррекция  таблиц "_cp)) MenuFailed(p);
   tw::WindowInfo main;
   tw::ActiveWindowInfo(main);
-  tw::Menu menu;
-  menu.attrs = Attrs(c);
-  for (int i = 0; i < 8; ++i) {
-    tw::MenuItem item;
-    item.row = i + 1;
-    item.col = 2;
-    item.text = kMainItems[i].text;
-    item.quick = kMainItems[i].quick;
-    item.tag = i + 1;
+  RunItems(p, kMainItems, 2, c, [&p, main](int i, tw::MenuItem& item) {
     if (i == kNavItem)
       item.action = [&p, main] { NavigationMenu(p, main); };
-    else if (i != kExitItem)
+    else
       item.action = [&p] { OpenEditor(p); };
-    menu.items.push_back(std::move(item));
-  }
-  const int tag = tw::RunMenu(menu);
-  if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) MenuFailed(p);
-  tw::CloseWindow();
+  });
 }
 
 }  // namespace kvt::stnprog

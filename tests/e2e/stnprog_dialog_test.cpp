@@ -37,6 +37,15 @@ std::vector<fs::path> Backups(const std::string& dir) {
   return out;
 }
 
+// From the menu after the tables were read to the answer " Да " to the
+// programming question.
+void ProgramFromTheMenu(TmuxSession& t) {
+  ASSERT_TRUE(t.WaitFor(" Коррекция  таблиц ", 15000)) << t.Text();
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitFor("Программировать станцию:")) << t.Text();
+  t.SendKeys({"Enter"});  // " Да "
+}
+
 TEST(StnprogDialog, PortPromptEscapedWorksWithTheDefaultsAndSavesThem) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
   TempDir dir;
@@ -126,10 +135,7 @@ TEST(StnprogDialog, RefusedWriteOffersTheRepeatAndTheBackupHoldsTheTablesAsRead)
   ASSERT_TRUE(x.Started());
   auto t = InTerminal(dir, x.Slave(), "/d /n:1");
   ASSERT_TRUE(t->Started()) << t->Error();
-  ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ", 15000)) << t->Text();
-  t->SendKeys({"Escape"});
-  ASSERT_TRUE(t->WaitFor("Программировать станцию:")) << t->Text();
-  t->SendKeys({"Enter"});  // " Да "
+  ProgramFromTheMenu(*t);
   ASSERT_TRUE(t->WaitFor("При выводе обнаружены ошибки:", 15000)) << t->Text();
   const std::string screen = t->Text();
   EXPECT_NE(screen.find("Выгрузка таблиц"), std::string::npos) << screen;
@@ -154,10 +160,7 @@ TEST(StnprogDialog, BackupThatCannotBeSavedStopsTheProgramming) {
   ASSERT_TRUE(x.Started());
   auto t = InTerminal(dir, x.Slave(), "/d /n:1");
   ASSERT_TRUE(t->Started()) << t->Error();
-  ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ", 15000)) << t->Text();
-  t->SendKeys({"Escape"});
-  ASSERT_TRUE(t->WaitFor("Программировать станцию:")) << t->Text();
-  t->SendKeys({"Enter"});
+  ProgramFromTheMenu(*t);
   ASSERT_TRUE(t->WaitFor("SaveBackup -- Ошибка доступа к файлу BAZA\\KVT_ATS_")) << t->Text();
   t->SendKeys({"Enter"});
   ASSERT_TRUE(t->WaitFor("SaveBackup -- Ошибка доступа к файлу BAZA\\KVT_ATS_")) << t->Text();  // again at exit
