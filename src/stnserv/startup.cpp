@@ -4,6 +4,7 @@
 
 #include "stnserv/clock.h"
 #include "stnserv/download.h"
+#include "stnserv/link_reason.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
 #include "text/cp866.h"
@@ -14,6 +15,9 @@ namespace kvt::stnserv {
 namespace {
 
 using common::ErrReport;
+
+// The link of the run, for the reason of a link error at the end.
+const link::StationLink* g_runLink = nullptr;
 
 // The interrupt choice of settings line 1 (third character), before the
 // command line is read so that /q overrides it.
@@ -95,9 +99,14 @@ bool IdentifyStation(Stnserv& s) {
   return true;
 }
 
-void ExitStnserv() { common::ProgramErr().Exit(true); }
+void ExitStnserv() {
+  common::ErrReport& err = common::ProgramErr();
+  if (g_runLink) ReportLinkReasonAtExit(err, *g_runLink);
+  err.Exit(true);
+}
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
+  g_runLink = &s.Link;
   AttachErrorOutput(s.Err);  // 1
   common::SetCleanup(CleanUp);
   common::InstallMemoryHook(true);                                      // 2
