@@ -14,6 +14,7 @@
 
 #include "clock/clock.h"
 #include "link/line_speed.h"
+#include "link/uucp_lock.h"
 
 namespace kvt::link {
 
@@ -28,9 +29,11 @@ void SleepMs(int64_t ms) { SleepUs(ms * 1000); }
 
 // The termios state to put back when a terminating signal ends the program
 // before the port was restored (static destruction does not run then).
+// The lock file goes too, so that it does not wait to be found stale.
 struct SignalRestore {
   volatile sig_atomic_t fd = -1;
   termios saved{};
+  char lockPath[512] = {};
 };
 SignalRestore gSignalRestore;
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
@@ -39,12 +42,16 @@ bool gHandlerInstalled[sizeof kFatalSignals / sizeof kFatalSignals[0]] = {};
 void RestoreOnSignal(int sig) {
   const int fd = gSignalRestore.fd;
   if (fd >= 0) tcsetattr(fd, TCSANOW, &gSignalRestore.saved);
+  if (fd >= 0 && gSignalRestore.lockPath[0]) unlink(gSignalRestore.lockPath);
   std::signal(sig, SIG_DFL);
   raise(sig);
 }
 
-void InstallSignalRestore(int fd, const termios& saved) {
+void InstallSignalRestore(int fd, const termios& saved, const std::string& lockPath) {
   gSignalRestore.saved = saved;
+  gSignalRestore.lockPath[0] = 0;
+  if (lockPath.size() < sizeof gSignalRestore.lockPath)
+    std::memcpy(gSignalRestore.lockPath, lockPath.c_str(), lockPath.size() + 1);
   gSignalRestore.fd = fd;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction old {};
@@ -69,12 +76,12 @@ void RemoveSignalRestore() {
 
 class TermiosPort final : public Port {
  public:
-  explicit TermiosPort(int fd) : fd_(fd) {}
+  TermiosPort(int fd, std::unique_ptr<UucpLock> lock) : fd_(fd), lock_(std::move(lock)) {}
   ~TermiosPort() override {
     if (saved_) RestoreState();
     ioctl(fd_, TIOCNXCL);
     close(fd_);
-  }
+  }  // then the lock file goes
 
   bool WriteByte(uint8_t byte) override {
     const int64_t start = NowUs();
@@ -177,7 +184,7 @@ class TermiosPort final : public Port {
   void SaveState() override {
     if (tcgetattr(fd_, &saved_state_) != 0) return;
     saved_ = true;
-    InstallSignalRestore(fd_, saved_state_);
+    InstallSignalRestore(fd_, saved_state_, lock_->Path());
   }
 
   void RestoreState() override {
@@ -214,6 +221,7 @@ class TermiosPort final : public Port {
   }
 
   int fd_;
+  std::unique_ptr<UucpLock> lock_;
   uint32_t speed_ = 0;
   bool modemLines_ = true;
   bool saved_ = false;
@@ -246,6 +254,11 @@ FailureKind KindOfOpenError(int err) {
   }
 }
 
+void NameHolder(const std::string& path, LinkFailure& failure) {
+  const pid_t holder = FindDeviceHolder(path);
+  if (holder > 0) failure.Holder = DescribeProcess(holder);
+}
+
 std::unique_ptr<Port> Refuse(int fd, FailureKind kind, int err, LinkFailure& failure) {
   if (fd >= 0) close(fd);
   failure.Kind = kind;
@@ -255,12 +268,26 @@ std::unique_ptr<Port> Refuse(int fd, FailureKind kind, int err, LinkFailure& fai
 
 }  // namespace
 
+// The lock file first, as terminal programs do, then the device itself with
+// flock and TIOCEXCL. A port held by another program names it when the lock
+// file or /proc tells.
 std::unique_ptr<Port> OpenTermiosPort(const std::string& path, LinkFailure& failure) {
   failure.Device = path;
+  failure.Holder.clear();
+  auto lock = std::make_unique<UucpLock>();
+  if (lock->Take(path) == UucpLock::Result::Held) {
+    if (lock->Holder() > 0) failure.Holder = DescribeProcess(lock->Holder());
+    return Refuse(-1, FailureKind::Busy, 0, failure);
+  }
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Refuse(-1, KindOfOpenError(errno), errno, failure);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EBUSY) NameHolder(path, failure);
+    return Refuse(-1, KindOfOpenError(err), err, failure);
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
+    if (err == EWOULDBLOCK) NameHolder(path, failure);
     return Refuse(fd, err == EWOULDBLOCK ? FailureKind::Busy : FailureKind::NotOpened, err, failure);
   }
   termios probe{};
@@ -268,7 +295,7 @@ std::unique_ptr<Port> OpenTermiosPort(const std::string& path, LinkFailure& fail
   ioctl(fd, TIOCEXCL);  // other opens fail with EBUSY (not for root)
   failure.Kind = FailureKind::None;
   failure.Errno = 0;
-  return std::make_unique<TermiosPort>(fd);
+  return std::make_unique<TermiosPort>(fd, std::move(lock));
 }
 
 }  // namespace kvt::link

@@ -16,6 +16,7 @@
 
 #include "clock/clock.h"
 #include "link/station_link.h"
+#include "link/uucp_lock.h"
 #include "text/cp866.h"
 
 namespace kvt::link {
@@ -183,8 +184,14 @@ TEST(TermiosPort, RawWhileOpenAndRestoredAfterwards) {
   unsetenv("KVT_COM1");
 }
 
+// A terminating signal puts the port's settings back and removes its lock
+// file.
 TEST(TermiosPort, TerminatingSignalRestoresTheSettings) {
   Pty pty;
+  char locks[] = "/tmp/kvt-locks-XXXXXX";
+  ASSERT_TRUE(mkdtemp(locks));
+  setenv("KVT_LOCK_DIR", locks, 1);
+  const std::string lockFile = std::string(locks) + "/" + LockFileName(pty.slave);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -194,6 +201,7 @@ TEST(TermiosPort, TerminatingSignalRestoresTheSettings) {
     static StationLink* link = new StationLink(port, retries, irq, speed);
     speed = 9600;
     link->Identify();
+    if (access(lockFile.c_str(), F_OK) != 0) _exit(3);  // the lock is there while the port is open
     kill(getpid(), SIGTERM);
     _exit(0);
   }
@@ -201,6 +209,9 @@ TEST(TermiosPort, TerminatingSignalRestoresTheSettings) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_TRUE(SameSettings(pty.Now(), pty.original));
+  EXPECT_NE(access(lockFile.c_str(), F_OK), 0);
+  unsetenv("KVT_LOCK_DIR");
+  rmdir(locks);
 }
 
 TEST(TermiosPort, ByteTimeAndReads) {
