@@ -3,9 +3,9 @@
 #include "common/atomic_file.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
+#include "common/format.h"
 #include "link/protocol.h"
 #include "stnserv/call_record.h"
-#include "stnserv/format.h"
 
 namespace kvt::stnserv {
 
@@ -32,7 +32,7 @@ int HardwareNumber(int station, int entry) {
 }
 
 std::string PrnomLine(int station, int entry, uint16_t programNumber) {
-  return Format("%3d ", HardwareNumber(station, entry)) + FormatProgramNumber(programNumber);
+  return common::Format("%3d ", HardwareNumber(station, entry)) + FormatProgramNumber(programNumber);
 }
 
 // The list is built in a temporary file beside the old one and replaces it

@@ -1,7 +1,6 @@
 #include "stnserv/startup.h"
 
-#include <cstring>
-
+#include "appshell/program_shell.h"
 #include "stnserv/clock.h"
 #include "stnserv/download.h"
 #include "stnserv/link_reason.h"
@@ -19,37 +18,13 @@ using common::ErrReport;
 // The link of the run, for the reason of a link error at the end.
 const link::StationLink* g_runLink = nullptr;
 
-// The interrupt choice of settings line 1 (third character), before the
-// command line is read so that /q overrides it.
+// The interrupt choice of the settings, before the command line is read so
+// that /q overrides it, and the extra check of call data.
 void TakeSettings(Stnserv& s) {
   s.Cfg.Load();
-  const char* line1 = s.Cfg.Line(1);
-  if (std::strlen(line1) >= 3 && std::strchr("034", line1[2])) s.Opts.Irq = static_cast<uint8_t>(line1[2] - '0');
-  s.ExtraCheck = s.Cfg.LineInt(29) != 0;
-}
-
-// The error box; a screen started only for it is given back afterwards, so
-// the terminal is whole again when the exit routine shows the last message.
-bool ShowInWindow(const char* text) {
-  const bool wasActive = textwin::ScreenActive();
-  if (!textwin::StartScreen()) return false;
-  textwin::ErrorBox(text);
-  if (!wasActive) textwin::EndScreen();
-  return true;
-}
-
-void AttachErrorOutput(ErrReport& err) {
-  err.SetDefs(common::FullErrTable());
-  err.SetUsage(UsageText());
-  common::SetProgramErr(&err);
-  common::SetWindowOutput(ShowInWindow);
-  common::SetToolkitErrorText([] { return textwin::ErrorText(textwin::ErrorCode()); });
-}
-
-// Program clean-up before the message: windows and terminal, files, databases.
-void CleanUp() {
-  CloseOutputs();
-  textwin::EndScreen();
+  const int irq = common::CfgIrqChoice(s.Cfg);
+  if (irq >= 0) s.Opts.Irq = static_cast<uint8_t>(irq);
+  s.ExtraCheck = s.Cfg.LineInt(common::kCfgExtraCheck) != 0;
 }
 
 // Step 6: the mouse fully on (buttons as keys, clicks in menus) for the
@@ -107,14 +82,12 @@ void ExitStnserv() {
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   g_runLink = &s.Link;
-  AttachErrorOutput(s.Err);  // 1
-  common::SetCleanup(CleanUp);
-  common::InstallMemoryHook(true);                                      // 2
-  TakeSettings(s);                                                      // 3
-  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();  // 4
-  if (s.Opts.OptW) s.Colors.SetMono();                                  // 5
-  if (s.Opts.OptD) EnableMouse();                                       // 6
-  if (s.Opts.OptN == 0) {                                               // 7
+  appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
+  TakeSettings(s);                                                                                  // 3
+  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();                              // 4
+  if (s.Opts.OptW) s.Colors.SetMono();                                                              // 5
+  if (s.Opts.OptD) EnableMouse();                                                                   // 6
+  if (s.Opts.OptN == 0) {                                                                           // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
     ExitStnserv();
   }

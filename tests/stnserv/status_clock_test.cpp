@@ -7,7 +7,7 @@
 #include "text/cp866.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "textwin/toolkit.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 namespace tw = kvt::textwin;
 
 TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
@@ -110,7 +110,7 @@ TEST(StatusWindow, TooWideLineFails) {
 // Without a terminal dialog mode shows the line on the console.
 TEST(StatusWindow, ConsoleWithoutATerminal) {
   tw::UseTerminal();
-  if (tw::TerminalAvailable()) GTEST_SKIP() << "runs on a terminal";
+  if (tw::ScreenAvailable()) GTEST_SKIP() << "runs on a terminal";
   DialogRig rig;
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(stnserv::ShowStatus(rig.s, true));
