@@ -37,9 +37,38 @@ struct SignalRestore {
 };
 SignalRestore gSignalRestore;
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-bool gHandlerInstalled[sizeof kFatalSignals / sizeof kFatalSignals[0]] = {};
+constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+bool gHandlerInstalled[kFatalCount] = {};
+// What each signal did before the port took it: a handler there (the
+// screen's, the program's own) still runs first.
+struct sigaction gPrevious[kFatalCount] = {};
 
-void RestoreOnSignal(int sig) {
+int FatalIndex(int sig) {
+  for (size_t i = 0; i < kFatalCount; ++i)
+    if (kFatalSignals[i] == sig) return static_cast<int>(i);
+  return -1;
+}
+
+bool IsFunction(const struct sigaction& a) {
+  if (a.sa_flags & SA_SIGINFO) return a.sa_sigaction != nullptr;
+  return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
+}
+
+void RestoreOnSignal(int sig, siginfo_t* info, void* context) {
+  const int i = FatalIndex(sig);
+  if (i < 0) return;
+  const struct sigaction& prev = gPrevious[i];
+  if (!(prev.sa_flags & SA_SIGINFO) && prev.sa_handler == SIG_IGN) return;
+  if (IsFunction(prev)) {
+    if (prev.sa_flags & SA_SIGINFO)
+      prev.sa_sigaction(sig, info, context);
+    else
+      prev.sa_handler(sig);
+    // A handler that keeps the program going leaves the port to it; one
+    // that went back to the default to end the process takes the port along.
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) != 0 || IsFunction(now)) return;
+  }
   const int fd = gSignalRestore.fd;
   if (fd >= 0) tcsetattr(fd, TCSANOW, &gSignalRestore.saved);
   if (fd >= 0 && gSignalRestore.lockPath[0]) unlink(gSignalRestore.lockPath);
@@ -53,23 +82,25 @@ void InstallSignalRestore(int fd, const termios& saved, const std::string& lockP
   if (lockPath.size() < sizeof gSignalRestore.lockPath)
     std::memcpy(gSignalRestore.lockPath, lockPath.c_str(), lockPath.size() + 1);
   gSignalRestore.fd = fd;
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    struct sigaction old {};
-    if (sigaction(kFatalSignals[i], nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+  for (size_t i = 0; i < kFatalCount; ++i) {
+    if (gHandlerInstalled[i]) continue;
     struct sigaction act {};
-    act.sa_handler = RestoreOnSignal;
+    act.sa_sigaction = RestoreOnSignal;
+    act.sa_flags = SA_SIGINFO;
     sigemptyset(&act.sa_mask);
-    gHandlerInstalled[i] = sigaction(kFatalSignals[i], &act, nullptr) == 0;
+    gHandlerInstalled[i] = sigaction(kFatalSignals[i], &act, &gPrevious[i]) == 0;
   }
 }
 
 void RemoveSignalRestore() {
   gSignalRestore.fd = -1;
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+  for (size_t i = 0; i < kFatalCount; ++i) {
     if (!gHandlerInstalled[i]) continue;
-    struct sigaction old {};
-    if (sigaction(kFatalSignals[i], nullptr, &old) == 0 && old.sa_handler == RestoreOnSignal)
-      std::signal(kFatalSignals[i], SIG_DFL);
+    struct sigaction now {};
+    // Put back what was there, unless someone has since replaced the handler.
+    if (sigaction(kFatalSignals[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+        now.sa_sigaction == RestoreOnSignal)
+      sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
     gHandlerInstalled[i] = false;
   }
 }

@@ -185,8 +185,22 @@ TEST(TermiosPort, RawWhileOpenAndRestoredAfterwards) {
 }
 
 // A terminating signal puts the port's settings back and removes its lock
-// file.
-TEST(TermiosPort, TerminatingSignalRestoresTheSettings) {
+// file, also when a handler was there before the port opened (the screen's,
+// which ends the program, runs first); a handler that keeps the program going
+// leaves the port open to it.
+enum class EarlierHandler { None, EndsTheProgram, KeepsItGoing };
+
+volatile sig_atomic_t gEarlierRan = 0;
+void EndingHandler(int sig) {
+  gEarlierRan = 1;
+  std::signal(sig, SIG_DFL);
+  raise(sig);
+}
+void FlagHandler(int) { gEarlierRan = 1; }
+
+class TerminatingSignal : public ::testing::TestWithParam<EarlierHandler> {};
+
+TEST_P(TerminatingSignal, RestoresThePortUnlessTheProgramGoesOn) {
   Pty pty;
   char locks[] = "/tmp/kvt-locks-XXXXXX";
   ASSERT_TRUE(mkdtemp(locks));
@@ -195,6 +209,8 @@ TEST(TermiosPort, TerminatingSignalRestoresTheSettings) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    if (GetParam() == EarlierHandler::EndsTheProgram) std::signal(SIGTERM, EndingHandler);
+    if (GetParam() == EarlierHandler::KeepsItGoing) std::signal(SIGTERM, FlagHandler);
     setenv("KVT_COM1", pty.slave.c_str(), 1);
     uint8_t port, retries, irq;
     uint16_t speed = 0;
@@ -203,16 +219,28 @@ TEST(TermiosPort, TerminatingSignalRestoresTheSettings) {
     link->Identify();
     if (access(lockFile.c_str(), F_OK) != 0) _exit(3);  // the lock is there while the port is open
     kill(getpid(), SIGTERM);
+    if (GetParam() == EarlierHandler::None) _exit(4);
+    if (!gEarlierRan) _exit(5);
+    // Still going: the port is still the program's, with its lock.
+    if (access(lockFile.c_str(), F_OK) != 0 || SameSettings(pty.Now(), pty.original)) _exit(6);
+    delete link;
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  if (GetParam() == EarlierHandler::KeepsItGoing)
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  else
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_TRUE(SameSettings(pty.Now(), pty.original));
   EXPECT_NE(access(lockFile.c_str(), F_OK), 0);
   unsetenv("KVT_LOCK_DIR");
   rmdir(locks);
 }
+
+INSTANTIATE_TEST_SUITE_P(EarlierHandlers, TerminatingSignal,
+                         ::testing::Values(EarlierHandler::None, EarlierHandler::EndsTheProgram,
+                                           EarlierHandler::KeepsItGoing));
 
 TEST(TermiosPort, ByteTimeAndReads) {
   Pty pty;
