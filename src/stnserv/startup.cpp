@@ -2,8 +2,13 @@
 
 #include <cstring>
 
+#include "common/console.h"
 #include "stnserv/clock.h"
+#include "stnserv/cmdline_reason.h"
 #include "stnserv/download.h"
+#include "stnserv/download_report.h"
+#include "stnserv/interrupt.h"
+#include "stnserv/run_notes.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
 #include "text/cp866.h"
@@ -42,10 +47,30 @@ void AttachErrorOutput(ErrReport& err) {
   common::SetToolkitErrorText([] { return textwin::ErrorText(textwin::ErrorCode()); });
 }
 
-// Program clean-up before the message: windows and terminal, files, databases.
+// Program clean-up before the message: windows and terminal, files,
+// databases; then the notes kept while the screen was up.
 void CleanUp() {
   CloseOutputs();
   textwin::EndScreen();
+  WriteHeldNotes();
+}
+
+// An interrupted download ends the program as killed by the signal, after
+// the same clean-up and message as every other end and with the port restored.
+[[noreturn]] void EndInterrupted(Stnserv& s, int signal) {
+  CleanUp();
+  common::SetCleanup(nullptr);
+  if (s.Err.Code != common::ERR_NONE) s.Err.ReportErr();
+  common::ConsoleFlush();
+  s.Link.RestorePort();
+  EndAsKilledBy(signal);
+}
+
+// Step 12, and what the download did.
+void RunDownload(Stnserv& s) {
+  const DownloadTally tally = Download(s);
+  TellDownload(s, tally);
+  if (InterruptSignal() != 0) EndInterrupted(s, InterruptSignal());
 }
 
 // Step 6: the mouse fully on (buttons as keys, clicks in menus) for the
@@ -104,13 +129,17 @@ void ExitStnserv() { common::ProgramErr().Exit(true); }
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   AttachErrorOutput(s.Err);  // 1
   common::SetCleanup(CleanUp);
-  common::InstallMemoryHook(true);                                      // 2
-  TakeSettings(s);                                                      // 3
-  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();  // 4
-  if (s.Opts.OptW) s.Colors.SetMono();                                  // 5
-  if (s.Opts.OptD) EnableMouse();                                       // 6
-  if (s.Opts.OptN == 0) {                                               // 7
+  common::InstallMemoryHook(true);                         // 2
+  TakeSettings(s);                                         // 3
+  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // 4
+    TellCmdLineReason(argc, argv);
+    ExitStnserv();
+  }
+  if (s.Opts.OptW) s.Colors.SetMono();  // 5
+  if (s.Opts.OptD) EnableMouse();       // 6
+  if (s.Opts.OptN == 0) {               // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
+    TellUser(ValueReason("/n:0"));
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();
@@ -122,7 +151,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   const bool download = s.Opts.OptB != 0;
   if (download && !ChooseOutput(s)) ExitStnserv();  // 10
   if (!VersionAccepted(s)) ExitStnserv();           // 11
-  if (download) Download(s);                        // 12
+  if (download) RunDownload(s);                     // 12
   ExitStnserv();                                    // 13
 }
 
