@@ -2,7 +2,8 @@
 # Installs the Debian packages the suite needs to build and test, when missing.
 set -euo pipefail
 pkgs=(build-essential cmake libgtest-dev libncurses-dev libshp-dev tmux python3 python3-dbfread
-      clang libclang-rt-14-dev clang-format util-linux)
+      clang libclang-rt-14-dev clang-format util-linux
+      scdoc mandoc man-db socat ser2net systemd)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

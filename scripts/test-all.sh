@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds the suite and runs every
-# test twice (plain, then with AddressSanitizer and UndefinedBehaviorSanitizer),
-# then runs each fuzz target briefly.
+# test twice (a release build, then one with AddressSanitizer and
+# UndefinedBehaviorSanitizer, both with warnings as errors), then runs each
+# fuzz target briefly. KVT_JOBS limits the parallel jobs (default: all CPUs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KVT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 ./scripts/check-format.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKVT_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON -DKVT_WERROR=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"

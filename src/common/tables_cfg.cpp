@@ -61,7 +61,10 @@ TablesCfg::TablesCfg(const char* fileName) {
 
 TablesCfg::~TablesCfg() { Save(); }
 
-void TablesCfg::SetFileName(const char* name) { fileName_ = std::string(name).substr(0, kNameChars); }
+void TablesCfg::SetFileName(const char* name) {
+  fileName_ = std::string(name).substr(0, kNameChars);
+  loaded_ = false;  // another file: its lines are not read yet
+}
 
 void TablesCfg::SetDefaults() {
   SetLine(1, "1  ");
@@ -82,6 +85,7 @@ void TablesCfg::SetDefaults() {
 }
 
 bool TablesCfg::Load() {
+  loaded_ = true;
   std::FILE* f = std::fopen(ResolveDosPath(fileName_).c_str(), "rb");
   if (!f) {
     Changed = false;
@@ -105,7 +109,7 @@ bool TablesCfg::Load() {
 }
 
 bool TablesCfg::Save() {
-  if (!Changed) return true;
+  if (!Changed || !loaded_) return true;
   AtomicFile file(ResolveDosPath(fileName_));
   if (!file.Open()) return false;
   for (const auto& line : lines_) {

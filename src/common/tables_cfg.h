@@ -1,5 +1,11 @@
 // TablesCfg: the settings file shared by the three programs, as 29 numbered
 // text lines with defaults, followed in the file by a line holding "%".
+//
+// Nothing is written before Load has run: the defaults alone never replace
+// the user's file, so a program that ends before it read its settings (a
+// command-line error, say) leaves the file as it was. After Load a save
+// writes when a line was set, or Changed set, since then; that also creates
+// a file that could not be read.
 #pragma once
 
 #include <string>
@@ -12,13 +18,16 @@ class TablesCfg {
   static constexpr std::size_t kNameChars = 40;
 
   explicit TablesCfg(const char* fileName);
-  ~TablesCfg();  // saves a change still unwritten
+  ~TablesCfg();  // saves a change still unwritten (after a Load only)
   TablesCfg(const TablesCfg&) = delete;
   TablesCfg& operator=(const TablesCfg&) = delete;
 
   void SetDefaults();
   bool Load();
+  // True when nothing had to be written (also before any Load) or the file
+  // was written; false when it could not be (Changed then stays true).
   bool Save();
+  bool Loaded() const { return loaded_; }
 
   const char* Line(int n) const;
   int LineInt(int n) const;
@@ -34,6 +43,7 @@ class TablesCfg {
  private:
   std::string lines_[kLines];
   std::string fileName_;
+  bool loaded_ = false;  // Load ran for this file name
 };
 
 // Fixed-width decimal text of a real number; the result lives in a static

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "link/monotonic.h"
+#include "clock/clock.h"
+#include "clock/ticks.h"
+#include "link/line_speed.h"
 #include "link/termios_port.h"
 
 namespace kvt::link {
 
 namespace {
 
-constexpr uint32_t kSpeedTable[] = {110, 150, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr uint32_t kFallbackSpeed = 4800;
 constexpr int kFallbackPauseMs = 100;
 constexpr size_t kReceiveRing = 256;
@@ -19,11 +20,7 @@ constexpr int kGatherBytes = 16;
 
 }  // namespace
 
-bool IsTableSpeed(uint32_t bitsPerSecond) {
-  for (uint32_t s : kSpeedTable)
-    if (s == bitsPerSecond) return true;
-  return false;
-}
+int LineDriver::TimeoutMs() const { return static_cast<int>((clock::TicksToUs(timeoutTicks_ + 1) + 999) / 1000); }
 
 void LineDriver::Open(int portIndex, uint16_t fixedSpeed) {
   if (!port_) {
@@ -101,16 +98,16 @@ void LineDriver::FindSpeed() {
     return;
   }
   Apply(kFallbackSpeed);
-  SleepMs(kFallbackPauseMs);
+  clock::SleepMs(kFallbackPauseMs);
 }
 
 int LineDriver::ProbeZeros() {
   SendRaw(0x00);
   const int wanted = echo_ == Echo::Absent ? 1 : 2;
-  const int64_t deadline = NowMs() + TimeoutMs();
+  const int64_t deadline = clock::NowMs() + TimeoutMs();
   int zeros = 0;
   while (zeros < wanted) {
-    const int64_t left = deadline - NowMs();
+    const int64_t left = deadline - clock::NowMs();
     if (left <= 0) break;
     const int b = port_->ReadByte(static_cast<int>(left));
     if (b < 0) break;
@@ -120,7 +117,7 @@ int LineDriver::ProbeZeros() {
 }
 
 bool LineDriver::SendRaw(uint8_t byte) {
-  if (bytePause_ != 0) SleepMs(bytePause_);
+  if (bytePause_ != 0) clock::SleepMs(bytePause_);
   port_->SetModemLines(false);
   const bool sent = port_->WriteByte(byte);
   port_->SetModemLines(true);
@@ -152,9 +149,9 @@ void LineDriver::WriteByte(uint8_t byte) {
   KeepWaitingBytes();
   if (!SendRaw(byte) || echo_ == Echo::Absent) return;
   const int64_t waitMs = echoMissed_ ? 2 * ByteTimeUs(speed_) / 1000 + kShortEchoMs : TimeoutMs();
-  const int64_t deadline = NowMs() + waitMs;
+  const int64_t deadline = clock::NowMs() + waitMs;
   for (;;) {
-    const int64_t left = deadline - NowMs();
+    const int64_t left = deadline - clock::NowMs();
     const int b = left > 0 ? port_->ReadByte(static_cast<int>(left)) : -1;
     if (b < 0) break;
     if (b == byte) {
@@ -182,11 +179,11 @@ void LineDriver::Receive() {
     return;
   }
   uint8_t bytes[kReceiveRing];
-  const int64_t deadline = NowUs() + TimeoutMs() * 1000LL;
+  const int64_t deadline = clock::NowUs() + TimeoutMs() * 1000LL;
   int n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), 0);
   if (n == 0) {
     port_->AwaitBytes(std::min(expected_, kGatherBytes) * ByteTimeUs(speed_));
-    const int64_t leftMs = std::max<int64_t>((deadline - NowUs()) / 1000, 0);
+    const int64_t leftMs = std::max<int64_t>((deadline - clock::NowUs()) / 1000, 0);
     n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), static_cast<int>(leftMs));
   }
   for (int i = 0; i < n; ++i) Keep(bytes[i]);
@@ -195,7 +192,7 @@ void LineDriver::Receive() {
 int LineDriver::ReadByte() {
   if (received_.empty()) {
     if (!active_) {
-      SleepMs(TimeoutMs());
+      clock::SleepMs(TimeoutMs());
       return -1;
     }
     Receive();

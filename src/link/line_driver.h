@@ -1,7 +1,8 @@
 // LineDriver: the byte level of the line to the exchange on top of a Port.
 // It finds the line speed, sends single bytes with the exchange's byte pause
 // and DTR/RTS low while each byte goes out, removes the line's echo of every
-// sent byte, and reads bytes with a time-out counted in clock ticks.
+// sent byte, and reads bytes with a time-out counted in clock ticks
+// (clock/ticks.h). Its waits run on the clock in use.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,8 @@
 
 namespace kvt::link {
 
-// Line speeds the driver accepts, in bit/s.
-bool IsTableSpeed(uint32_t bitsPerSecond);
-
 class LineDriver {
  public:
-  static constexpr int kTickMs = 55;
   static constexpr int kOpenTicks = 1;   // until the line is open
   static constexpr int kLineTicks = 10;  // afterwards
 
@@ -46,8 +43,9 @@ class LineDriver {
   bool HasPort() const { return active_; }
   uint32_t Speed() const { return speed_; }
   int TimeoutTicks() const { return timeoutTicks_; }
-  // A byte is late once more than the time-out's ticks have passed.
-  int TimeoutMs() const { return (timeoutTicks_ + 1) * kTickMs; }
+  // A byte is late once more than the time-out's ticks have passed (in
+  // whole milliseconds, rounded up).
+  int TimeoutMs() const;
 
  private:
   enum class Echo { Unknown, Present, Absent };

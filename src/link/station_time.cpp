@@ -1,6 +1,6 @@
 #include "link/station_time.h"
 
-#include <ctime>
+#include "clock/calendar.h"
 
 namespace kvt::link {
 
@@ -56,16 +56,14 @@ void DateTimeToUnits(const CalendarTime& in, uint8_t unitSeconds, uint16_t& day,
 }
 
 CalendarTime ReadPcClock() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const clock::DateTime now = clock::LocalNow();
   CalendarTime t;
-  t.Years = static_cast<uint8_t>((local.tm_year + 1900 - 1980) & 0xFF);
-  t.Month = static_cast<uint8_t>(local.tm_mon);
-  t.Day = static_cast<uint8_t>(local.tm_mday - 1);
-  t.Hours = static_cast<uint8_t>(local.tm_hour);
-  t.Minutes = static_cast<uint8_t>(local.tm_min);
-  t.Seconds = static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  t.Years = static_cast<uint8_t>((now.Year - 1980) & 0xFF);
+  t.Month = static_cast<uint8_t>(now.Month - 1);
+  t.Day = static_cast<uint8_t>(now.Day - 1);
+  t.Hours = static_cast<uint8_t>(now.Hour);
+  t.Minutes = static_cast<uint8_t>(now.Minute);
+  t.Seconds = static_cast<uint8_t>(now.Second);
   return t;
 }
 

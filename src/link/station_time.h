@@ -25,7 +25,7 @@ void UnitsToDateTime(uint16_t& day, uint16_t& units, uint8_t unitSeconds, Calend
 // Calendar to day number and units; seconds are cut down to whole units.
 void DateTimeToUnits(const CalendarTime& in, uint8_t unitSeconds, uint16_t& day, uint16_t& units);
 
-// The PC's current local date and time (hundredths dropped).
+// The PC's current local date and time on the clock in use.
 CalendarTime ReadPcClock();
 
 }  // namespace kvt::link

@@ -13,32 +13,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/monotonic.h"
+#include "clock/clock.h"
+#include "link/line_speed.h"
 #include "text/cp866.h"
 
 namespace kvt::link {
 
 namespace {
 
-struct SpeedCode {
-  uint32_t bitsPerSecond;
-  speed_t code;
-};
-
-constexpr SpeedCode kSpeeds[] = {
-    {110, B110},   {150, B150},   {300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
-    {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
-};
-
-bool SpeedCodeOf(uint32_t bitsPerSecond, speed_t& code) {
-  for (const auto& s : kSpeeds) {
-    if (s.bitsPerSecond == bitsPerSecond) {
-      code = s.code;
-      return true;
-    }
-  }
-  return false;
-}
+// A device's waits are the kernel's (poll), so the port keeps to the real
+// clock whatever clock the rest of the program runs on.
+int64_t NowUs() { return clock::Real().NowUs(); }
+int64_t NowMs() { return NowUs() / 1000; }
+void SleepUs(int64_t us) { clock::Real().SleepUs(us); }
+void SleepMs(int64_t ms) { SleepUs(ms * 1000); }
 
 // One line on standard error: the port, the device, what went wrong (CP866)
 // and the system's reason (UTF-8).
@@ -157,7 +145,7 @@ class TermiosPort final : public Port {
   bool SetSpeed(uint32_t bitsPerSecond) override {
     speed_t code;
     termios t{};
-    if (!SpeedCodeOf(bitsPerSecond, code) || tcgetattr(fd_, &t) != 0) return false;
+    if (!TermiosSpeedCode(bitsPerSecond, code) || tcgetattr(fd_, &t) != 0) return false;
     cfmakeraw(&t);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
     t.c_cflag |= CS8 | CREAD | CLOCAL;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/monotonic.h"
+#include "clock/clock.h"
 
 namespace kvt::sim {
 
@@ -17,7 +17,7 @@ bool LoopbackPort::WriteByte(uint8_t byte) {
   std::snprintf(text, sizeof text, "W%02X", byte);
   Note(text);
   if (core_.Vanished()) return false;
-  core_.Receive(byte, speed_, link::NowUs());
+  core_.Receive(byte, speed_, clock::NowUs());
   return true;
 }
 

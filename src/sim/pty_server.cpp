@@ -9,30 +9,20 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "link/monotonic.h"
+#include "clock/clock.h"
+#include "link/line_speed.h"
 
 namespace kvt::sim {
 
 namespace {
 
-struct SpeedCode {
-  uint32_t bitsPerSecond;
-  speed_t code;
-};
-constexpr SpeedCode kSpeeds[] = {{110, B110},     {150, B150},     {300, B300},     {600, B600},
-                                 {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
-                                 {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
-
-uint32_t BitsPerSecond(speed_t code) {
-  for (const auto& s : kSpeeds)
-    if (s.code == code) return s.bitsPerSecond;
-  return 0;
-}
+// The pseudo-terminal paces real bytes, so it keeps to the real clock.
+int64_t NowUs() { return clock::Real().NowUs(); }
 
 speed_t CodeOf(uint32_t bitsPerSecond) {
-  for (const auto& s : kSpeeds)
-    if (s.bitsPerSecond == bitsPerSecond) return s.code;
-  return B9600;
+  speed_t code = B9600;
+  link::TermiosSpeedCode(bitsPerSecond, code);
+  return code;
 }
 
 constexpr int kIdleWaitMs = 1000;
@@ -69,7 +59,7 @@ void PtyServer::Close() {
 uint32_t PtyServer::LineSpeed() const {
   termios t{};
   if (tcgetattr(master_, &t) != 0) return 0;
-  return BitsPerSecond(cfgetospeed(&t));
+  return link::SpeedOfTermiosCode(cfgetospeed(&t));
 }
 
 // One byte takes 10 bit times at the line's speed; a byte that is due goes
@@ -98,7 +88,7 @@ bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
       return true;
     }
     int64_t timeoutUs = kIdleWaitMs * 1000LL;
-    if (!out.empty()) timeoutUs = std::clamp<int64_t>(nextDueUs_ - link::NowUs(), 0, timeoutUs);
+    if (!out.empty()) timeoutUs = std::clamp<int64_t>(nextDueUs_ - NowUs(), 0, timeoutUs);
     // To the microsecond: a millisecond poll would send the bytes of a fast
     // line in late pairs.
     const timespec timeout{static_cast<time_t>(timeoutUs / 1000000), static_cast<long>(timeoutUs % 1000000) * 1000};
@@ -112,16 +102,16 @@ bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
       if (n > 0) {
         const bool idle = out.empty();
         const uint32_t speed = LineSpeed();
-        for (ssize_t i = 0; i < n; ++i) core_.Receive(buf[i], speed, link::NowUs());
+        for (ssize_t i = 0; i < n; ++i) core_.Receive(buf[i], speed, NowUs());
         // The byte the PC wrote reaches the exchange a byte time later, and
         // what goes back (its echo, or the answer) takes another one.
-        if (idle && !out.empty()) nextDueUs_ = link::NowUs() + 2 * link::ByteTimeUs(speed);
+        if (idle && !out.empty()) nextDueUs_ = NowUs() + 2 * link::ByteTimeUs(speed);
         afterInput();
       }
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
-      link::SleepMs(kRetryWriteMs);  // no reader on the other side yet: do not spin
+      clock::Real().SleepUs(kRetryWriteMs * 1000);  // no reader on the other side yet: do not spin
     }
-    SendDue(link::NowUs());
+    SendDue(NowUs());
   }
 }
 

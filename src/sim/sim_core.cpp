@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "clock/clock.h"
 #include "link/frame.h"
-#include "link/monotonic.h"
 #include "sim/station_clock.h"
 
 namespace kvt::sim {
@@ -40,7 +40,7 @@ std::string FormatLogEntry(const LogEntry& e) {
   return line;
 }
 
-SimCore::SimCore(const Identity& id, uint32_t speed) : id_(id), speed_(speed), tables_(id_), startUs_(link::NowUs()) {
+SimCore::SimCore(const Identity& id, uint32_t speed) : id_(id), speed_(speed), tables_(id_), startUs_(clock::NowUs()) {
   tables_.Reset();
 }
 
@@ -215,7 +215,7 @@ void SimCore::PutFault(uint16_t command, Bytes& wire, LogEntry& entry) {
 }
 
 void SimCore::AddLog(LogEntry entry) {
-  entry.TimeUs = link::NowUs() - startUs_;
+  entry.TimeUs = clock::NowUs() - startUs_;
   log_.push_back(std::move(entry));
   if (onRequest_) onRequest_(log_.back());
 }

@@ -1,6 +1,6 @@
 #include "sim/station_clock.h"
 
-#include <ctime>
+#include "clock/clock.h"
 
 namespace kvt::sim {
 
@@ -8,12 +8,7 @@ namespace {
 constexpr int64_t kEpoch1980 = 315532800;  // 1980-01-01 in Unix seconds
 }
 
-int64_t HostLocalSeconds() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<int64_t>(now) + local.tm_gmtoff - kEpoch1980;
-}
+int64_t HostLocalSeconds() { return clock::LocalSeconds() - kEpoch1980; }
 
 void SecondsToDayUnits(int64_t seconds, uint8_t unitSeconds, uint16_t& day, uint16_t& units) {
   if (seconds < 0) seconds = 0;

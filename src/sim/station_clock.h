@@ -5,7 +5,7 @@
 
 namespace kvt::sim {
 
-// Local time now, in seconds since 1980-01-01 00:00.
+// Local time now on the clock in use, in seconds since 1980-01-01 00:00.
 int64_t HostLocalSeconds();
 
 // Seconds since 1980-01-01 as a day number and time units of unitSeconds.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "link/line_driver.h"
+#include "link/line_speed.h"
 #include "link/station_time.h"
 #include "sim/pty_server.h"
 #include "sim/sim_core.h"

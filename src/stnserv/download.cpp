@@ -1,5 +1,6 @@
 #include "stnserv/download.h"
 
+#include "clock/ticks.h"
 #include "common/err_report.h"
 #include "dbase/database.h"
 #include "stnserv/download_window.h"
@@ -8,7 +9,6 @@
 #include "stnserv/prnom.h"
 #include "stnserv/progress_bar.h"
 #include "stnserv/record_writer.h"
-#include "stnserv/ticks.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -96,7 +96,7 @@ void FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, Downloa
 }  // namespace
 
 int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out) {
-  const int64_t start = TicksNow();
+  const int64_t start = clock::TicksNow();
   for (;;) {
     const int n = s.Link.FetchCallRecord(first);
     if (n < 0) return -1;
@@ -106,8 +106,8 @@ int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out) {
       return n;
     }
     if (s.Link.Model == 1 || IsMarker(s.Link.Buffer())) return n;
-    if (TicksNow() - start >= kShortAnswerTicks || InterruptRequested()) return n;
-    WaitTicks(kAskAgainPauseTicks);
+    if (clock::TicksNow() - start >= kShortAnswerTicks || InterruptRequested()) return n;
+    clock::WaitTicks(kAskAgainPauseTicks);
     first = true;  // ask again without dropping anything
   }
 }
@@ -131,7 +131,7 @@ DownloadTally Download(Stnserv& s) {
   const bool emptyAtOnce = tally.Stored + tally.Markers == 0;
   if (s.OutputKind == OUT_LISTING && tally.How == DownloadTally::End::Finished && emptyAtOnce) {
     s.Err.SetErr(kProgramName, common::ERR_END, "Буфер пуст"_cp);
-    WaitTicks(kEmptyBufferTicks);
+    clock::WaitTicks(kEmptyBufferTicks);
   }
   window.Close();
   return tally;

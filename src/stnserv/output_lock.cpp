@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clock/clock.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
-#include "link/monotonic.h"
 #include "stnserv/call_record.h"
 #include "stnserv/format.h"
 #include "stnserv/interrupt.h"
@@ -53,7 +53,7 @@ OutputLock::Result OutputLock::Take(const std::string& path, bool create, int wa
     errno_ = errno;
     return Result::CannotOpen;
   }
-  const int64_t deadline = link::NowMs() + waitMs;
+  const int64_t deadline = clock::NowMs() + waitMs;
   for (;;) {
     if (TryLock()) return Result::Held;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
@@ -62,12 +62,12 @@ OutputLock::Result OutputLock::Take(const std::string& path, bool create, int wa
       return Result::CannotOpen;
     }
     if (stop && stop()) break;
-    const int64_t left = deadline - link::NowMs();
+    const int64_t left = deadline - clock::NowMs();
     if (left <= 0) {
       Release();
       return Result::Busy;
     }
-    link::SleepMs(left < kRetryMs ? left : kRetryMs);
+    clock::SleepMs(left < kRetryMs ? left : kRetryMs);
   }
   Release();
   return Result::Interrupted;

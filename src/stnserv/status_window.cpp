@@ -1,6 +1,6 @@
 #include "stnserv/status_window.h"
 
-#include "stnserv/ticks.h"
+#include "clock/ticks.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnserv {
@@ -12,7 +12,7 @@ constexpr int kShowTicks = 30;
 
 void Wait(bool waitForKey) {
   if (!waitForKey) {
-    WaitTicks(kShowTicks);
+    clock::WaitTicks(kShowTicks);
     return;
   }
   textwin::WaitKey();

@@ -14,6 +14,7 @@
 
 #include "common/colors.h"
 #include "common/dos_path.h"
+#include "common/err_report.h"
 
 using namespace kvt::common;
 namespace fs = std::filesystem;
@@ -58,6 +59,10 @@ class TablesCfgTest : public testing::Test {
 TEST_F(TablesCfgTest, DefaultsAndTheirFileForm) {
   TablesCfg cfg(name_.c_str());
   EXPECT_TRUE(cfg.Changed);
+  EXPECT_TRUE(cfg.Save());  // before Load: nothing to write
+  EXPECT_FALSE(fs::exists(ResolveDosPath(name_)));
+  EXPECT_FALSE(cfg.Load());
+  cfg.Changed = true;  // as the settings editor marks a completed form
   ASSERT_TRUE(cfg.Save());
   const std::string expected =
       "1  \r\nBAZA\\KVT_ATS.DAT\r\n0\r\n2\r\n1  A\r\n0\r\n0\r\n1\r\n0\r\n8\r\n18\r\n22\r\n8\r\n20\r\n"
@@ -141,6 +146,68 @@ TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {
     cfg.SetLine(2, "PARAM.DAT");
   }
   EXPECT_NE(Read().find("PARAM.DAT\r\n"), std::string::npos);
+}
+
+// Whatever a program does with its settings before it has read them, the
+// user's file stays as it was; after a Load only a change is written.
+TEST_F(TablesCfgTest, NothingWrittenBeforeLoad) {
+  const std::string original = "2 4\r\n  MY.DAT  \r\n%\r\nnotes\r\n";  // not the form Save writes
+  struct Case {
+    const char* what;
+    void (*use)(TablesCfg&);
+  };
+  const Case cases[] = {
+      {"destroyed with its defaults", [](TablesCfg&) {}},
+      {"saved with its defaults", [](TablesCfg& c) { EXPECT_TRUE(c.Save()); }},
+      {"a line set and saved",
+       [](TablesCfg& c) {
+         c.SetLine(2, "OTHER.DAT");
+         EXPECT_TRUE(c.Save());
+       }},
+      {"Changed set", [](TablesCfg& c) { c.Changed = true; }},
+      {"read, then unchanged", [](TablesCfg& c) { EXPECT_TRUE(c.Load()); }},
+      {"read, then renamed and set",
+       [](TablesCfg& c) {
+         EXPECT_TRUE(c.Load());
+         c.SetFileName("baza\\Other.cfg");
+         c.SetLine(2, "OTHER.DAT");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(original);
+    {
+      TablesCfg cfg(name_.c_str());
+      c.use(cfg);
+    }
+    EXPECT_EQ(Read(), original);
+    EXPECT_FALSE(fs::exists(ResolveDosPath("baza\\Other.cfg")));
+  }
+}
+
+// A program that parses its command line before it reads the settings and
+// ends on an error there: the exit routine and the static settings object's
+// destruction run, and the file is not touched.
+TEST_F(TablesCfgTest, ExitBeforeLoadKeepsTheFile) {
+  const std::string original = Lines(29);
+  Write(original);
+  const auto before = fs::last_write_time(path_);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    static TablesCfg cfg("baza\\Tables.cfg");
+    cfg.SetLine(2, "FROM.CMDLINE");
+    ErrReport err;
+    err.SetErr("ParseCmdLine", ERR_CMDLINE, "/x");
+    std::fclose(stdout);  // the usage text is not this test's concern
+    err.Exit(true);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), ERR_CMDLINE);
+  EXPECT_EQ(Read(), original);
+  EXPECT_EQ(fs::last_write_time(path_), before);
 }
 
 TEST_F(TablesCfgTest, FailedSaveKeepsChangedAndTheOldFile) {

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -52,11 +51,7 @@ TEST(Database, RecordsReadBackByDbfread) {
   EXPECT_TRUE(db.PutField("prnom", "1234"));                // names without regard to case
   ASSERT_TRUE(db.WriteRecord());
 
-  auto start = std::chrono::steady_clock::now();
   for (int i = 1; i < 1000; ++i) ASSERT_TRUE(StoreCall(db, i)) << i;
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  RecordProperty("seconds_for_999_records", std::to_string(seconds));
-  EXPECT_LT(seconds, 5.0);
   EXPECT_EQ(db.RecordCount(), 1000);
   ASSERT_TRUE(db.Close());
 

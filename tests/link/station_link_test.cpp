@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "clock/fake_clock.h"
+#include "clock/ticks.h"
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
 #include "text/cp866.h"
@@ -366,8 +368,11 @@ TEST(StationLink, NoPortTimesOutEveryExchange) {
   setenv("KVT_COM2", "/nonexistent/tty", 1);
   StationLink link(port, retries, irq, speed);
   port = 1;
+  clock::ScopedFakeClock fake;
   testing::internal::CaptureStderr();
   EXPECT_EQ(link.Identify(), -1);
+  // Without a line the time-out stays at one tick: a byte is late after two.
+  EXPECT_EQ(fake.NowUs(), 110000);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "COM2 (/nonexistent/tty): " + text::ToUtf8("порт не открыт"_cp) + ": No such file or directory\n");
   EXPECT_FALSE(link.PortOpen());

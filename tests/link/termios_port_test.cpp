@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "link/monotonic.h"
+#include "clock/clock.h"
 #include "link/station_link.h"
 #include "text/cp866.h"
 
@@ -186,18 +186,18 @@ TEST(TermiosPort, ByteTimeAndReads) {
   port->SetModemLines(false);  // a pty has no modem lines: quietly nothing
   port->SetModemLines(true);
 
-  const int64_t start = NowUs();
+  const int64_t start = clock::NowUs();
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(port->WriteByte(static_cast<uint8_t>(0x30 + i)));
-  EXPECT_GE(NowUs() - start, 5 * 4166);  // 10 bits a byte at 2400 bit/s
+  EXPECT_GE(clock::NowUs() - start, 5 * 4166);  // 10 bits a byte at 2400 bit/s
   char got[8] = {};
   EXPECT_EQ(read(pty.master, got, sizeof got), 5);
   EXPECT_STREQ(got, "01234");
 
   EXPECT_EQ(write(pty.master, "\xA5", 1), 1);
   EXPECT_EQ(port->ReadByte(1000), 0xA5);
-  const int64_t before = NowUs();
+  const int64_t before = clock::NowUs();
   EXPECT_EQ(port->ReadByte(120), -1);
-  EXPECT_GE(NowUs() - before, 115000);
+  EXPECT_GE(clock::NowUs() - before, 115000);
 
   EXPECT_EQ(write(pty.master, "xy", 2), 2);
   usleep(20000);
@@ -213,9 +213,9 @@ TEST(TermiosPort, HungUpLineTimesOutWithoutSpinning) {
   ASSERT_TRUE(port->SetSpeed(9600));
   close(pty.master);
   pty.master = -1;
-  const int64_t wall = NowUs(), cpu = CpuUs();
+  const int64_t wall = clock::NowUs(), cpu = CpuUs();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(port->ReadByte(200), -1);
-  const int64_t wallUs = NowUs() - wall, cpuUs = CpuUs() - cpu;
+  const int64_t wallUs = clock::NowUs() - wall, cpuUs = CpuUs() - cpu;
   EXPECT_GE(wallUs, 590000);
   EXPECT_LT(cpuUs, wallUs / 10) << "cpu " << cpuUs << " us over " << wallUs << " us";
 }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "clock/clock.h"
 #include "link/frame.h"
-#include "link/monotonic.h"
 #include "sim/station_clock.h"
 #include "text/cp866.h"
 
@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kSpeed = 9600;
 
 Bytes Send(SimCore& core, const Bytes& request, uint32_t speed = kSpeed) {
-  for (uint8_t b : request) core.Receive(b, speed, link::NowUs());
+  for (uint8_t b : request) core.Receive(b, speed, clock::NowUs());
   Bytes out(core.Output().begin(), core.Output().end());
   core.Output().clear();
   return out;
@@ -127,7 +127,7 @@ TEST(SimCore, RequestFramesAreUnkeyedAndChecked) {
   EXPECT_TRUE(core.Log().back().BadChecksum);
 
   // A request left unfinished is given up after a pause; the next starts afresh.
-  core.Receive(0x84, kSpeed, link::NowUs() - 5000000);
+  core.Receive(0x84, kSpeed, clock::NowUs() - 5000000);
   EXPECT_EQ(Decode(Send(core, {0x01}), 0x21).length, 16);
 
   EXPECT_EQ(Send(core, {0x7E}), Bytes{});  // first byte of a two-byte command

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "link/monotonic.h"
+#include "clock/clock.h"
 #include "link/station_link.h"
 #include "sim/call_records.h"
 #include "support/process.h"
@@ -134,10 +134,10 @@ TEST(Stnsim, SilentExchangeLeavesTheLineAt4800) {
   Stnsim sim;
   ASSERT_TRUE(sim.Start({"--fault", "silence:any:1:0"}));
   Link l(sim.Slave());
-  const int64_t start = link::NowMs();
+  const int64_t start = clock::NowMs();
   EXPECT_EQ(l.link.Identify(), -1);
   EXPECT_EQ(l.link.LineSpeed(), 4800u);
-  EXPECT_LT(link::NowMs() - start, 3000);
+  EXPECT_LT(clock::NowMs() - start, 3000);
 }
 
 TEST(Stnsim, AnswersArePacedAtTheLineSpeed) {
@@ -146,9 +146,9 @@ TEST(Stnsim, AnswersArePacedAtTheLineSpeed) {
     EXPECT_TRUE(sim.Start({"--model", "2", "--flags", "1", "--speed", speed}));
     Link l(sim.Slave(), static_cast<uint16_t>(std::atoi(speed)));
     EXPECT_EQ(l.link.Identify(), 16);
-    const int64_t start = link::NowUs();
+    const int64_t start = clock::NowUs();
     EXPECT_EQ(l.link.Query(0x4001), 208);
-    return link::NowUs() - start;
+    return clock::NowUs() - start;
   };
   const int64_t slow = timeTable("2400"), fast = timeTable("19200");
   // 2 bytes out with their echoes, 210 bytes back: at least 212 byte times.
@@ -194,9 +194,9 @@ TEST(Stnsim, VanishedExchangeTimesOutWithoutSpinning) {
   ASSERT_TRUE(sim.Start({"--fault", "vanish:85"}));
   Link l(sim.Slave(), 9600);
   ASSERT_EQ(l.link.Identify(), 16);
-  const int64_t wall = link::NowUs(), cpu = CpuUs();
+  const int64_t wall = clock::NowUs(), cpu = CpuUs();
   EXPECT_EQ(l.link.SetStationClock(), -1);
-  const int64_t wallUs = link::NowUs() - wall, cpuUs = CpuUs() - cpu;
+  const int64_t wallUs = clock::NowUs() - wall, cpuUs = CpuUs() - cpu;
   EXPECT_GE(wallUs, 3 * 550000);
   EXPECT_LT(cpuUs, wallUs / 20) << cpuUs << " us of CPU over " << wallUs << " us";
   EXPECT_EQ(sim.Wait(2000), 0);  // it ends by itself

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
+#include "clock/fake_clock.h"
+#include "clock/ticks.h"
 #include "dbase/call_db.h"
 #include "serv_rig.h"
 #include "text/cp866.h"
@@ -154,6 +154,7 @@ TEST(Download, ExtraCheckStoresEachRecordWithOpenAndClose) {
 // "Буфер пуст"; the other outputs end normally. Model 1 asks only once.
 TEST(Download, EmptyBufferModelOne) {
   for (int16_t kind : {stnserv::OUT_DBASE, stnserv::OUT_LISTING, stnserv::OUT_IMPORT}) {
+    clock::ScopedFakeClock fake;
     ServRig rig(1, 0, 1);
     ASSERT_TRUE(rig.Identify());
     if (kind == stnserv::OUT_DBASE) {
@@ -167,8 +168,10 @@ TEST(Download, EmptyBufferModelOne) {
       EXPECT_STREQ(rig.err.Place, "Stnserv");
       EXPECT_EQ(std::string(rig.err.Detail), "Буфер пуст"_cp);
       EXPECT_EQ(AfterListingHeader(Slurp("kvt_dat.txt")), "");
+      EXPECT_EQ(fake.SleptUs(), clock::TicksToUs(20));  // the message's pause
     } else {
       EXPECT_EQ(rig.err.Code, 0) << kind;
+      EXPECT_EQ(fake.SleptUs(), 0) << kind;
     }
     if (kind == stnserv::OUT_IMPORT) {
       EXPECT_EQ(Slurp("kvt_dat.txt"), "");
@@ -179,20 +182,20 @@ TEST(Download, EmptyBufferModelOne) {
   }
 }
 
-// Models 2 and 3 ask again with 0x02 for about 4.5 s before an empty answer
-// ends the download.
+// Models 2 and 3 ask again with 0x02, a tick apart, for 82 ticks (about
+// 4.5 s) before an empty answer ends the download: 83 requests in all.
 TEST(Download, ShortAnswersAskedAgainForLinkedStations) {
+  clock::ScopedFakeClock fake;
   ServRig rig(2, 0x01, 1);
   ASSERT_TRUE(rig.Identify());
   rig.Output(stnserv::OUT_IMPORT, "kvt_dat.txt");
-  auto start = std::chrono::steady_clock::now();
+  const int64_t start = clock::TicksNow();
   Download(rig.s);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(rig.err.Code, 0);
-  EXPECT_GT(seconds, 4.3);
-  EXPECT_LT(seconds, 5.5);
+  EXPECT_EQ(clock::TicksNow() - start, stnserv::kShortAnswerTicks);
+  EXPECT_EQ(fake.SleptUs(), clock::TicksToUs(1) * stnserv::kShortAnswerTicks);
   Strings requests = rig.Requests();
-  EXPECT_GT(requests.size(), 10u);
+  EXPECT_EQ(requests.size(), 1u + stnserv::kShortAnswerTicks + 1);
   EXPECT_TRUE(std::all_of(requests.begin() + 1, requests.end(), [](const std::string& r) { return r == "02"; }));
 }
 

@@ -1,8 +1,8 @@
 // The status and download windows on the toolkit's headless screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
+#include "clock/fake_clock.h"
+#include "clock/ticks.h"
 #include "serv_rig.h"
 #include "stnserv/download.h"
 #include "stnserv/progress_bar.h"
@@ -87,11 +87,9 @@ TEST(StatusWindow, AfterClockSettingShowsForThirtyTicks) {
   tw::HeadlessScreen& screen = tw::UseHeadless(25, 80);
   DialogRig rig;
   screen.PushKey('x');
-  auto start = std::chrono::steady_clock::now();
+  clock::ScopedFakeClock fake;
   ASSERT_TRUE(stnserv::ShowStatus(rig.s, false));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(seconds, 1.5);
-  EXPECT_LT(seconds, 2.5);
+  EXPECT_EQ(fake.SleptUs(), clock::TicksToUs(30));
   EXPECT_EQ(screen.Pending(), 1u);
   EXPECT_EQ(tw::WindowCount(), 0);
 }
