@@ -96,7 +96,12 @@ bool HoldOutput(Stnserv& s, OutputLock& lock) {
   if (r == OutputLock::Result::Busy)
     TellUser(s.OutName + " занят другой загрузкой (другой запуск stnserv или программа, читающая файл); "_cp +
              Format("ждали %d с, ни одна запись не взята из станции"_cp, LockWaitMs() / 1000));
-  s.Err.SetErr(kProgramName, database ? common::ERR_BASE_OPEN : common::ERR_FILE_OPEN, s.OutName.c_str());
+  // With the extra check the database is opened for each record, and failing
+  // to open it is the record's failure (44).
+  const int16_t code = !database      ? common::ERR_FILE_OPEN
+                       : s.ExtraCheck ? common::ERR_BASE_WRITE
+                                      : common::ERR_BASE_OPEN;
+  s.Err.SetErr(kProgramName, code, s.OutName.c_str());
   return false;
 }
 

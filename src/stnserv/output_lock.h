@@ -43,7 +43,7 @@ class OutputLock {
 int LockWaitMs();
 
 // Holds the download's output s.OutName. On failure sets the output's open
-// error (41 for the database, 31 for a text file; place "Stnserv", the name
+// error (41 for the database, 44 with the extra check, 31 for a text file; place "Stnserv", the name
 // as detail) and tells the reason on standard error.
 bool HoldOutput(Stnserv& s, OutputLock& lock);
 

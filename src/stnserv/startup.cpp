@@ -39,12 +39,20 @@ bool ShowInWindow(const char* text) {
   return true;
 }
 
+// Code 7 carries the toolkit's description of what failed; should a path
+// raise it with no toolkit error recorded, the row's own text stands, never
+// the toolkit's "No error".
+const char* ToolkitErrorText() {
+  const int code = textwin::ErrorCode();
+  return code == textwin::err::kNone ? "Ошибка CXL"_cp : textwin::ErrorText(code);
+}
+
 void AttachErrorOutput(ErrReport& err) {
   err.SetDefs(common::FullErrTable());
   err.SetUsage(UsageText());
   common::SetProgramErr(&err);
   common::SetWindowOutput(ShowInWindow);
-  common::SetToolkitErrorText([] { return textwin::ErrorText(textwin::ErrorCode()); });
+  common::SetToolkitErrorText(ToolkitErrorText);
 }
 
 // Program clean-up before the message: windows and terminal, files,
