@@ -75,13 +75,12 @@ int main(int argc, char** argv) {
     std::printf("identification failed\n");
     return 4;
   }
-  const std::string name(reinterpret_cast<const char*>(link.Buffer()) + (n > 16 ? 16 : n));
   std::printf(
       "speed=%u model=%u version=%s flags=0x%02X trunks=%u extensions=%u factory=%u unit=%u pause=%u "
       "key=0x%02X day=%u time=%u irq=0x%02X length=%d name=%s\n",
       link.LineSpeed(), link.Model, link.Version.c_str(), link.StationFlags, link.Trunks, link.Extensions,
       link.FactoryNumber, link.UnitSeconds, link.BytePause, link.FrameKey, link.StationDay, link.StationTime, irq, n,
-      kvt::text::ToUtf8(name.substr(0, 19)).c_str());
+      kvt::text::ToUtf8(link.StationName).c_str());
   if (clock) {
     const int c = link.SetStationClock();
     std::printf("clock day=%u time=%u answer %d\n", link.StationDay, link.StationTime, c);

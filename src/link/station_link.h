@@ -30,11 +30,29 @@ class StationLink {
   // opens the device named by KVT_COM<n> (default /dev/ttyS<n-1>).
   void UsePort(std::unique_ptr<Port> port);
 
+  // Identification (request 0x01): opens the port on first use, takes the
+  // frame key and fills the identification fields below.
   int Identify();
+  // A request with a data block, and a request without one (codes of 0x100
+  // and more go out as two bytes); both repeat a failed answer.
   int Exchange(uint8_t command, const uint8_t* data, int length);
   int Query(uint16_t command);
+  // Call record: first (0x02) or the next, dropping the one sent last (0x03).
   int FetchCallRecord(bool first);
+  // Sets the exchange's clock from the PC's calendar clock; 0 on success.
   int SetStationClock();
+
+  // Linked stations: selects station 0-2, then reads its number table.
+  int SelectStation(uint8_t station);
+  int ReadNumberTable();
+
+  // One table record: its read request (protocol.h), the answer in Buffer();
+  // a code that is no table read (protocol::IsTableCode) fails at once;
+  // and its write (read code + 0x80) with `length` bytes of data, trailing
+  // zeros not sent. A write succeeds (0) only when the exchange acknowledges
+  // it with an empty answer; an answer with data counts as failure (-1).
+  int ReadTable(uint8_t readCode);
+  int WriteTable(uint8_t readCode, const uint8_t* data, int length);
 
   // Restores the port's saved state now (idempotent); the destructor calls it.
   void RestorePort();
@@ -59,6 +77,9 @@ class StationLink {
   uint8_t UnitSeconds = 6;
   uint8_t BytePause = 0;
   uint8_t FrameKey = 0;
+  // Station name sent after the fixed part of the identification (CP866, at
+  // most 19 characters); empty when the exchange sends none.
+  std::string StationName;
 
  private:
   void OpenLink();

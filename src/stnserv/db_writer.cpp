@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/err_report.h"
-#include "stnserv/format.h"
+#include "common/format.h"
 #include "stnserv/run_notes.h"
 #include "text/cp866.h"
 
@@ -36,8 +36,8 @@ bool DbWriter::PutField(const char* field, const char* text) {
   const std::string value = text;
   const std::size_t kept = value.find_last_not_of(' ') + 1;  // trailing blanks are no loss
   if (kept > static_cast<std::size_t>(width) && cutTold_.insert(field).second)
-    TellUser(what + Format("поле %s шириной %d: \"%s\" записано как \"%.*s\"; нужна ширина не меньше %zu"_cp, field,
-                           width, value.substr(0, kept).c_str(), width, value.c_str(), kept));
+    TellUser(what + common::Format("поле %s шириной %d: \"%s\" записано как \"%.*s\"; нужна ширина не меньше %zu"_cp,
+                                   field, width, value.substr(0, kept).c_str(), width, value.c_str(), kept));
   return db_.PutField(field, text);
 }
 

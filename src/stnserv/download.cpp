@@ -25,7 +25,9 @@ struct ActiveWriter {
   ~ActiveWriter() { g_activeWriter = nullptr; }
 };
 
-bool IsMarker(const uint8_t* answer) { return answer[0] == 0xFF && answer[1] == 0xFF; }
+bool IsMarker(const uint8_t* answer) {
+  return answer[0] == link::protocol::kMarkerByte && answer[1] == link::protocol::kMarkerByte;
+}
 
 // Opens the output; for a database of linked stations also writes the
 // program-number list.

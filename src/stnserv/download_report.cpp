@@ -1,6 +1,6 @@
 #include "stnserv/download_report.h"
 
-#include "stnserv/format.h"
+#include "common/format.h"
 #include "stnserv/run_notes.h"
 #include "text/cp866.h"
 
@@ -30,8 +30,8 @@ std::string DownloadSummary(const DownloadTally& t, const std::string& outName) 
   const bool finished = t.How == DownloadTally::End::Finished;
   std::string line = HowItEnded(t.How) + ": "_cp;
   line += finished ? "сохранено записей: "_cp : "до этого сохранено записей: "_cp;
-  line += Format("%d", t.Stored) + " в "_cp + outName;
-  line += Format(", пропущено меток: %d; "_cp, t.Markers);
+  line += common::Format("%d", t.Stored) + " в "_cp + outName;
+  line += common::Format(", пропущено меток: %d; "_cp, t.Markers);
   return line + BufferLeft(t.Left);
 }
 

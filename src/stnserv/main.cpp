@@ -1,9 +1,6 @@
 // stnserv: the service program of the exchange.
-#include <string>
-#include <vector>
-
+#include "common/program_args.h"
 #include "stnserv/startup.h"
-#include "text/cp866.h"
 
 namespace {
 
@@ -20,13 +17,7 @@ link::StationLink g_link(g_opts.PortIndex, g_opts.Retries, g_opts.Irq, g_opts.Sp
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Arguments arrive in the user's charset; the programs work in CP866.
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(text::FromUtf8(argv[i]));
-  std::vector<const char*> cp866Argv;
-  for (const auto& a : args) cp866Argv.push_back(a.c_str());
-  cp866Argv.push_back(nullptr);
-
-  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, {}, false, {}, 0};
-  stnserv::RunStnserv(s, argc, cp866Argv.data());
+  const common::ProgramArgs args(argc, argv);
+  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, false, {}, 0};
+  stnserv::RunStnserv(s, args.Argc(), args.Argv());
 }

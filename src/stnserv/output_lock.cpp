@@ -10,8 +10,8 @@
 #include "clock/clock.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
+#include "common/format.h"
 #include "stnserv/call_record.h"
-#include "stnserv/format.h"
 #include "stnserv/interrupt.h"
 #include "stnserv/run_notes.h"
 #include "text/cp866.h"
@@ -95,7 +95,7 @@ bool HoldOutput(Stnserv& s, OutputLock& lock) {
   if (r == OutputLock::Result::CannotOpen) TellUser(OpenReason(s, lock.Errno()));
   if (r == OutputLock::Result::Busy)
     TellUser(s.OutName + " занят другой загрузкой (другой запуск stnserv или программа, читающая файл); "_cp +
-             Format("ждали %d с, ни одна запись не взята из станции"_cp, LockWaitMs() / 1000));
+             common::Format("ждали %d с, ни одна запись не взята из станции"_cp, LockWaitMs() / 1000));
   // With the extra check the database is opened for each record, and failing
   // to open it is the record's failure (44).
   const int16_t code = !database      ? common::ERR_FILE_OPEN

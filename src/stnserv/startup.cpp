@@ -1,7 +1,8 @@
 #include "stnserv/startup.h"
 
-#include <cstring>
+#include <cstdlib>
 
+#include "appshell/program_shell.h"
 #include "common/console.h"
 #include "stnserv/clock.h"
 #include "stnserv/cmdline_reason.h"
@@ -20,56 +21,28 @@ namespace {
 
 using common::ErrReport;
 
-// The interrupt choice of settings line 1 (third character), before the
-// command line is read so that /q overrides it.
+// The interrupt choice of the settings, before the command line is read so
+// that /q overrides it, and the extra check of call data.
 void TakeSettings(Stnserv& s) {
   s.Cfg.Load();
-  const char* line1 = s.Cfg.Line(1);
-  if (std::strlen(line1) >= 3 && std::strchr("034", line1[2])) s.Opts.Irq = static_cast<uint8_t>(line1[2] - '0');
-  s.ExtraCheck = s.Cfg.LineInt(29) != 0;
+  const int irq = common::CfgIrqChoice(s.Cfg);
+  if (irq >= 0) s.Opts.Irq = static_cast<uint8_t>(irq);
+  s.ExtraCheck = s.Cfg.LineInt(common::kCfgExtraCheck) != 0;
 }
 
-// The error box; a screen started only for it is given back afterwards, so
-// the terminal is whole again when the exit routine shows the last message.
-bool ShowInWindow(const char* text) {
-  const bool wasActive = textwin::ScreenActive();
-  if (!textwin::StartScreen()) return false;
-  textwin::ErrorBox(text);
-  if (!wasActive) textwin::EndScreen();
-  return true;
-}
-
-// Code 7 carries the toolkit's description of what failed; should a path
-// raise it with no toolkit error recorded, the row's own text stands, never
-// the toolkit's "No error".
-const char* ToolkitErrorText() {
-  const int code = textwin::ErrorCode();
-  return code == textwin::err::kNone ? "Ошибка CXL"_cp : textwin::ErrorText(code);
-}
-
-void AttachErrorOutput(ErrReport& err) {
-  err.SetDefs(common::FullErrTable());
-  err.SetUsage(UsageText());
-  common::SetProgramErr(&err);
-  common::SetWindowOutput(ShowInWindow);
-  common::SetToolkitErrorText(ToolkitErrorText);
-}
-
-// Program clean-up before the message: windows and terminal, files,
-// databases; then the notes kept while the screen was up.
-void CleanUp() {
-  CloseOutputs();
-  textwin::EndScreen();
-  WriteHeldNotes();
-}
+// The notes kept while the screen was up go out at the very end, after the
+// exit routine has given back the terminal and shown its message.
+void WriteNotesAtExit() { WriteHeldNotes(); }
 
 // An interrupted download ends the program as killed by the signal, after
 // the same clean-up and message as every other end and with the port restored.
 [[noreturn]] void EndInterrupted(Stnserv& s, int signal) {
-  CleanUp();
   common::SetCleanup(nullptr);
+  CloseOutputs();
+  textwin::EndScreen();
   if (s.Err.Code != common::ERR_NONE) s.Err.ReportErr();
   common::ConsoleFlush();
+  WriteHeldNotes();
   s.Link.RestorePort();
   EndAsKilledBy(signal);
 }
@@ -118,7 +91,6 @@ bool IdentifyStation(Stnserv& s) {
     s.Err.SetErr(kProgramName, common::ERR_COM, ": статус"_cp);
     return false;
   }
-  const uint8_t* answer = s.Link.Buffer();
   if (s.Link.Model == 2 || s.Link.Model == 3) s.StationMask = s.Link.StationFlags;
   if (s.Link.Model == 2) {
     s.StationCount =
@@ -126,19 +98,15 @@ bool IdentifyStation(Stnserv& s) {
   } else {
     s.StationCount = 1;
   }
-  s.StationName.clear();
-  for (int i = 16; i < n && answer[i] != 0 && s.StationName.size() < 19; ++i)
-    s.StationName += static_cast<char>(answer[i]);
   return true;
 }
 
 void ExitStnserv() { common::ProgramErr().Exit(true); }
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
-  AttachErrorOutput(s.Err);  // 1
-  common::SetCleanup(CleanUp);
-  common::InstallMemoryHook(true);                         // 2
-  TakeSettings(s);                                         // 3
+  appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
+  TakeSettings(s);                                                                                  // 3
+  std::atexit(WriteNotesAtExit);
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // 4
     TellCmdLineReason(argc, argv);
     ExitStnserv();

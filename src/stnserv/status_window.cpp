@@ -12,6 +12,7 @@ constexpr int kShowTicks = 30;
 
 void Wait(bool waitForKey) {
   if (!waitForKey) {
+    textwin::Refresh();
     clock::WaitTicks(kShowTicks);
     return;
   }

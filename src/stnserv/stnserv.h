@@ -25,7 +25,6 @@ struct Stnserv {
   // Kept from the identification for the status line and the download.
   uint8_t StationMask = 0;
   int16_t StationCount = 0;
-  std::string StationName;  // CP866, at most 19 characters
 
   bool ExtraCheck = false;  // settings line 29: store each record with open/close
   std::string OutName;      // CP866 DOS name of the output file (step 10)

@@ -28,7 +28,7 @@ void HeadlessScreen::PushClick(int row, int col, unsigned button) {
 void HeadlessScreen::PushCall(std::function<void()> fn) { script_.push_back({InputEvent{}, std::move(fn)}); }
 
 void HeadlessScreen::PushSnapshot() {
-  PushCall([this] { snapshots_.push_back(CurrentScreen()); });
+  PushCall([this] { snapshots_.push_back(shown_); });
 }
 
 void HeadlessScreen::Present(const CellScreen& screen) { shown_ = screen; }
@@ -40,8 +40,9 @@ PollResult HeadlessScreen::Poll(InputEvent& event, int timeoutMs) {
     fn();
   }
   if (script_.empty()) {
-    if (timeoutMs > 0 && ++exhausted_ > kRunawayLimit) {
-      std::fprintf(stderr, "headless screen: the program keeps waiting for input after the script ended\n");
+    if (timeoutMs != 0) ++exhausted_;
+    if (++emptyPolls_ > kRunawayLimit) {
+      std::fprintf(stderr, "headless screen: the program keeps polling for input after the script ended\n");
       std::abort();
     }
     return PollResult::Exhausted;

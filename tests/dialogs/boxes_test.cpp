@@ -57,7 +57,7 @@ TEST_F(DialogTest, MainBoxOn25By80) {
 
 TEST_F(DialogTest, MainBoxFailureIsRecorded) {
   tw::UseTerminal();
-  if (tw::TerminalAvailable()) GTEST_SKIP() << "running on a terminal";
+  if (tw::ScreenAvailable()) GTEST_SKIP() << "running on a terminal";
   kvt::common::ErrReport err;
   EXPECT_EQ(dlg::MainBox("x", "y", sets.BoxBlue, err), 0);
   EXPECT_EQ(err.Code, kvt::common::ERR_CXL);

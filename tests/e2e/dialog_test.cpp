@@ -153,7 +153,7 @@ TEST(DialogInTerminal, DownloadWindow) {
   ASSERT_TRUE(t->WaitFor("[ Идет загрузка данных ]", 8000)) << t->Text();
   EXPECT_TRUE(t->WaitFor("█", 3000)) << t->Text();
   EXPECT_EQ(t->WaitExit(20000), 0);
-  EXPECT_EQ(testing_support::ReadWithDbfread(dir / "baza/ats.dbf").HeaderRecords, 150);
+  EXPECT_EQ(testing::ReadWithDbfread(dir / "baza/ats.dbf").HeaderRecords, 150);
   x.Stop();
   EXPECT_TRUE(x.Kept().empty());
 }

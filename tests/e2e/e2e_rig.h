@@ -15,6 +15,7 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 #include "text/cp866.h"
 
 namespace kvt::e2e {

@@ -40,7 +40,7 @@ TEST(MainJob, KeepsItsFilesAndItsFiguresAddUp) {
   ASSERT_EQ(held.size(), 2u) << r.out;
   EXPECT_EQ(done, held) << r.err;
   EXPECT_GT(held[0].second, 0) << "the job's buffer has markers";
-  EXPECT_EQ(testing_support::ReadWithDbfread(out + "/baza/ats.dbf").HeaderRecords, held[0].first);
+  EXPECT_EQ(testing::ReadWithDbfread(out + "/baza/ats.dbf").HeaderRecords, held[0].first);
   EXPECT_NE(r.out.find(std::to_string(held[0].first) + " records; header count " + std::to_string(held[0].first)),
             std::string::npos)
       << r.out;

@@ -42,7 +42,7 @@ Strings Expected(const std::vector<Bytes>& calls, int kind) {
 std::vector<Strings> StoredRuns(const std::string& dir, int kind) {
   std::vector<Strings> runs;
   if (kind == 1) {
-    const testing_support::DbfContents db = testing_support::ReadWithDbfread(dir + "/baza/ats.dbf");
+    const testing::DbfContents db = testing::ReadWithDbfread(dir + "/baza/ats.dbf");
     EXPECT_TRUE(db.Ok);
     EXPECT_EQ(db.HeaderRecords, static_cast<int>(db.Records.size()));
     runs.emplace_back();

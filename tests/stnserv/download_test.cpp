@@ -9,7 +9,7 @@
 #include "text/cp866.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 using stnserv::Download;
 using Strings = std::vector<std::string>;
 

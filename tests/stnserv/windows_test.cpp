@@ -11,7 +11,7 @@
 #include "textwin/toolkit.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 namespace tw = kvt::textwin;
 
 TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
@@ -109,7 +109,7 @@ TEST(StatusWindow, LongStationNameIsCutToFitTheWindow) {
     tw::HeadlessScreen& screen = tw::UseHeadless(25, 80);
     DialogRig rig;
     rig.link.Model = 2, rig.link.FactoryNumber = 42, rig.link.Version = c.Version;
-    rig.s.StationName = std::string(c.NameChars, 'N');
+    rig.link.StationName = std::string(c.NameChars, 'N');
     tw::CellScreen shown;
     screen.PushCall([&] { shown = tw::CurrentScreen(); });
     screen.PushKey('x');
@@ -142,7 +142,7 @@ TEST(StatusWindow, RefusedWindowIsCodeSevenWithTheToolkitsReason) {
 // Without a terminal dialog mode shows the line on the console.
 TEST(StatusWindow, ConsoleWithoutATerminal) {
   tw::UseTerminal();
-  if (tw::TerminalAvailable()) GTEST_SKIP() << "runs on a terminal";
+  if (tw::ScreenAvailable()) GTEST_SKIP() << "runs on a terminal";
   DialogRig rig;
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(stnserv::ShowStatus(rig.s, true));
