@@ -1,6 +1,6 @@
-// Ending a download on the user's word: Ctrl-C typed in the terminal (the
-// screen's raw mode makes it a key there, not a signal) and SIGINT, SIGTERM or
-// SIGHUP sent from elsewhere. While a catch is in place such a signal only
+// Ending a download on the user's word: Ctrl-C typed in the terminal (a
+// SIGINT, or a key where the terminal's modes do not make it a signal) and
+// SIGINT, SIGTERM or SIGHUP sent from elsewhere. While a catch is in place such a signal only
 // marks the run as interrupted: the download stops between two records with
 // nothing stored by half, and the program then ends as killed by that signal
 // once its clean-up has given back the terminal and the port, so that a

@@ -63,7 +63,9 @@ TEST(Interrupt, CtrlCInTheTerminalEndsTheDownloadAsSigintDoes) {
   testing::TmuxSession::Options o;
   o.cwd = dir.path;
   o.env["KVT_COM1"] = x.Slave();
-  testing::TmuxSession t("'" + Bin("stnserv") + "' /n:1 /s:9600 /b:3", o);
+  // Ctrl-C reaches the whole foreground group: the pane's shell keeps going
+  // (a trap) to write down the status the program ended with.
+  testing::TmuxSession t("trap true INT; '" + Bin("stnserv") + "' /n:1 /s:9600 /b:3", o);
   ASSERT_TRUE(t.Started()) << t.Error();
   ASSERT_TRUE(t.WaitFor("[ Идет загрузка данных ]", 8000)) << t.Text();
   ASSERT_TRUE(t.WaitFor("██", 8000)) << t.Text();
