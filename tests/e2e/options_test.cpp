@@ -55,21 +55,44 @@ std::string TodayText() {
   return text;
 }
 
-// Command lines refused before the port is touched: code 3, the usage text.
+// Command lines refused before the port is touched: code 3, the usage text,
+// and on standard error one line that names the wrong argument (nothing when
+// the usage text was asked for).
 TEST(Options, CommandLineErrorsShowTheUsage) {
-  const Strings cases[] = {
-      {},       {"/?"},   {"-?"},   {"/n:0"},    {"/n:5"}, {"/b:4"},        {"/b:0"},
-      {"/q:5"}, {"/r:0"}, {"/r:6"}, {"/s:1234"}, {"n:1"},  {"/n:1", "b:1"}, {"/n:0", "/b:1"},
+  struct Case {
+    Strings Args;
+    const char* Named;
+  } cases[] = {
+      {{}, "ни одного аргумента"},
+      {{"/?"}, ""},
+      {{"-?"}, ""},
+      {{"/n:0"}, "/n:0"},
+      {{"/n:5"}, "/n:5"},
+      {{"/b:4"}, "/b:4"},
+      {{"/b:0"}, "/b:0"},
+      {{"/q:5"}, "/q:5"},
+      {{"/r:0"}, "/r:0"},
+      {{"/r:6"}, "/r:6"},
+      {{"/s:1234"}, "/s:1234"},
+      {{"n:1"}, "n:1"},
+      {{"/n:1", "b:1"}, "b:1"},
+      {{"/n:0", "/b:1"}, "/n:0"},
   };
   TempDir dir;
-  for (const Strings& args : cases) {
+  for (const Case& c : cases) {
     std::string shown;
-    for (const std::string& a : args) shown += a + " ";
+    for (const std::string& a : c.Args) shown += a + " ";
     SCOPED_TRACE("stnserv " + shown);
-    const RunResult r = Serv(dir.path, dir / "no-such-port", args);
+    const RunResult r = Serv(dir.path, dir / "no-such-port", c.Args);
     EXPECT_EQ(r.status, 3);
     ExpectUsage(r.out);
-    EXPECT_EQ(r.err, "");
+    if (*c.Named) {
+      EXPECT_EQ(r.err.rfind("Stnserv: ", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_NE(r.err.find(c.Named), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
   }
 }
 

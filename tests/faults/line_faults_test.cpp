@@ -127,10 +127,13 @@ TEST(LineFaultReasons, ToldAfterTheMessage) {
     const std::string message = "\nStnserv -- Ошибка COM \n";
     const std::size_t at = r.Console.find(message);
     ASSERT_NE(at, std::string::npos) << r.Console;
+    // The download's summary comes first, the reason last.
     const std::string rest = r.Console.substr(at + message.size());
-    EXPECT_EQ(rest.rfind("COM1 (", 0), 0u) << rest;
-    EXPECT_NE(rest.find(std::string("): ") + c.reason), std::string::npos) << rest;
-    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << rest;
+    ASSERT_EQ(std::count(rest.begin(), rest.end(), '\n'), 2) << rest;
+    EXPECT_EQ(rest.rfind("Stnserv: загрузка не закончена", 20), 20u) << rest;
+    const std::string reason = rest.substr(rest.find('\n') + 1);
+    EXPECT_EQ(reason.rfind("COM1 (", 0), 0u) << rest;
+    EXPECT_NE(reason.find(std::string("): ") + c.reason), std::string::npos) << rest;
   }
 }
 
