@@ -21,15 +21,16 @@ constexpr size_t kDirectionBytes = p::kDirectionBytes;
 constexpr uint8_t kExternalLast = p::ExternalCode(p::kExternalGroups - 1);
 constexpr uint8_t kDirectionLast = p::DirectionCode(p::kDirectionTables - 1);
 
-// Step length (quarter seconds) and default of the 21 timer rows.
+// Step length (quarter seconds), default and value (1-10 steps) of the 21
+// timer rows: the programming program's own table, with three values changed.
 constexpr struct {
   uint16_t unit;
   uint8_t fallback;
   uint8_t value;
 } kTimers[p::kTimerRows] = {
-    {4, 5, 5},  {4, 3, 3},   {2, 6, 6},  {40, 3, 3}, {4, 10, 12}, {240, 2, 2}, {4, 8, 8},
-    {2, 4, 4},  {4, 15, 20}, {40, 6, 6}, {4, 2, 2},  {4, 12, 12}, {2, 8, 10},  {240, 1, 1},
-    {40, 9, 9}, {4, 4, 4},   {4, 7, 7},  {2, 3, 3},  {40, 2, 2},  {4, 6, 6},   {240, 5, 5},
+    {40, 2, 3},    {4, 5, 5},  {40, 2, 2},   {40, 6, 6}, {4, 5, 5},  {40, 2, 2},  {1, 4, 4},
+    {1, 8, 8},     {20, 4, 4}, {40, 3, 3},   {40, 3, 3}, {40, 3, 3}, {20, 2, 2},  {48, 5, 5},
+    {1200, 10, 8}, {20, 1, 1}, {1200, 4, 4}, {40, 4, 4}, {8, 2, 2},  {240, 1, 2}, {1, 4, 4},
 };
 
 void PutWord(Bytes& b, size_t at, uint16_t v) {

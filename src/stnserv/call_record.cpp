@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/format.h"
+#include "link/packed_digits.h"
 
 namespace kvt::stnserv {
 
@@ -40,11 +41,8 @@ std::string FormatProgramNumber(uint16_t value) {
 
 std::string UnpackDialledDigits(const uint8_t* packed, int maxDigits) {
   std::string digits;
-  for (int i = 0; i < maxDigits; ++i) {
-    unsigned nibble = i % 2 == 0 ? packed[i / 2] >> 4 : packed[i / 2] & 0xF;
-    if (nibble == 0) break;
-    digits += static_cast<char>(nibble == 0xA ? '0' : '0' + nibble);
-  }
+  bool ended = false;
+  link::UnpackDigits(packed, (maxDigits + 1) / 2, maxDigits, digits, ended);
   return digits;
 }
 

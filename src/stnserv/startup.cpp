@@ -3,6 +3,7 @@
 #include "appshell/program_shell.h"
 #include "stnserv/clock.h"
 #include "stnserv/download.h"
+#include "stnserv/link_reason.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
 #include "text/cp866.h"
@@ -13,6 +14,9 @@ namespace kvt::stnserv {
 namespace {
 
 using common::ErrReport;
+
+// The link of the run, for the reason of a link error at the end.
+const link::StationLink* g_runLink = nullptr;
 
 // The interrupt choice of the settings, before the command line is read so
 // that /q overrides it, and the extra check of call data.
@@ -70,9 +74,14 @@ bool IdentifyStation(Stnserv& s) {
   return true;
 }
 
-void ExitStnserv() { common::ProgramErr().Exit(true); }
+void ExitStnserv() {
+  common::ErrReport& err = common::ProgramErr();
+  if (g_runLink) ReportLinkReasonAtExit(err, *g_runLink);
+  err.Exit(true);
+}
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
+  g_runLink = &s.Link;
   appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
   TakeSettings(s);                                                                                  // 3
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();                              // 4
