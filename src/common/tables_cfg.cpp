@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/atomic_file.h"
@@ -68,21 +69,14 @@ void TablesCfg::SetFileName(const char* name) {
 }
 
 void TablesCfg::SetDefaults() {
-  SetLine(1, "1  ");
-  SetLine(2, "BAZA\\KVT_ATS.DAT");
-  SetLineInt(3, 0);
-  SetLineInt(4, 2);
-  SetLine(5, "1  A");
-  const int ints[] = {0, 0, 1, 0, 8, 18, 22, 8, 20};  // lines 6-14
-  for (int i = 0; i < 9; ++i) SetLineInt(6 + i, ints[i]);
-  const double reals[] = {3.00, 1.00, 0.75, 1.50, 1.00, 0.75, 1.00, 1.00, 1.00};  // lines 15-23
-  for (int i = 0; i < 9; ++i) SetLineReal(15 + i, reals[i], 4, 2);
-  SetLine(24, "LPT1");
-  SetLine(25, std::string(40, ' ').c_str());
-  SetLineReal(26, 0.0, 4, 1);
-  SetLineInt(27, 1);
-  SetLineInt(28, 1);
-  SetLineInt(29, 0);
+  for (const CfgLineDef& d : CfgLineDefs()) {
+    switch (d.Form) {
+      case CfgForm::Text: SetLine(d.Line, d.Text); break;
+      case CfgForm::Real: SetLineReal(d.Line, d.Value, d.Width, d.Decimals); break;
+      case CfgForm::Whole:
+      case CfgForm::YesNo: SetLineInt(d.Line, static_cast<int>(d.Value)); break;
+    }
+  }
 }
 
 bool TablesCfg::Load() {
@@ -134,6 +128,12 @@ void TablesCfg::SetLineInt(int n, int value) { SetLine(n, std::to_string(value).
 
 void TablesCfg::SetLineReal(int n, double value, int width, int decimals) {
   SetLine(n, FormatFixed(value, width, decimals));
+}
+
+int CfgIrqChoice(const TablesCfg& cfg) {
+  const char* line = cfg.Line(kCfgPortIrq);
+  if (std::strlen(line) < 3 || !std::strchr("034", line[2])) return -1;
+  return line[2] - '0';
 }
 
 }  // namespace kvt::common

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "common/cfg_lines.h"
+
 namespace kvt::common {
 
 class TablesCfg {
@@ -29,6 +31,7 @@ class TablesCfg {
   bool Save();
   bool Loaded() const { return loaded_; }
 
+  // n is a line number, 1 to 29 (CfgLine names them).
   const char* Line(int n) const;
   int LineInt(int n) const;
   void SetLine(int n, const char* text);
@@ -45,6 +48,10 @@ class TablesCfg {
   std::string fileName_;
   bool loaded_ = false;  // Load ran for this file name
 };
+
+// The interrupt choice of the port line (its third character): 0, 3 or 4, or
+// -1 when it is blank or anything else (the port's default).
+int CfgIrqChoice(const TablesCfg& cfg);
 
 // Fixed-width decimal text of a real number; the result lives in a static
 // buffer that the next call overwrites.

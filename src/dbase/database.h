@@ -53,6 +53,9 @@ class Database {
   // True when the record being built (AppendBlank, PutField) is byte for byte
   // the last record the header counts; false for an empty database.
   bool SameAsLastRecord() const;
+  // Width of a character field of the open file; 0 when there is no field of
+  // that name, -1 when the field is of another type.
+  int CharFieldWidth(std::string_view name) const;
 
  private:
   struct Handle;

@@ -90,15 +90,15 @@ int main(int argc, char** argv) {
   for (long k = 0; k < repeat; ++k) n = link.Identify();
   if (n < 0) {
     std::printf("identification failed\n");
+    std::fprintf(stderr, "%s\n", kvt::text::ToUtf8(kvt::link::DescribeFailure(link.LastFailure())).c_str());
     return 4;
   }
-  const std::string name(reinterpret_cast<const char*>(link.Buffer()) + (n > 16 ? 16 : n));
   std::printf(
       "speed=%u model=%u version=%s flags=0x%02X trunks=%u extensions=%u factory=%u unit=%u pause=%u "
       "key=0x%02X day=%u time=%u irq=0x%02X length=%d name=%s\n",
       link.LineSpeed(), link.Model, link.Version.c_str(), link.StationFlags, link.Trunks, link.Extensions,
       link.FactoryNumber, link.UnitSeconds, link.BytePause, link.FrameKey, link.StationDay, link.StationTime, irq, n,
-      kvt::text::ToUtf8Shown(name.substr(0, 19)).c_str());
+      kvt::text::ToUtf8Shown(link.StationName).c_str());
   if (clock) {
     const int c = link.SetStationClock();
     std::printf("clock day=%u time=%u answer %d\n", link.StationDay, link.StationTime, c);

@@ -5,15 +5,13 @@
 #include "link/frame.h"
 #include "link/line_driver.h"
 #include "link/port.h"
+#include "link/protocol.h"
 
 namespace kvt::link {
 
 namespace {
 
-constexpr uint8_t kIdentify = 0x01;
-constexpr uint8_t kFetchFirst = 0x02;
-constexpr uint8_t kFetchNext = 0x03;
-constexpr uint8_t kSetClock = 0x85;
+namespace p = protocol;
 
 // Version text of identification bytes 6 and 7: byte 7 in hexadecimal
 // (nothing when 0), the high nibble of byte 6, a point, its low nibble in
@@ -27,7 +25,15 @@ std::string VersionText(uint8_t low, uint8_t high) {
   return std::string(text).substr(0, 5);
 }
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Word(const uint8_t* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+
+// The name after the fixed part, up to its zero byte or the answer's end.
+std::string NameOf(const uint8_t* answer, int length) {
+  std::string name;
+  for (int i = p::id::kName; i < length && answer[i] != 0 && name.size() < p::id::kNameMax; ++i)
+    name += static_cast<char>(answer[i]);
+  return name;
+}
 
 }  // namespace
 
@@ -77,14 +83,42 @@ void StationLink::SendFrame(uint8_t command, const uint8_t* data, int length) {
 // Once the length byte is in, the data and the checksum are known to follow.
 int StationLink::ReceiveFrame() {
   bool first = true;
-  return frame::ReadAnswer(
+  frame::AnswerFault fault = frame::AnswerFault::None;
+  const int n = frame::ReadAnswer(
       [this, &first] {
         const int b = line_->ReadByte();
         if (first && b >= 0) line_->ExpectBytes(b + 1);
         first = false;
         return b;
       },
-      FrameKey, buffer_);
+      FrameKey, buffer_, &fault);
+  checksumBad_ = fault == frame::AnswerFault::Checksum;
+  return n;
+}
+
+int StationLink::Failed(FailureKind kind) {
+  failure_ = {};
+  failure_.Kind = kind;
+  failure_.Port = line_->PortName();
+  failure_.Device = line_->DeviceName();
+  return -1;
+}
+
+// Without a port every answer fails for the reason the port did not open; on
+// an open line the answer was late or wrong, or the line is gone.
+int StationLink::AnswerFailed() {
+  if (!line_->HasPort()) {
+    const FailureKind kind = line_->OpenFailure().Kind;
+    if (kind == FailureKind::None) return Failed(FailureKind::NotOpened);
+    failure_ = line_->OpenFailure();
+    return -1;
+  }
+  if (line_->LineGone()) {
+    Failed(FailureKind::LineGone);
+    failure_.Errno = line_->LineErrno();
+    return -1;
+  }
+  return Failed(checksumBad_ ? FailureKind::BadChecksum : FailureKind::Timeout);
 }
 
 template <class SendFn>
@@ -92,29 +126,34 @@ int StationLink::Repeat(SendFn send) {
   for (int attempt = 0; attempt <= retries_; ++attempt) {
     send(attempt);
     const int n = ReceiveFrame();
-    if (n >= 0) return n;
+    if (n >= 0) {
+      failure_ = {};
+      return n;
+    }
   }
-  return -1;
+  return AnswerFailed();
 }
 
 int StationLink::Identify() {
   if (!opened_) OpenLink();
   FrameKey = 0;
-  SendCommand(kIdentify);
+  SendCommand(p::kIdentify);
   const int n = ReceiveFrame();
-  if (n < 0) return -1;
-  FrameKey = buffer_[11];
+  if (n < 0) return AnswerFailed();
+  failure_ = {};
+  FrameKey = buffer_[p::id::kKey];
   for (int i = 0; i < n; ++i) buffer_[i] ^= FrameKey;
-  StationDay = Word(buffer_ + 0);
-  StationTime = Word(buffer_ + 2);
-  StationFlags = buffer_[4];
-  Model = buffer_[5];
-  Version = VersionText(buffer_[6], buffer_[7]);
-  Trunks = buffer_[8];
-  Extensions = buffer_[9];
-  BytePause = buffer_[10];
-  UnitSeconds = buffer_[13] != 0 ? buffer_[13] : 6;
-  FactoryNumber = Word(buffer_ + 14);
+  StationDay = Word(buffer_ + p::id::kDay);
+  StationTime = Word(buffer_ + p::id::kTime);
+  StationFlags = buffer_[p::id::kFlags];
+  Model = buffer_[p::id::kModel];
+  Version = VersionText(buffer_[p::id::kVersionLow], buffer_[p::id::kVersionHigh]);
+  Trunks = buffer_[p::id::kTrunks];
+  Extensions = buffer_[p::id::kExtensions];
+  BytePause = buffer_[p::id::kBytePause];
+  UnitSeconds = buffer_[p::id::kUnitSeconds] != 0 ? buffer_[p::id::kUnitSeconds] : 6;
+  FactoryNumber = Word(buffer_ + p::id::kFactory);
+  StationName = NameOf(buffer_, n);
   return n;
 }
 
@@ -129,14 +168,30 @@ int StationLink::Query(uint16_t command) {
 // A repetition always asks with command 2: a command 3 whose answer was lost
 // has already dropped the previous record, and 2 drops nothing.
 int StationLink::FetchCallRecord(bool first) {
-  return Repeat([&](int attempt) { SendCommand(first || attempt > 0 ? kFetchFirst : kFetchNext); });
+  return Repeat([&](int attempt) { SendCommand(first || attempt > 0 ? p::kFetchFirst : p::kFetchNext); });
 }
 
 int StationLink::SetStationClock() {
   DateTimeToUnits(ReadPcClock(), UnitSeconds, StationDay, StationTime);
-  const uint8_t data[4] = {static_cast<uint8_t>(StationDay & 0xFF), static_cast<uint8_t>(StationDay >> 8),
-                           static_cast<uint8_t>(StationTime & 0xFF), static_cast<uint8_t>(StationTime >> 8)};
-  return Exchange(kSetClock, data, 4);
+  const uint8_t data[p::kClockLength] = {static_cast<uint8_t>(StationDay & 0xFF), static_cast<uint8_t>(StationDay >> 8),
+                                         static_cast<uint8_t>(StationTime & 0xFF),
+                                         static_cast<uint8_t>(StationTime >> 8)};
+  return Exchange(p::kSetClock, data, p::kClockLength);
+}
+
+int StationLink::SelectStation(uint8_t station) { return Exchange(p::kSelectStation, &station, 1); }
+
+int StationLink::ReadNumberTable() { return Query(p::kReadNumbers); }
+
+int StationLink::ReadTable(uint8_t readCode) {
+  return p::IsTableCode(readCode) ? Query(readCode) : Failed(FailureKind::BadRequest);
+}
+
+int StationLink::WriteTable(uint8_t readCode, const uint8_t* data, int length) {
+  if (!p::IsTableCode(readCode)) return Failed(FailureKind::BadRequest);
+  const int n = Exchange(p::WriteCode(readCode), data, length);
+  if (n > 0) return Failed(FailureKind::UnexpectedAnswer);
+  return n;
 }
 
 }  // namespace kvt::link

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "link/failure.h"
 #include "link/station_time.h"
 
 namespace kvt::link {
@@ -30,11 +31,33 @@ class StationLink {
   // opens the device named by KVT_COM<n> (default /dev/ttyS<n-1>).
   void UsePort(std::unique_ptr<Port> port);
 
+  // Identification (request 0x01): opens the port on first use, takes the
+  // frame key and fills the identification fields below.
   int Identify();
+  // A request with a data block, and a request without one (codes of 0x100
+  // and more go out as two bytes); both repeat a failed answer.
   int Exchange(uint8_t command, const uint8_t* data, int length);
   int Query(uint16_t command);
+  // Call record: first (0x02) or the next, dropping the one sent last (0x03).
   int FetchCallRecord(bool first);
+  // Sets the exchange's clock from the PC's calendar clock; 0 on success.
   int SetStationClock();
+
+  // Linked stations: selects station 0-2, then reads its number table.
+  int SelectStation(uint8_t station);
+  int ReadNumberTable();
+
+  // One table record: its read request (protocol.h), the answer in Buffer();
+  // a code that is no table read (protocol::IsTableCode) fails at once;
+  // and its write (read code + 0x80) with `length` bytes of data, trailing
+  // zeros not sent. A write succeeds (0) only when the exchange acknowledges
+  // it with an empty answer; an answer with data counts as failure (-1).
+  int ReadTable(uint8_t readCode);
+  int WriteTable(uint8_t readCode, const uint8_t* data, int length);
+
+  // Why the last operation that failed (-1) did, with the port and device;
+  // kind None after an operation that succeeded.
+  const LinkFailure& LastFailure() const { return failure_; }
 
   // Restores the port's saved state now (idempotent); the destructor calls it.
   void RestorePort();
@@ -59,18 +82,26 @@ class StationLink {
   uint8_t UnitSeconds = 6;
   uint8_t BytePause = 0;
   uint8_t FrameKey = 0;
+  // Station name sent after the fixed part of the identification (CP866, at
+  // most 19 characters); empty when the exchange sends none.
+  std::string StationName;
 
  private:
   void OpenLink();
   void SendCommand(uint16_t command);
   void SendFrame(uint8_t command, const uint8_t* data, int length);
   int ReceiveFrame();
+  // Keeps the reason of a failed answer and returns -1.
+  int Failed(FailureKind kind);
+  int AnswerFailed();
   // Sends the request of each attempt (0 = first) until an answer frame is
   // valid, 1 + retries attempts at most.
   template <class SendFn>
   int Repeat(SendFn send);
 
   uint8_t buffer_[kBufferSize] = {};
+  LinkFailure failure_;
+  bool checksumBad_ = false;  // the last answer failed on its checksum
   uint8_t& portIndex_;
   uint8_t& retries_;
   uint8_t& irq_;

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "link/packed_digits.h"
+
 namespace kvt::sim {
 
-std::vector<uint8_t> PackNumber(const std::string& digits, int maxDigits);
+inline std::vector<uint8_t> PackNumber(const std::string& digits, int maxDigits) {
+  return link::PackDigits(digits, maxDigits);
+}
 
 // Nibble code of a number's decimal digits, high digit first, e.g. 205 ->
 // 0x02A5 (the program-number form of the number tables).

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include "link/protocol.h"
+#include "link/station_time.h"
+
 namespace kvt::sim {
 
-uint8_t Identity::EffectiveUnitSeconds() const { return (UnitSeconds >= 2 && 60 % UnitSeconds == 0) ? UnitSeconds : 6; }
+uint8_t Identity::EffectiveUnitSeconds() const { return link::UsableUnitSeconds(UnitSeconds); }
 
 int Identity::VersionMajor() const { return std::atoi(Version.c_str()); }
 
@@ -28,20 +31,21 @@ bool VersionBytes(const std::string& version, uint8_t& byte6, uint8_t& byte7) {
 }
 
 std::vector<uint8_t> IdentificationData(const Identity& id, uint16_t day, uint16_t units) {
-  std::vector<uint8_t> d(16, 0);
-  d[0] = static_cast<uint8_t>(day & 0xFF);
-  d[1] = static_cast<uint8_t>(day >> 8);
-  d[2] = static_cast<uint8_t>(units & 0xFF);
-  d[3] = static_cast<uint8_t>(units >> 8);
-  d[4] = id.Flags;
-  d[5] = id.Model;
-  VersionBytes(id.Version, d[6], d[7]);
-  d[8] = id.Trunks;
-  d[9] = id.Extensions;
-  d[10] = id.BytePause;
-  d[13] = id.UnitSeconds;
-  d[14] = static_cast<uint8_t>(id.FactoryNumber & 0xFF);
-  d[15] = static_cast<uint8_t>(id.FactoryNumber >> 8);
+  namespace at = link::protocol::id;
+  std::vector<uint8_t> d(at::kLength, 0);
+  d[at::kDay] = static_cast<uint8_t>(day & 0xFF);
+  d[at::kDay + 1] = static_cast<uint8_t>(day >> 8);
+  d[at::kTime] = static_cast<uint8_t>(units & 0xFF);
+  d[at::kTime + 1] = static_cast<uint8_t>(units >> 8);
+  d[at::kFlags] = id.Flags;
+  d[at::kModel] = id.Model;
+  VersionBytes(id.Version, d[at::kVersionLow], d[at::kVersionHigh]);
+  d[at::kTrunks] = id.Trunks;
+  d[at::kExtensions] = id.Extensions;
+  d[at::kBytePause] = id.BytePause;
+  d[at::kUnitSeconds] = id.UnitSeconds;
+  d[at::kFactory] = static_cast<uint8_t>(id.FactoryNumber & 0xFF);
+  d[at::kFactory + 1] = static_cast<uint8_t>(id.FactoryNumber >> 8);
   if (!id.Name.empty()) {
     d.insert(d.end(), id.Name.begin(), id.Name.end());
     d.push_back(0);

@@ -4,19 +4,15 @@
 
 #include "clock/clock.h"
 #include "link/frame.h"
+#include "link/protocol.h"
 #include "sim/station_clock.h"
 
 namespace kvt::sim {
 
 namespace {
 
-constexpr uint8_t kProbe = 0x00;
-constexpr uint8_t kIdentify = 0x01;
-constexpr uint8_t kFetchFirst = 0x02;
-constexpr uint8_t kFetchNext = 0x03;
-constexpr uint8_t kSelectStation = 0x84;
-constexpr uint8_t kSetClock = 0x85;
-constexpr uint16_t kNumberTable = 0x4001;
+namespace p = link::protocol;
+
 constexpr uint8_t kStray[] = {0xA5, 0x5A};
 // A request whose next byte is later than this is abandoned.
 constexpr int64_t kRequestGapUs = 1000000;
@@ -81,10 +77,10 @@ void SimCore::Receive(uint8_t byte, uint32_t lineSpeed, int64_t nowUs) {
   lastByteUs_ = nowUs;
   switch (stage_) {
     case Stage::Idle:
-      if (byte & 0x80) {
+      if (byte & p::kWriteFlag) {
         command_ = byte;
         stage_ = Stage::Length;
-      } else if (byte >= 0x40) {
+      } else if (byte >= p::kTwoByteFirst) {
         command_ = byte;
         stage_ = Stage::Second;
       } else {
@@ -135,8 +131,8 @@ void SimCore::Handle(uint16_t command, const Bytes& data, bool checksumOk) {
 
 bool SimCore::Answer(uint16_t command, const Bytes& data, Bytes& wire) {
   switch (command) {
-    case kProbe: wire = {0x00}; return true;
-    case kIdentify: {
+    case p::kSpeedProbe: wire = {0x00}; return true;
+    case p::kIdentify: {
       uint16_t day = 0, units = 0;
       ReadClock(day, units);
       Bytes plain = IdentificationData(id_, day, units);
@@ -144,17 +140,17 @@ bool SimCore::Answer(uint16_t command, const Bytes& data, Bytes& wire) {
       wire = Frame(plain);
       return true;
     }
-    case kFetchFirst:
-    case kFetchNext: wire = Frame(Fetch(command == kFetchNext)); return true;
-    case kSelectStation:
-      selected_ = data.empty() ? 0 : data[0] % StationTables::kStations;
+    case p::kFetchFirst:
+    case p::kFetchNext: wire = Frame(Fetch(command == p::kFetchNext)); return true;
+    case p::kSelectStation:
+      selected_ = data.empty() ? 0 : data[0] % p::kLinkedStations;
       wire = Frame({});
       return true;
-    case kSetClock:
+    case p::kSetClock:
       SetClock(WordAt(data, 0), WordAt(data, 2));
       wire = Frame({});
       return true;
-    case kNumberTable: wire = Frame(tables_.Numbers(selected_)); return true;
+    case p::kReadNumbers: wire = Frame(tables_.Numbers(selected_)); return true;
     default: return command < 0x100 && AnswerTable(static_cast<uint8_t>(command), data, wire);
   }
 }
@@ -163,7 +159,7 @@ bool SimCore::Answer(uint16_t command, const Bytes& data, Bytes& wire) {
 // empty frame.
 bool SimCore::AnswerTable(uint8_t command, const Bytes& data, Bytes& wire) {
   Bytes record;
-  if (command & 0x80) {
+  if (command & p::kWriteFlag) {
     if (!tables_.Write(command, data)) return false;
     ++changes_;
   } else if (!tables_.Read(command, record)) {

@@ -10,28 +10,27 @@ namespace kvt::sim {
 
 namespace {
 
-constexpr int kNumberEntries = 104;
-constexpr int kTimerSlots = 23;
-constexpr size_t kTimerBytes = 2 * kTimerSlots;
-constexpr size_t kNumbersInGroup = 10;
-constexpr size_t kNumberBytes = 8;  // 16 digits at most
-constexpr size_t kDirectionBytes = 40;
-constexpr size_t kTrunkLongRecord = 3 + 4;
+namespace p = link::protocol;
+using p::kDirectionFirst, p::kExtensionFirst, p::kExternalFirst, p::kForwarding, p::kTimerSteps, p::kTimerValues,
+    p::kTrunkFirst;
 
-constexpr uint8_t kTimerSteps = 0x08, kTimerValues = 0x09, kForwarding = 0x0A;
-constexpr uint8_t kExternalFirst = 0x0C, kExternalLast = 0x0F;
-constexpr uint8_t kDirectionFirst = 0x10, kDirectionLast = 0x16;
-constexpr uint8_t kTrunkFirst = 0x18, kExtensionFirst = 0x20;
+constexpr size_t kNumbersInGroup = p::kNumbersInGroup;
+constexpr size_t kNumberBytes = p::kNumberBytes;
+constexpr size_t kTimerBytes = p::kTimerBytes;
+constexpr size_t kDirectionBytes = p::kDirectionBytes;
+constexpr uint8_t kExternalLast = p::ExternalCode(p::kExternalGroups - 1);
+constexpr uint8_t kDirectionLast = p::DirectionCode(p::kDirectionTables - 1);
 
-// Step length (quarter seconds) and default of the 21 timer rows.
+// Step length (quarter seconds), default and value (1-10 steps) of the 21
+// timer rows: the programming program's own table, with three values changed.
 constexpr struct {
   uint16_t unit;
   uint8_t fallback;
   uint8_t value;
-} kTimers[21] = {
-    {4, 5, 5},  {4, 3, 3},   {2, 6, 6},  {40, 3, 3}, {4, 10, 12}, {240, 2, 2}, {4, 8, 8},
-    {2, 4, 4},  {4, 15, 20}, {40, 6, 6}, {4, 2, 2},  {4, 12, 12}, {2, 8, 10},  {240, 1, 1},
-    {40, 9, 9}, {4, 4, 4},   {4, 7, 7},  {2, 3, 3},  {40, 2, 2},  {4, 6, 6},   {240, 5, 5},
+} kTimers[p::kTimerRows] = {
+    {40, 2, 3},    {4, 5, 5},  {40, 2, 2},   {40, 6, 6}, {4, 5, 5},  {40, 2, 2},  {1, 4, 4},
+    {1, 8, 8},     {20, 4, 4}, {40, 3, 3},   {40, 3, 3}, {40, 3, 3}, {20, 2, 2},  {48, 5, 5},
+    {1200, 10, 8}, {20, 1, 1}, {1200, 4, 4}, {40, 4, 4}, {8, 2, 2},  {240, 1, 2}, {1, 4, 4},
 };
 
 void PutWord(Bytes& b, size_t at, uint16_t v) {
@@ -47,16 +46,16 @@ void PutMask(Bytes& b, size_t at, uint32_t mask) {
 Bytes NumberGroup(const std::vector<std::string>& numbers) {
   Bytes out;
   for (size_t i = 0; i < kNumbersInGroup; ++i) {
-    const Bytes p = PackNumber(i < numbers.size() ? numbers[i] : "", 16);
-    out.insert(out.end(), p.begin(), p.end());
+    const Bytes packed = PackNumber(i < numbers.size() ? numbers[i] : "", p::kNumberDigits);
+    out.insert(out.end(), packed.begin(), packed.end());
   }
   return out;
 }
 
 Bytes TimerBlock(bool values) {
   Bytes b(kTimerBytes, 0);
-  for (int row = 0, slot = 1; row < 21; ++row, ++slot) {
-    if (slot == 15) ++slot;
+  for (int row = 0, slot = 1; row < p::kTimerRows; ++row, ++slot) {
+    if (slot == p::kTimerUnusedSlot) ++slot;
     const auto& t = kTimers[row];
     PutWord(b, 2 * slot,
             values ? static_cast<uint16_t>(t.value * t.unit * 2) : static_cast<uint16_t>(t.unit | (t.fallback << 12)));
@@ -67,24 +66,24 @@ Bytes TimerBlock(bool values) {
 }  // namespace
 
 bool StationTables::LayoutOf(uint8_t code, Layout& layout) const {
-  const size_t extensions = std::min<size_t>(id_.Extensions, 32);
-  const size_t trunks = std::min<size_t>(id_.Trunks, 8);
+  const size_t extensions = std::min<size_t>(id_.Extensions, p::kMaxExtensions);
+  const size_t trunks = std::min<size_t>(id_.Trunks, p::kMaxTrunks);
   if (code == kTimerSteps) {
     layout = {kTimerBytes, kTimerBytes, false};
   } else if (code == kTimerValues) {
     layout = {kTimerBytes, kTimerBytes};
   } else if (code == kForwarding) {
-    layout = {extensions, 32};
+    layout = {extensions, p::kForwardingBytes};
   } else if (code >= kExternalFirst && code <= kExternalLast) {
     layout = {kNumbersInGroup, kNumbersInGroup * kNumberBytes};
   } else if (code >= kDirectionFirst && code <= kDirectionLast) {
     layout = {kDirectionBytes, kDirectionBytes};
   } else if (code >= kTrunkFirst && code < kTrunkFirst + trunks) {
-    const size_t size = id_.VersionMajor() > 10 ? kTrunkLongRecord : 1;
+    const size_t size = id_.VersionMajor() > 10 ? p::trunk::kLongLength : p::trunk::kShortLength;
     layout = {size, size};
   } else if (code >= kExtensionFirst && code < kExtensionFirst + extensions) {
     const size_t direct = id_.VersionNumber() > 12.1 ? 1 : 0;
-    layout = {5 + kNumbersInGroup + direct, 5 + kNumbersInGroup * kNumberBytes + 1};
+    layout = {p::extension::kPhonebook + kNumbersInGroup + direct, p::extension::kLargest};
   } else {
     return false;
   }
@@ -102,8 +101,8 @@ bool StationTables::Read(uint8_t code, Bytes& answer) const {
 
 bool StationTables::Write(uint8_t code, const Bytes& data) {
   Layout layout;
-  const uint8_t readCode = static_cast<uint8_t>(code & 0x7F);
-  if ((code & 0x80) == 0 || !LayoutOf(readCode, layout) || !layout.writable) return false;
+  const uint8_t readCode = p::ReadCode(code);
+  if ((code & p::kWriteFlag) == 0 || !LayoutOf(readCode, layout) || !layout.writable) return false;
   Bytes& block = blocks_[readCode];
   block.assign(data.begin(), data.begin() + static_cast<long>(std::min(data.size(), layout.largest)));
   return true;
@@ -113,7 +112,7 @@ void StationTables::Reset() {
   for (int k = 0; k < kStations; ++k) {
     numbers_[k].clear();
     if (id_.Model == 1 || (id_.Flags & (1 << k)) == 0) continue;
-    for (int j = 0; j < kNumberEntries; ++j) {
+    for (int j = 0; j < p::kNumberEntries; ++j) {
       const uint16_t v = DefaultProgramNumber(k, j);
       numbers_[k].push_back(static_cast<uint8_t>(v & 0xFF));
       numbers_[k].push_back(static_cast<uint8_t>(v >> 8));
@@ -124,7 +123,7 @@ void StationTables::Reset() {
   blocks_[kTimerSteps] = TimerBlock(false);
   blocks_[kTimerValues] = TimerBlock(true);
 
-  const int extensions = std::min<int>(id_.Extensions, 32);
+  const int extensions = std::min<int>(id_.Extensions, p::kMaxExtensions);
   Bytes forwarding(extensions);
   for (int k = 0; k < extensions; ++k) forwarding[k] = static_cast<uint8_t>(k + 1);
   blocks_[kForwarding] = forwarding;
@@ -142,12 +141,12 @@ void StationTables::Reset() {
   }
 
   const bool longTrunk = id_.VersionMajor() > 10;
-  for (uint8_t t = 0; t < std::min<int>(id_.Trunks, 8); ++t) {
+  for (uint8_t t = 0; t < std::min<int>(id_.Trunks, p::kMaxTrunks); ++t) {
     Bytes r = {static_cast<uint8_t>(t == 1 ? 0x02 : 0x00)};  // trunk 2: no exit with 9
     if (longTrunk) {
       r.push_back(9);
       r.push_back(0);
-      const Bytes dial = PackNumber(t == 0 ? "8" : "", 8);
+      const Bytes dial = PackNumber(t == 0 ? "8" : "", p::trunk::kDialDigits);
       r.insert(r.end(), dial.begin(), dial.end());
     }
     blocks_[kTrunkFirst + t] = r;
@@ -155,7 +154,7 @@ void StationTables::Reset() {
 
   const bool direct = id_.VersionNumber() > 12.1;
   for (uint8_t e = 0; e < extensions; ++e) {
-    Bytes r(5, 0);
+    Bytes r(p::extension::kPhonebook, 0);
     PutMask(r, 0, e == 0 ? 0 : 0x00040000);  // all but extension 20: no international calls
     r[4] = static_cast<uint8_t>(e % 4);
     const Bytes book =

@@ -1,6 +1,7 @@
 // The exchange's memory that requests read and write: the number tables of
 // the linked stations (0x84 selects, 0x40 0x01 reads) and the programmable
-// tables, each kept as the record its read request answers with:
+// tables, each kept as the record its read request answers with (codes and
+// layouts in link/protocol.h):
 //   0x08        timer steps and defaults, 23 16-bit slots (read only)
 //   0x09/0x89   timer values, 23 16-bit slots
 //   0x0A/0x8A   call forwarding, one byte per extension
@@ -14,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "link/protocol.h"
 #include "sim/identity.h"
 
 namespace kvt::sim {
@@ -22,7 +24,7 @@ using Bytes = std::vector<uint8_t>;
 
 class StationTables {
  public:
-  static constexpr int kStations = 3;
+  static constexpr int kStations = link::protocol::kLinkedStations;
 
   explicit StationTables(const Identity& id) : id_(id) {}
 

@@ -1,9 +1,10 @@
 #include "stnserv/arg_checks.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/err_report.h"
+#include "common/format.h"
+#include "stnserv/run_notes.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -18,8 +19,7 @@ bool IsOption(const char* arg, char letter) {
 
 bool ArgumentsKept(Stnserv& s) {
   if (s.UnkeptArgument.empty()) return true;
-  std::fprintf(stderr, "%s: %s\n", s.UnkeptArgument.c_str(),
-               text::ToUtf8("в имени есть знаки, которых нет в кодовой странице 866"_cp).c_str());
+  TellUserAbout(s.UnkeptArgument, "в имени есть знаки, которых нет в кодовой странице 866"_cp);
   s.Err.SetErr(kProgramName, common::ERR_CMDLINE, s.UnkeptArgument.substr(0, 2).c_str());
   return false;
 }
@@ -29,8 +29,7 @@ void NoteCutOutputName(const Stnserv& s, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i)
     if (IsOption(argv[i], 'o') && std::strlen(argv[i]) > 2) given = argv[i] + 3;
   if (!given || std::strlen(given) <= static_cast<std::size_t>(common::CmdLineOpts::kNameChars)) return;
-  std::fprintf(stderr, "/o: %s %d %s: %s\n", text::ToUtf8("имя сокращено до"_cp).c_str(),
-               common::CmdLineOpts::kNameChars, text::ToUtf8("знаков"_cp).c_str(), text::ToUtf8(s.OutName).c_str());
+  TellUser(common::Format("/o: имя сокращено до %d знаков: %s"_cp, common::CmdLineOpts::kNameChars, s.OutName.c_str()));
 }
 
 }  // namespace kvt::stnserv

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stnserv/format.h"
+#include "common/format.h"
+#include "link/packed_digits.h"
 
 namespace kvt::stnserv {
 
@@ -14,7 +15,7 @@ constexpr int kNumberWidth = 18;
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 std::string Clock(const link::CalendarTime& t) {
-  return Format("%02u:%02u:%02u", t.Hours + 0u, t.Minutes + 0u, t.Seconds + 0u);
+  return common::Format("%02u:%02u:%02u", t.Hours + 0u, t.Minutes + 0u, t.Seconds + 0u);
 }
 
 // Fields take their texts cut to the field's size.
@@ -35,25 +36,22 @@ std::string FormatProgramNumber(uint16_t value) {
     if (nibble == 0) continue;
     number = 10 * number + (nibble == 0xA ? 0 : nibble);
   }
-  return Format("%4u", number);
+  return common::Format("%4u", number);
 }
 
 std::string UnpackDialledDigits(const uint8_t* packed, int maxDigits) {
   std::string digits;
-  for (int i = 0; i < maxDigits; ++i) {
-    unsigned nibble = i % 2 == 0 ? packed[i / 2] >> 4 : packed[i / 2] & 0xF;
-    if (nibble == 0) break;
-    digits += static_cast<char>(nibble == 0xA ? '0' : '0' + nibble);
-  }
+  bool ended = false;
+  link::UnpackDigits(packed, (maxDigits + 1) / 2, maxDigits, digits, ended);
   return digits;
 }
 
 std::string FormatRecordDate(const link::CalendarTime& t, int16_t outputKind) {
   unsigned year = 1980u + t.Years, month = t.Month + 1u, day = t.Day + 1u;
-  if (outputKind == OUT_LISTING) return Format("%02u-%02u-%04u", day, month, year);
-  if (outputKind == OUT_IMPORT) return Format("%04u%02u%02u", year, month, day);
+  if (outputKind == OUT_LISTING) return common::Format("%02u-%02u-%04u", day, month, year);
+  if (outputKind == OUT_IMPORT) return common::Format("%04u%02u%02u", year, month, day);
   // year - 1900 up to 1999, year - 2000 from then on: two digits for any day number
-  return Format("%02u.%02u.%02u", day, month, year % 100);
+  return common::Format("%02u.%02u.%02u", day, month, year % 100);
 }
 
 void DecodeCallRecord(const uint8_t* answer, const RecordLayout& layout, CallRecordText& out) {
@@ -69,15 +67,15 @@ void DecodeCallRecord(const uint8_t* answer, const RecordLayout& layout, CallRec
 
   const uint8_t* digits;
   if (layout.Model == 1) {
-    Copy(out.Extension, Format("%3u", answer[6] + 0u));
-    Copy(out.Trunk, Format("%2u", answer[7] + 0u));
+    Copy(out.Extension, common::Format("%3u", answer[6] + 0u));
+    Copy(out.Trunk, common::Format("%2u", answer[7] + 0u));
     Copy(out.TrunkOnly, out.Trunk);
     digits = answer + 8;
   } else {
-    Copy(out.Extension, Format("%3u", Word(answer + 6) + 0u));
+    Copy(out.Extension, common::Format("%3u", Word(answer + 6) + 0u));
     Copy(out.ProgramNumber, FormatProgramNumber(Word(answer + 8)));
-    Copy(out.Station, Format("%u", (answer[10] >> 6) + 2u));
-    Copy(out.TrunkOnly, Format("%02u", answer[10] & 0x3Fu));
+    Copy(out.Station, common::Format("%u", (answer[10] >> 6) + 2u));
+    Copy(out.TrunkOnly, common::Format("%02u", answer[10] & 0x3Fu));
     Copy(out.Trunk, std::string(layout.StationCount >= 2 ? out.Station : "") + out.TrunkOnly);
     digits = answer + 11;
   }

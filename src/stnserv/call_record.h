@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/protocol.h"
 #include "link/station_time.h"
 
 namespace kvt::stnserv {
@@ -13,7 +14,7 @@ namespace kvt::stnserv {
 enum OutputKindCode : int16_t { OUT_DBASE = 1, OUT_LISTING = 2, OUT_IMPORT = 3 };
 
 // Answers shorter than this are no call record.
-inline constexpr int kMinRecordLength = 8;
+inline constexpr int kMinRecordLength = link::protocol::kMinCallRecord;
 
 // One decoded record: zero-terminated CP866 texts.
 struct CallRecordText {

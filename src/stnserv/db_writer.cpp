@@ -1,6 +1,12 @@
 #include "stnserv/db_writer.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/err_report.h"
+#include "common/format.h"
+#include "stnserv/run_notes.h"
+#include "text/cp866.h"
 
 namespace kvt::stnserv {
 
@@ -12,10 +18,28 @@ bool DbWriter::Fail(int16_t code) {
 // With the extra check the database is opened for each record instead.
 bool DbWriter::Open() {
   if (s_.ExtraCheck || db_.Open(s_.OutName)) return true;
+  TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
   return Fail(common::ERR_BASE_OPEN);
 }
 
-// The new record with its fields, not yet written.
+bool DbWriter::PutField(const char* field, const char* text) {
+  const int width = db_.CharFieldWidth(field);
+  const std::string what = s_.OutName + ": "_cp;
+  if (width <= 0) {
+    const std::string name = field;
+    if (!quiet_)
+      TellUser(what + (width == 0 ? "нет поля "_cp + name + "; создайте базу с нужными полями: mkcalldb"_cp
+                                  : "поле "_cp + name + " не символьное (нужен тип C)"_cp));
+    return false;
+  }
+  const std::string value = text;
+  const std::size_t kept = value.find_last_not_of(' ') + 1;  // trailing blanks are no loss
+  if (!quiet_ && kept > static_cast<std::size_t>(width) && cutTold_.insert(field).second)
+    TellUser(what + common::Format("поле %s шириной %d: \"%s\" записано как \"%.*s\"; нужна ширина не меньше %zu"_cp,
+                                   field, width, value.substr(0, kept).c_str(), width, value.c_str(), kept));
+  return db_.PutField(field, text);
+}
+
 bool DbWriter::BuildRecord(const CallRecordText& r) {
   if (!db_.AppendBlank()) return false;
   const bool linked = s_.Link.Model > 1;
@@ -34,15 +58,21 @@ bool DbWriter::BuildRecord(const CallRecordText& r) {
       {"PRNOM", r.ProgramNumber, linked},
   };
   for (const Put& p : puts)
-    if (p.Wanted && !db_.PutField(p.Field, p.Text)) return false;
+    if (p.Wanted && !PutField(p.Field, p.Text)) return false;
   return true;
 }
 
 bool DbWriter::Store(const CallRecordText& record) {
   if (s_.ExtraCheck && !db_.Open(s_.OutName)) return Fail(common::ERR_BASE_WRITE);
-  bool ok = BuildRecord(record) && db_.WriteRecord();
+  bool ok = BuildRecord(record) && WriteRecord();
   if (s_.ExtraCheck) db_.Close();
   return ok || Fail(common::ERR_BASE_WRITE);
+}
+
+bool DbWriter::WriteRecord() {
+  if (db_.WriteRecord()) return true;
+  TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + text::FromUtf8(std::strerror(errno)));
+  return false;
 }
 
 // Compared field by field as they would be stored; a database that cannot
@@ -50,7 +80,9 @@ bool DbWriter::Store(const CallRecordText& record) {
 // fails as it would have).
 bool DbWriter::SameAsLastStored(const CallRecordText& record) {
   if (s_.ExtraCheck && !db_.Open(s_.OutName)) return false;
+  quiet_ = true;
   const bool same = BuildRecord(record) && db_.SameAsLastRecord();
+  quiet_ = false;
   if (s_.ExtraCheck) db_.Close();
   return same;
 }

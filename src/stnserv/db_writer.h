@@ -1,6 +1,9 @@
 // Call records into the dBASE database (/b:1).
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "dbase/database.h"
 #include "stnserv/record_writer.h"
 
@@ -15,11 +18,19 @@ class DbWriter : public RecordWriter {
   void Close() override;
 
  private:
+  // The new record with its fields, not yet written.
   bool BuildRecord(const CallRecordText& record);
+  // Puts one text; unless quiet_, tells the user why a field cannot take it,
+  // and (once per field and run) when a text is cut to a field's width.
+  bool PutField(const char* field, const char* text);
+  // Writes the record built; tells the user why it could not.
+  bool WriteRecord();
   bool Fail(int16_t code);
 
   Stnserv& s_;
   dbase::Database db_;
+  std::set<std::string> cutTold_;
+  bool quiet_ = false;  // comparing, not storing
 };
 
 }  // namespace kvt::stnserv

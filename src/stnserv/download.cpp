@@ -6,6 +6,8 @@
 #include "dbase/database.h"
 #include "stnserv/download_state.h"
 #include "stnserv/download_window.h"
+#include "stnserv/interrupt.h"
+#include "stnserv/output_lock.h"
 #include "stnserv/prnom.h"
 #include "stnserv/progress_bar.h"
 #include "stnserv/record_writer.h"
@@ -25,7 +27,9 @@ struct ActiveWriter {
   ~ActiveWriter() { g_activeWriter = nullptr; }
 };
 
-bool IsMarker(const uint8_t* answer) { return answer[0] == 0xFF && answer[1] == 0xFF; }
+bool IsMarker(const uint8_t* answer) {
+  return answer[0] == link::protocol::kMarkerByte && answer[1] == link::protocol::kMarkerByte;
+}
 
 // Opens the output; for a database of linked stations also writes the
 // program-number list.
@@ -39,52 +43,81 @@ bool WindowFailed(Stnserv& s) {
   return false;
 }
 
-// What the loop did: answers taken (records stored or passed, markers), and
-// whether the exchange may still hold the output's last record (stored by
-// this run, or by a killed one before it).
-struct LoopResult {
+// After an interruption: the answer taken last (a record stored, or a marker
+// passed) is dropped with one more 0x03; the record that answer brings stays
+// in the exchange for the next run. False when the exchange did not answer.
+bool DropLastTaken(Stnserv& s, DownloadTally& tally) {
+  const int n = s.Link.FetchCallRecord(false);
+  if (n < 0) {
+    s.Err.SetErr(kProgramName, common::ERR_COM, "");
+    return false;
+  }
+  if (n >= kMinRecordLength) tally.Left = DownloadTally::Buffer::NotEmpty;
+  if (n == 0 && s.Link.Model == 1) tally.Left = DownloadTally::Buffer::Empty;
+  return true;
+}
+
+// What the loop did beside the tally: the answers taken (records stored or
+// passed, markers), and whether the exchange may still hold the output's
+// last record (stored by this run, or by a killed one before it).
+struct LoopEnd {
   int Taken = 0;
   bool Pending = false;
 };
 
-// The loop over the exchange's buffer. With checkFirst (the last download
-// may have been killed after storing its record and before the request
-// that drops it) a first record equal to the output's last one is that
-// record: it is not stored again, and the next request drops it as usual.
-LoopResult FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, bool checkFirst) {
+// The loop over the exchange's buffer; counts the records stored and the
+// markers passed into tally. With checkFirst (the last download may have
+// been killed after storing its record and before the request that drops
+// it) a first record equal to the output's last one is that record: it is
+// not stored again, and the next request drops it as usual.
+LoopEnd FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, DownloadTally& tally, bool checkFirst) {
   ProgressBar bar;
-  LoopResult r;
-  r.Pending = checkFirst;  // until the first answer shows otherwise
-  for (;;) {
+  LoopEnd r;
+  r.Pending = checkFirst;  // until an answer shows otherwise
+  for (;; ++r.Taken) {
+    if (InterruptRequested()) {
+      tally.How = DownloadTally::End::Interrupted;
+      if (r.Taken > 0 && DropLastTaken(s, tally)) r.Pending = false;
+      return r;
+    }
     CallRecordText record;
     const bool first = r.Taken == 0;
     const int n = FetchAndDecode(s, first, record);
     if (n < 0) {
       s.Err.SetErr(kProgramName, common::ERR_COM, "");
-      break;
+      return r;
     }
-    // A 03 dropped the record stored before it; a first record shows where
+    // A 03 dropped the answer taken before it; a first record shows where
     // the buffer starts, past any record a killed run left there.
     if (!first || n >= kMinRecordLength) r.Pending = false;
     if (n >= kMinRecordLength) {
       if (first && checkFirst && writer.SameAsLastStored(record)) {
         r.Pending = true;
-        ++r.Taken;
         continue;
       }
-      if (!writer.Store(record)) break;
+      if (!writer.Store(record)) {
+        tally.Left = DownloadTally::Buffer::NotEmpty;  // the record not stored stays
+        return r;
+      }
       r.Pending = true;
+      ++tally.Stored;
       bar.Step();
       if (!window.ShowBar(bar.Text())) {
         WindowFailed(s);
-        break;
+        return r;
       }
     } else if (s.Link.Model == 1 || n == 0) {
-      break;
+      if (n == 0 && InterruptRequested()) {  // asking again was cut short
+        tally.How = DownloadTally::End::Interrupted;
+        return r;
+      }
+      tally.How = DownloadTally::End::Finished;
+      tally.Left = DownloadTally::Buffer::Empty;
+      return r;
+    } else {
+      ++tally.Markers;
     }
-    ++r.Taken;
   }
-  return r;
 }
 
 }  // namespace
@@ -100,36 +133,41 @@ int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out) {
       return n;
     }
     if (s.Link.Model == 1 || IsMarker(s.Link.Buffer())) return n;
-    if (clock::TicksNow() - start >= kShortAnswerTicks) return n;
+    if (clock::TicksNow() - start >= kShortAnswerTicks || InterruptRequested()) return n;
     clock::WaitTicks(kAskAgainPauseTicks);
     first = true;  // ask again without dropping anything
   }
 }
 
-void Download(Stnserv& s) {
+DownloadTally Download(Stnserv& s) {
+  InterruptCatch interruptCatch;
+  DownloadTally tally;
+  OutputLock lock;
+  if (!HoldOutput(s, lock)) return tally;
   std::unique_ptr<RecordWriter> writer = MakeRecordWriter(s);
   ActiveWriter active(writer.get());
   DownloadWindow window;
-  LoopResult loop{-1, false};
+  LoopEnd loop;
   std::unique_ptr<DownloadState> state;
   if (PrepareOutput(s, *writer)) {
     state = std::make_unique<DownloadState>(common::ResolveDosPath(s.OutName));
     const bool checkFirst = state->MayEndWithPendingRecord();
     state->MarkStarted(checkFirst);
+    loop.Pending = checkFirst;  // kept when no record is fetched
     ProgressBar blank;
     if (!window.Open(s.Colors.BoxGreyWhite, blank.Text()))
       WindowFailed(s);
     else if (writer->WriteHeader())
-      loop = FetchLoop(s, *writer, window, checkFirst);
+      loop = FetchLoop(s, *writer, window, tally, checkFirst);
   }
   writer->Close();
   if (state && !loop.Pending) state->MarkEnded();
-  const int taken = loop.Taken;
-  if (s.OutputKind == OUT_LISTING && taken == 0 && s.Err.Code == common::ERR_NONE) {
+  if (s.OutputKind == OUT_LISTING && tally.How == DownloadTally::End::Finished && loop.Taken == 0) {
     s.Err.SetErr(kProgramName, common::ERR_END, "Буфер пуст"_cp);
     clock::WaitTicks(kEmptyBufferTicks);
   }
   window.Close();
+  return tally;
 }
 
 void CloseOutputs() {

@@ -29,7 +29,12 @@ bool DownloadWindow::Open(const common::BoxColors& colors, const char* bar) {
          ShowBar(bar);
 }
 
-bool DownloadWindow::ShowBar(const char* bar) { return !shown_ || textwin::PrintAt(1, 1, bar, kBarAttr); }
+bool DownloadWindow::ShowBar(const char* bar) {
+  if (!shown_) return true;
+  if (!textwin::PrintAt(1, 1, bar, kBarAttr)) return false;
+  textwin::Refresh();  // the download reads no keys: the bar is shown as it grows
+  return true;
+}
 
 void DownloadWindow::Close() {
   if (!shown_) return;

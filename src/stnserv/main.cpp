@@ -1,10 +1,8 @@
 // stnserv: the service program of the exchange.
 #include <csignal>
-#include <string>
-#include <vector>
 
+#include "common/program_args.h"
 #include "stnserv/startup.h"
-#include "text/cp866.h"
 
 namespace {
 
@@ -26,16 +24,7 @@ int main(int argc, char** argv) {
   // record: the write error then ends the run with the file cut back.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  // Arguments arrive in the user's charset; the programs work in CP866.
-  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, {}, 0, false, {}, 0, {}};
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) {
-    args.emplace_back();
-    if (!text::FromUtf8Exact(argv[i], args.back()) && s.UnkeptArgument.empty()) s.UnkeptArgument = argv[i];
-  }
-  std::vector<const char*> cp866Argv;
-  for (const auto& a : args) cp866Argv.push_back(a.c_str());
-  cp866Argv.push_back(nullptr);
-
-  stnserv::RunStnserv(s, argc, cp866Argv.data());
+  const common::ProgramArgs args(argc, argv);
+  stnserv::Stnserv s{g_err, g_opts, g_link, g_cfg, g_colors, 0, 0, 0, false, {}, 0, args.Unkept()};
+  stnserv::RunStnserv(s, args.Argc(), args.Argv());
 }

@@ -3,16 +3,13 @@
 #include "common/atomic_file.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
+#include "common/format.h"
+#include "link/protocol.h"
 #include "stnserv/call_record.h"
-#include "stnserv/format.h"
 
 namespace kvt::stnserv {
 
 namespace {
-
-constexpr uint8_t kSelectStation = 0x84;
-constexpr uint16_t kReadNumberTable = 0x4001;
-constexpr int kStations = 3;
 
 bool ComFailed(Stnserv& s) {
   s.Err.SetErr(kProgramName, common::ERR_COM, "");
@@ -35,7 +32,7 @@ int HardwareNumber(int station, int entry) {
 }
 
 std::string PrnomLine(int station, int entry, uint16_t programNumber) {
-  return Format("%3d ", HardwareNumber(station, entry)) + FormatProgramNumber(programNumber);
+  return common::Format("%3d ", HardwareNumber(station, entry)) + FormatProgramNumber(programNumber);
 }
 
 // The list is built in a temporary file beside the old one and replaces it
@@ -46,11 +43,10 @@ bool WritePrnomList(Stnserv& s) {
     s.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, kPrnomFile);
     return false;
   }
-  for (int k = 0; k < kStations; ++k) {
+  for (int k = 0; k < link::protocol::kLinkedStations; ++k) {
     if (!(s.StationMask & (1 << k))) continue;
-    const uint8_t index = static_cast<uint8_t>(k);
-    if (s.Link.Exchange(kSelectStation, &index, 1) < 0) return ComFailed(s);
-    const int n = s.Link.Query(kReadNumberTable);
+    if (s.Link.SelectStation(static_cast<uint8_t>(k)) < 0) return ComFailed(s);
+    const int n = s.Link.ReadNumberTable();
     if (n < 0) return ComFailed(s);
     const uint8_t* table = s.Link.Buffer();
     for (int j = 0; 2 * j < n; ++j) {

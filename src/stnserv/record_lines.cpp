@@ -1,6 +1,6 @@
 #include "stnserv/record_lines.h"
 
-#include "stnserv/format.h"
+#include "common/format.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -17,8 +17,8 @@ bool IsBlank(const char* text) {
 }  // namespace
 
 std::vector<std::string> ListingHeader(const link::CalendarTime& now) {
-  std::string when = Format("%02u-%02u-%04u %02u:%02u:%02u", now.Day + 1u, now.Month + 1u, 1980u + now.Years,
-                            now.Hours + 0u, now.Minutes + 0u, now.Seconds + 0u);
+  std::string when = common::Format("%02u-%02u-%04u %02u:%02u:%02u", now.Day + 1u, now.Month + 1u, 1980u + now.Years,
+                                    now.Hours + 0u, now.Minutes + 0u, now.Seconds + 0u);
   return {"", "       Данные на  "_cp + when, "       Начало         Продолжит   Абонент      СЛ     Номер"_cp};
 }
 

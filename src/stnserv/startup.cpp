@@ -1,10 +1,17 @@
 #include "stnserv/startup.h"
 
-#include <cstring>
+#include <cstdlib>
 
+#include "appshell/program_shell.h"
+#include "common/console.h"
 #include "stnserv/arg_checks.h"
 #include "stnserv/clock.h"
+#include "stnserv/cmdline_reason.h"
 #include "stnserv/download.h"
+#include "stnserv/download_report.h"
+#include "stnserv/interrupt.h"
+#include "stnserv/link_reason.h"
+#include "stnserv/run_notes.h"
 #include "stnserv/station_check.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
@@ -17,37 +24,40 @@ namespace {
 
 using common::ErrReport;
 
-// The interrupt choice of settings line 1 (third character), before the
-// command line is read so that /q overrides it.
+// The link of the run, for the reason of a link error at the end.
+const link::StationLink* g_runLink = nullptr;
+
+// The interrupt choice of the settings, before the command line is read so
+// that /q overrides it, and the extra check of call data.
 void TakeSettings(Stnserv& s) {
   s.Cfg.Load();
-  const char* line1 = s.Cfg.Line(1);
-  if (std::strlen(line1) >= 3 && std::strchr("034", line1[2])) s.Opts.Irq = static_cast<uint8_t>(line1[2] - '0');
-  s.ExtraCheck = s.Cfg.LineInt(29) != 0;
+  const int irq = common::CfgIrqChoice(s.Cfg);
+  if (irq >= 0) s.Opts.Irq = static_cast<uint8_t>(irq);
+  s.ExtraCheck = s.Cfg.LineInt(common::kCfgExtraCheck) != 0;
 }
 
-// The error box; a screen started only for it is given back afterwards, so
-// the terminal is whole again when the exit routine shows the last message.
-bool ShowInWindow(const char* text) {
-  const bool wasActive = textwin::ScreenActive();
-  if (!textwin::StartScreen()) return false;
-  textwin::ErrorBox(text);
-  if (!wasActive) textwin::EndScreen();
-  return true;
-}
+// The notes kept while the screen was up go out at the very end, after the
+// exit routine has given back the terminal and shown its message.
+void WriteNotesAtExit() { WriteHeldNotes(); }
 
-void AttachErrorOutput(ErrReport& err) {
-  err.SetDefs(common::FullErrTable());
-  err.SetUsage(UsageText());
-  common::SetProgramErr(&err);
-  common::SetWindowOutput(ShowInWindow);
-  common::SetToolkitErrorText([] { return textwin::ErrorText(textwin::ErrorCode()); });
-}
-
-// Program clean-up before the message: windows and terminal, files, databases.
-void CleanUp() {
+// An interrupted download ends the program as killed by the signal, after
+// the same clean-up and message as every other end and with the port restored.
+[[noreturn]] void EndInterrupted(Stnserv& s, int signal) {
+  common::SetCleanup(nullptr);
   CloseOutputs();
   textwin::EndScreen();
+  if (s.Err.Code != common::ERR_NONE) s.Err.ReportErr();
+  common::ConsoleFlush();
+  WriteHeldNotes();
+  s.Link.RestorePort();
+  EndAsKilledBy(signal);
+}
+
+// Step 12, and what the download did.
+void RunDownload(Stnserv& s) {
+  const DownloadTally tally = Download(s);
+  TellDownload(s, tally);
+  if (InterruptSignal() != 0) EndInterrupted(s, InterruptSignal());
 }
 
 // Step 6: the mouse fully on (buttons as keys, clicks in menus) for the
@@ -88,7 +98,6 @@ bool IdentifyStation(Stnserv& s) {
     return false;
   }
   s.IdentificationLength = n;
-  const uint8_t* answer = s.Link.Buffer();
   if (s.Link.Model == 2 || s.Link.Model == 3) s.StationMask = s.Link.StationFlags;
   if (s.Link.Model == 2) {
     s.StationCount =
@@ -96,25 +105,30 @@ bool IdentifyStation(Stnserv& s) {
   } else {
     s.StationCount = 1;
   }
-  s.StationName.clear();
-  for (int i = 16; i < n && answer[i] != 0 && s.StationName.size() < 19; ++i)
-    s.StationName += static_cast<char>(answer[i]);
   return true;
 }
 
-void ExitStnserv() { common::ProgramErr().Exit(true); }
+void ExitStnserv() {
+  common::ErrReport& err = common::ProgramErr();
+  if (g_runLink) ReportLinkReasonAtExit(err, *g_runLink);
+  err.Exit(true);
+}
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
-  AttachErrorOutput(s.Err);  // 1
-  common::SetCleanup(CleanUp);
-  common::InstallMemoryHook(true);                                      // 2
-  TakeSettings(s);                                                      // 3
-  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();  // 4
+  g_runLink = &s.Link;
+  appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
+  TakeSettings(s);                                                                                  // 3
+  std::atexit(WriteNotesAtExit);
+  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // 4
+    TellCmdLineReason(argc, argv);
+    ExitStnserv();
+  }
   if (!ArgumentsKept(s)) ExitStnserv();
   if (s.Opts.OptW) s.Colors.SetMono();  // 5
   if (s.Opts.OptD) EnableMouse();       // 6
   if (s.Opts.OptN == 0) {               // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
+    TellUser(ValueReason("/n:0"));
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();
@@ -132,7 +146,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
     ExitStnserv();
   }
   if (!VersionAccepted(s)) ExitStnserv();  // 11
-  if (download) Download(s);               // 12
+  if (download) RunDownload(s);            // 12
   ExitStnserv();                           // 13
 }
 

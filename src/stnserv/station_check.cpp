@@ -1,7 +1,7 @@
 #include "stnserv/station_check.h"
 
 #include "common/err_report.h"
-#include "stnserv/format.h"
+#include "common/format.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -18,8 +18,8 @@ bool StationServable(const Stnserv& s) {
 
 void RefuseStation(Stnserv& s) {
   const std::string why = s.IdentificationLength < kIdentificationNeeded
-                              ? Format("- Ответ опознания станции короток: %d байт"_cp, s.IdentificationLength)
-                              : Format("- Модель станции %u не поддерживается"_cp, s.Link.Model + 0u);
+                              ? common::Format("- Ответ опознания станции короток: %d байт"_cp, s.IdentificationLength)
+                              : common::Format("- Модель станции %u не поддерживается"_cp, s.Link.Model + 0u);
   s.Err.SetErr(kProgramName, common::ERR_END, why.c_str());
 }
 

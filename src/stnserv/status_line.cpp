@@ -1,8 +1,10 @@
 #include "stnserv/status_line.h"
 
+#include <algorithm>
+
 #include "common/console.h"
 #include "common/err_report.h"
-#include "stnserv/format.h"
+#include "common/format.h"
 #include "stnserv/status_window.h"
 #include "text/cp866.h"
 
@@ -16,8 +18,8 @@ std::string StationClock(const link::StationLink& link) {
   uint16_t day = link.StationDay, units = link.StationTime;
   link::CalendarTime t;
   link::UnitsToDateTime(day, units, link.UnitSeconds, t);
-  return Format("   %02u-%02u-%04u  %02u:%02u:%02u", t.Day + 1u, t.Month + 1u, 1980u + t.Years, t.Hours + 0u,
-                t.Minutes + 0u, t.Seconds + 0u);
+  return common::Format("   %02u-%02u-%04u  %02u:%02u:%02u", t.Day + 1u, t.Month + 1u, 1980u + t.Years, t.Hours + 0u,
+                        t.Minutes + 0u, t.Seconds + 0u);
 }
 
 }  // namespace
@@ -27,15 +29,16 @@ std::string ComposeStatusLine(const link::StationLink& link, const std::string& 
   const int lines = link.Trunks + link.Extensions;
   switch (link.Model) {
     case 1:
-      line += Format("Р%d"_cp, lines);
+      line += common::Format("Р%d"_cp, lines);
       if (link.StationFlags & 0x01) line += "D";
       line += "  Версия ПО:"_cp + link.Version;
       line += (link.StationFlags & 0x08) ? "  Офис"_cp : "  АТС"_cp;
       break;
     case 2:
     case 3:
-      line += !stationName.empty() ? stationName : Format("%c%d", link.Model == 2 ? "С"_cp[0] : "Т"_cp[0], lines);
-      if (link.FactoryNumber != 0) line += Format("  зав.N %05d"_cp, link.FactoryNumber);
+      line +=
+          !stationName.empty() ? stationName : common::Format("%c%d", link.Model == 2 ? "С"_cp[0] : "Т"_cp[0], lines);
+      if (link.FactoryNumber != 0) line += common::Format("  зав.N %05d"_cp, link.FactoryNumber);
       line += "  Версия ПО:"_cp + link.Version;
       break;
     default: return line + " ?";
@@ -45,14 +48,24 @@ std::string ComposeStatusLine(const link::StationLink& link, const std::string& 
   return line;
 }
 
+std::string FitStatusLine(const link::StationLink& link, const std::string& stationName, std::size_t width) {
+  std::string line = ComposeStatusLine(link, stationName);
+  if (line.size() > width && stationName.size() > 1 && (link.Model == 2 || link.Model == 3)) {
+    const std::size_t cut = std::min(line.size() - width, stationName.size() - 1);
+    line = ComposeStatusLine(link, stationName.substr(0, stationName.size() - cut));
+  }
+  if (line.size() > width) line.resize(width);
+  return line;
+}
+
 bool ShowStatus(Stnserv& s, bool waitForKey) {
-  std::string line = ComposeStatusLine(s.Link, s.StationName);
   if (!s.Opts.OptD || !StatusWindowAvailable()) {
+    const std::string line = ComposeStatusLine(s.Link, s.Link.StationName);
     common::ConsoleWrite(std::string("\n") + kProgramName + " -- " + line + "\n");
     common::ConsoleFlush();
     return true;
   }
-  if (ShowStatusWindow(line, waitForKey)) return true;
+  if (ShowStatusWindow(FitStatusLine(s.Link, s.Link.StationName, kStatusLineCols), waitForKey)) return true;
   s.Err.SetErr(kProgramName, common::ERR_CXL, "");
   return false;
 }

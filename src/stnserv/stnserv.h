@@ -25,7 +25,6 @@ struct Stnserv {
   // Kept from the identification for the status line and the download.
   uint8_t StationMask = 0;
   int16_t StationCount = 0;
-  std::string StationName;       // CP866, at most 19 characters
   int IdentificationLength = 0;  // bytes of the identification answer
 
   bool ExtraCheck = false;     // settings line 29: store each record with open/close

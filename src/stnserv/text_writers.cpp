@@ -1,10 +1,12 @@
 #include "stnserv/text_writers.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "common/err_report.h"
+#include "stnserv/open_reason.h"
 #include "stnserv/record_lines.h"
+#include "stnserv/run_notes.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -15,14 +17,14 @@ bool TextWriter::Open() {
     lastLine_ = file_.LastLineWhere([this](const std::string& line) { return IsRecordLine(line); });
     return true;
   }
-  std::fprintf(stderr, "%s: %s: %s\n", text::ToUtf8(s_.OutName).c_str(), text::ToUtf8("файл не открыт"_cp).c_str(),
-               std::strerror(file_.OpenError()));
+  TellUser(OutputOpenReason(s_, file_.OpenError()));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, s_.OutName.c_str());
   return false;
 }
 
 bool TextWriter::WriteLine(const std::string& line) {
   if (file_.WriteLine(line)) return true;
+  TellUser(s_.OutName + ": "_cp + "строка не записана: "_cp + text::FromUtf8(std::strerror(errno)));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, s_.OutName.c_str());
   return false;
 }

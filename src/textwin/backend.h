@@ -41,19 +41,29 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Size of the screen the toolkit should draw on.
+  // The display can be taken (for the terminal: standard input and output are
+  // a usable terminal).
+  virtual bool Available() const = 0;
+  // Takes over the display; false when it cannot be used.
+  virtual bool Start() = 0;
+  // Gives the display back; a later Start takes it again. Idempotent.
+  virtual void Stop() = 0;
+
+  // Size of the screen the toolkit should draw on, and whether the mouse is
+  // reported: of the running display, or what a start would give.
   virtual int Rows() const = 0;
   virtual int Cols() const = 0;
   virtual bool HasMouse() const = 0;
   // The display shows no colours (attributes become bold and reverse video).
   virtual bool Monochrome() const = 0;
-  // Asks for mouse reports or stops them.
+  // Asks for mouse reports or stops them (kept for the next start).
   virtual void ReportMouse(bool on) = 0;
 
   // Brings the display up to date with the virtual screen.
   virtual void Present(const CellScreen& screen) = 0;
 
-  // Waits at most timeoutMs (0: only looks) for the next input event.
+  // Waits at most timeoutMs (0: only looks) for the next input event. It may
+  // end early with Timeout (an event that gives nothing, a resize).
   virtual PollResult Poll(InputEvent& event, int timeoutMs) = 0;
 
   // Drops keys typed ahead of the program; false when this back end keeps them
@@ -61,9 +71,6 @@ class Backend {
   virtual bool DiscardTypeAhead() = 0;
 
   virtual void Beep() = 0;
-
-  // Gives the terminal back (the toolkit is ending).
-  virtual void Stop() = 0;
 };
 
 }  // namespace kvt::textwin

@@ -13,11 +13,19 @@ Cell CellScreen::At(int row, int col) const {
 }
 
 void CellScreen::Put(int row, int col, Cell cell) {
-  if (Inside(row, col)) cells_[static_cast<std::size_t>(row * cols_ + col)] = cell;
+  if (!Inside(row, col)) return;
+  Cell& at = cells_[static_cast<std::size_t>(row * cols_ + col)];
+  if (at == cell) return;
+  at = cell;
+  ++changes_;
 }
 
 void CellScreen::SetAttr(int row, int col, uint8_t attr) {
-  if (Inside(row, col)) cells_[static_cast<std::size_t>(row * cols_ + col)].attr = attr;
+  if (!Inside(row, col)) return;
+  Cell& at = cells_[static_cast<std::size_t>(row * cols_ + col)];
+  if (at.attr == attr) return;
+  at.attr = attr;
+  ++changes_;
 }
 
 void CellScreen::Write(int row, int col, std::string_view text, uint8_t attr) {
@@ -30,7 +38,10 @@ void CellScreen::Fill(int top, int left, int bottom, int right, Cell cell) {
     for (int c = std::max(left, 0); c <= std::min(right, cols_ - 1); ++c) Put(r, c, cell);
 }
 
-void CellScreen::Clear(uint8_t attr) { std::fill(cells_.begin(), cells_.end(), Cell{' ', attr}); }
+void CellScreen::Clear(uint8_t attr) {
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', attr});
+  ++changes_;
+}
 
 std::string CellScreen::Text(int row, int col, int len) const {
   if (len < 0) len = cols_ - col;
@@ -39,9 +50,30 @@ std::string CellScreen::Text(int row, int col, int len) const {
   return out;
 }
 
+void CellScreen::UsedExtent(int& rows, int& cols) const {
+  rows = cols = 0;
+  const Cell blank{' ', 7};
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c)
+      if (!(cells_[static_cast<std::size_t>(r * cols_ + c)] == blank)) {
+        rows = r + 1;
+        cols = std::max(cols, c + 1);
+      }
+}
+
 void CellScreen::SetCursor(int row, int col) {
-  cursorRow_ = std::clamp(row, 0, std::max(rows_ - 1, 0));
-  cursorCol_ = std::clamp(col, 0, std::max(cols_ - 1, 0));
+  row = std::clamp(row, 0, std::max(rows_ - 1, 0));
+  col = std::clamp(col, 0, std::max(cols_ - 1, 0));
+  if (row == cursorRow_ && col == cursorCol_) return;
+  cursorRow_ = row;
+  cursorCol_ = col;
+  ++changes_;
+}
+
+void CellScreen::SetCursorVisible(bool visible) {
+  if (visible == cursorVisible_) return;
+  cursorVisible_ = visible;
+  ++changes_;
 }
 
 }  // namespace kvt::textwin

@@ -37,15 +37,26 @@ class CellScreen {
 
   // The characters of a row from col, len cells (to the edge with len < 0).
   std::string Text(int row, int col = 0, int len = -1) const;
+  // The rows and columns, counted from the top left corner, that hold
+  // anything but blanks in attribute 7 (the screen as it starts): 0 x 0 for
+  // an empty screen.
+  void UsedExtent(int& rows, int& cols) const;
 
   int CursorRow() const { return cursorRow_; }
   int CursorCol() const { return cursorCol_; }
   bool CursorVisible() const { return cursorVisible_; }
   void SetCursor(int row, int col);
-  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  void SetCursorVisible(bool visible);
 
   const std::vector<Cell>& Cells() const { return cells_; }
-  friend bool operator==(const CellScreen&, const CellScreen&) = default;
+  // Counts the changes made (every cell or cursor that changed counts), so a
+  // copy shown earlier can tell whether it is still up to date.
+  unsigned long Changes() const { return changes_; }
+  // Equal content and cursor (the change counts aside).
+  friend bool operator==(const CellScreen& a, const CellScreen& b) {
+    return a.rows_ == b.rows_ && a.cols_ == b.cols_ && a.cells_ == b.cells_ && a.cursorRow_ == b.cursorRow_ &&
+           a.cursorCol_ == b.cursorCol_ && a.cursorVisible_ == b.cursorVisible_;
+  }
 
  private:
   int rows_ = 0;
@@ -54,6 +65,7 @@ class CellScreen {
   int cursorRow_ = 0;
   int cursorCol_ = 0;
   bool cursorVisible_ = true;
+  unsigned long changes_ = 0;
 };
 
 }  // namespace kvt::textwin

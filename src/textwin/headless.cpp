@@ -28,10 +28,14 @@ void HeadlessScreen::PushClick(int row, int col, unsigned button) {
 void HeadlessScreen::PushCall(std::function<void()> fn) { script_.push_back({InputEvent{}, std::move(fn)}); }
 
 void HeadlessScreen::PushSnapshot() {
-  PushCall([this] { snapshots_.push_back(CurrentScreen()); });
+  PushCall([this] { snapshots_.push_back(shown_); });
 }
 
 void HeadlessScreen::Present(const CellScreen& screen) { shown_ = screen; }
+
+void HeadlessScreen::PushIdle(int count) {
+  for (int i = 0; i < count; ++i) script_.push_back({InputEvent{}, nullptr, true});
+}
 
 PollResult HeadlessScreen::Poll(InputEvent& event, int timeoutMs) {
   while (!script_.empty() && script_.front().call) {
@@ -39,9 +43,14 @@ PollResult HeadlessScreen::Poll(InputEvent& event, int timeoutMs) {
     script_.pop_front();
     fn();
   }
+  if (!script_.empty() && script_.front().idle) {
+    script_.pop_front();
+    return PollResult::Timeout;
+  }
   if (script_.empty()) {
-    if (timeoutMs > 0 && ++exhausted_ > kRunawayLimit) {
-      std::fprintf(stderr, "headless screen: the program keeps waiting for input after the script ended\n");
+    if (timeoutMs != 0) ++exhausted_;
+    if (++emptyPolls_ > kRunawayLimit) {
+      std::fprintf(stderr, "headless screen: the program keeps polling for input after the script ended\n");
       std::abort();
     }
     return PollResult::Exhausted;

@@ -1,6 +1,7 @@
 // The headless back end for tests: a screen nobody sees, fed by a script of
 // keys, mouse events and test calls. When the script runs out every wait ends
-// as if Esc had been pressed, so no test can hang on a forgotten key.
+// as if Esc had been pressed, so no test can hang on a forgotten key, and a
+// program that keeps polling an empty script is stopped.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,11 @@ class HeadlessScreen : public Backend {
   // Runs fn when the toolkit reaches this point of the script (before the
   // next input is read); the screen is then as the user would see it.
   void PushCall(std::function<void()> fn);
-  // Keeps a copy of the screen at this point of the script.
+  // Keeps a copy of the screen as shown at this point of the script.
   void PushSnapshot();
+  // A wait that finds nothing: the next read of input times out (count times),
+  // as when the user holds a button or pauses.
+  void PushIdle(int count = 1);
 
   const std::vector<CellScreen>& Snapshots() const { return snapshots_; }
   // The virtual screen as last presented.
@@ -38,14 +42,19 @@ class HeadlessScreen : public Backend {
   int Beeps() const { return beeps_; }
   // Waits that found the script empty (each ended as Esc).
   int ExhaustedReads() const { return exhausted_; }
-  // A program that keeps waiting on an empty script is stuck in a loop: after
-  // this many empty waits the test process is aborted with a message.
+  // Polls of every kind (waits and looks) that found the script empty.
+  int EmptyPolls() const { return emptyPolls_; }
+  // A program that keeps polling an empty script is stuck in a loop: after
+  // this many empty polls the test process is aborted with a message.
   static constexpr int kRunawayLimit = 10000;
   // Script entries not yet consumed.
   std::size_t Pending() const { return script_.size(); }
   void SetMouse(bool present) { mouse_ = present; }
   void SetMonochrome(bool mono) { mono_ = mono; }
 
+  bool Available() const override { return true; }
+  bool Start() override { return true; }
+  void Stop() override {}
   int Rows() const override { return rows_; }
   int Cols() const override { return cols_; }
   bool HasMouse() const override { return mouse_ && reports_; }
@@ -55,12 +64,12 @@ class HeadlessScreen : public Backend {
   PollResult Poll(InputEvent& event, int timeoutMs) override;
   bool DiscardTypeAhead() override { return false; }
   void Beep() override { ++beeps_; }
-  void Stop() override {}
 
  private:
   struct Entry {
     InputEvent event;
     std::function<void()> call;  // set for a call entry
+    bool idle = false;           // a wait that times out
   };
 
   int rows_;
@@ -73,6 +82,7 @@ class HeadlessScreen : public Backend {
   CellScreen shown_;
   int beeps_ = 0;
   int exhausted_ = 0;
+  int emptyPolls_ = 0;
 };
 
 }  // namespace kvt::textwin

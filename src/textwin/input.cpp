@@ -1,7 +1,10 @@
 // Keyboard and mouse input: one queue of events from the back end, keys the
 // program stuffed in front of it, and the mouse state kept from the events read.
-#include <chrono>
+// Every wait and every look first shows what was drawn.
+#include <algorithm>
+#include <cstdint>
 
+#include "clock/clock.h"
 #include "text/cp866.h"
 #include "textwin/state.h"
 #include "textwin/toolkit.h"
@@ -12,8 +15,11 @@ using detail::St;
 
 namespace {
 
-// How long one wait on the back end lasts before the loop looks again.
+// How long one wait on the back end lasts before a wait without limit looks again.
 constexpr int kWaitSliceMs = 1000;
+// Looks that find nothing come at most this often; a quicker one waits the
+// rest of the time for input, so a loop of looks does not keep the processor busy.
+constexpr int64_t kLookPaceMs = 10;
 
 int ButtonIndex(unsigned button) { return button == kMouseLeft ? 0 : button == kMouseRight ? 1 : 2; }
 
@@ -32,11 +38,48 @@ void Track(const InputEvent& ev) {
   }
 }
 
-// Moves everything the back end has now into the pending queue.
-void Drain() {
+// Milliseconds left until a time of the monotonic clock (0 when it has passed).
+int MsUntil(int64_t endMs) { return static_cast<int>(std::clamp<int64_t>(endMs - clock::NowMs(), 0, INT32_MAX)); }
+
+// The back end's next event within timeoutMs (< 0: without limit), over as
+// many polls as it takes.
+PollResult PollFor(InputEvent& ev, int timeoutMs) {
+  detail::State& s = St();
+  const int64_t end = clock::NowMs() + std::max(timeoutMs, 0);
+  for (;;) {
+    if (!s.active) return PollResult::Exhausted;
+    PollResult r = s.backend->Poll(ev, timeoutMs < 0 ? kWaitSliceMs : MsUntil(end));
+    if (r != PollResult::Timeout) return r;
+    if (timeoutMs >= 0 && MsUntil(end) == 0) return PollResult::Timeout;
+  }
+}
+
+// Moves everything the back end has now into the pending queue; true when
+// anything came.
+bool Drain() {
   detail::State& s = St();
   InputEvent ev;
-  while (s.active && s.backend->Poll(ev, 0) == PollResult::Event) s.pending.push_back(ev);
+  bool any = false;
+  while (s.active && s.backend->Poll(ev, 0) == PollResult::Event) {
+    s.pending.push_back(ev);
+    any = true;
+  }
+  return any;
+}
+
+// A look at the input: shows the screen and takes what has come, pacing
+// looks that find nothing.
+void Look() {
+  detail::State& s = St();
+  detail::Present();
+  if (Drain() || !s.active) return;
+  const int waitMs = MsUntil(s.lastEmptyLookMs + kLookPaceMs);
+  InputEvent ev;
+  if (waitMs > 0 && s.backend->Poll(ev, waitMs) == PollResult::Event) {
+    s.pending.push_back(ev);
+    Drain();
+  }
+  s.lastEmptyLookMs = clock::NowMs();
 }
 
 // Takes mouse events out of the pending queue into the mouse state.
@@ -52,7 +95,7 @@ void AbsorbPendingMouse() {
   }
 }
 
-// The next event without waiting longer than timeoutMs.
+// The next event of what the program stuffed, what was taken already, and the back end.
 PollResult Fetch(InputEvent& ev, int timeoutMs) {
   detail::State& s = St();
   if (!s.stuffed.empty()) {
@@ -65,8 +108,7 @@ PollResult Fetch(InputEvent& ev, int timeoutMs) {
     s.pending.pop_front();
     return PollResult::Event;
   }
-  if (!s.active) return PollResult::Exhausted;
-  return s.backend->Poll(ev, timeoutMs);
+  return PollFor(ev, timeoutMs);
 }
 
 void DropTypeAhead() {
@@ -82,15 +124,8 @@ void DropTypeAhead() {
 namespace detail {
 
 InputEvent ReadEvent() {
-  Present();
   InputEvent ev;
-  for (;;) {
-    switch (Fetch(ev, kWaitSliceMs)) {
-      case PollResult::Event: Track(ev); return ev;
-      case PollResult::Exhausted: return InputEvent::OfKey(key::kEsc);
-      case PollResult::Timeout: break;
-    }
-  }
+  return WaitEvent(ev, -1) == PollResult::Event ? ev : InputEvent::OfKey(key::kEsc);
 }
 
 uint16_t MouseAsKey(const MouseEvent& m, int level) {
@@ -142,6 +177,13 @@ CursorKeeper::~CursorKeeper() {
 
 }  // namespace detail
 
+PollResult WaitEvent(InputEvent& event, int timeoutMs) {
+  detail::Present();
+  PollResult r = Fetch(event, timeoutMs);
+  if (r == PollResult::Event) Track(event);
+  return r;
+}
+
 uint16_t GetKey() {
   for (;;) {
     InputEvent ev = detail::ReadEvent();
@@ -162,7 +204,7 @@ uint16_t WaitKey() {
 bool KeyReady() {
   detail::State& s = St();
   if (!s.stuffed.empty()) return true;
-  Drain();
+  Look();
   for (const InputEvent& ev : s.pending) {
     if (ev.kind == InputEvent::Kind::Key) return true;
     if (detail::MouseAsKey(ev.mouse, s.mouseLevel)) return true;
@@ -181,9 +223,8 @@ bool WaitInput(int timeoutMs) {
   detail::State& s = St();
   detail::Present();
   if (!s.stuffed.empty() || !s.pending.empty()) return true;
-  if (!s.active) return false;
   InputEvent ev;
-  switch (s.backend->Poll(ev, timeoutMs)) {
+  switch (PollFor(ev, timeoutMs)) {
     case PollResult::Event: s.pending.push_back(ev); return true;
     case PollResult::Exhausted: s.pending.push_back(InputEvent::OfKey(key::kEsc)); return true;
     case PollResult::Timeout: return false;
@@ -191,12 +232,12 @@ bool WaitInput(int timeoutMs) {
   return false;
 }
 
-bool MousePresent() { return St().active && St().backend->HasMouse(); }
+bool MousePresent() { return detail::Display().HasMouse(); }
 
 void EnableMouse(bool on) {
   detail::State& s = St();
   s.mouseReports = on;
-  if (s.active) s.backend->ReportMouse(on);
+  detail::Display().ReportMouse(on);
 }
 
 void SetMouseLevel(int level) { St().mouseLevel = level; }
@@ -204,7 +245,7 @@ void SetMouseLevel(int level) { St().mouseLevel = level; }
 int MouseLevel() { return St().mouseLevel; }
 
 MouseStatus ReadMouse() {
-  Drain();
+  Look();
   AbsorbPendingMouse();
   const detail::MouseTrack& m = St().mouse;
   MouseStatus out;
@@ -226,14 +267,14 @@ void ClearMouseCounts() {
 
 bool WaitMouseRelease(unsigned buttons, int timeoutMs) {
   detail::State& s = St();
+  detail::Present();
   AbsorbPendingMouse();
-  using Clock = std::chrono::steady_clock;
-  auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const int64_t end = clock::NowMs() + timeoutMs;
   while (s.active && (s.mouse.down & buttons)) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    const int left = MsUntil(end);
     if (left <= 0) return false;
     InputEvent ev;
-    PollResult r = s.backend->Poll(ev, static_cast<int>(left));
+    PollResult r = s.backend->Poll(ev, left);
     if (r == PollResult::Exhausted) return true;  // a script never holds a button for ever
     if (r != PollResult::Event) continue;
     if (ev.kind == InputEvent::Kind::Mouse)

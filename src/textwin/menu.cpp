@@ -38,7 +38,6 @@ void DrawItem(const Area& area, const MenuItem& item, const MenuAttrs& a, bool c
 void DrawAll(const Area& area, const Menu& menu, int current) {
   for (std::size_t i = 0; i < menu.items.size(); ++i)
     DrawItem(area, menu.items[i], menu.attrs, static_cast<int>(i) == current);
-  detail::Present();
 }
 
 // The next selectable item from `from` in direction step (+1/-1), wrapping.

@@ -21,7 +21,8 @@ struct MouseStatus {
   int releases[3] = {0, 0, 0};
 };
 
-// The mouse is reported by the terminal (and not switched off).
+// The mouse is reported by the terminal (and not switched off); known before
+// the screen starts.
 bool MousePresent();
 // Switches mouse reports on (the default) or off; off, the terminal's own
 // mouse use (selecting text) works.
@@ -29,7 +30,8 @@ void EnableMouse(bool on = true);
 void SetMouseLevel(int level);
 int MouseLevel();
 
-// Takes the mouse events that have arrived (without waiting) and gives the state.
+// Takes the mouse events that have arrived and gives the state (a look, paced
+// like KeyReady).
 MouseStatus ReadMouse();
 void ClearMouseCounts();
 // Waits until none of the buttons is held, at most timeoutMs; false on time-out.

@@ -11,10 +11,6 @@
 #include "textwin/cell_screen.h"
 #include "textwin/mouse.h"
 
-namespace kvt::textwin {
-class HeadlessScreen;
-}
-
 namespace kvt::textwin::detail {
 
 struct SavedCell {
@@ -51,8 +47,7 @@ struct MouseTrack {
 };
 
 struct State {
-  std::unique_ptr<Backend> backend;
-  HeadlessScreen* headless = nullptr;  // set while the tests' screen is in use
+  std::unique_ptr<Backend> backend;  // chosen by Display()
   bool active = false;
   CellScreen screen;
   std::vector<Window> windows;  // the last one is active
@@ -63,13 +58,19 @@ struct State {
   MouseTrack mouse;
   std::deque<uint16_t> stuffed;    // keys the program placed in the buffer
   std::deque<InputEvent> pending;  // events taken from the back end, not yet read
+  long presents = 0;               // screens handed to the back end
+  bool shownValid = false;         // the back end shows the screen as of shownChanges
+  unsigned long shownChanges = 0;
+  int64_t lastEmptyLookMs = INT64_MIN / 2;  // monotonic time of the last look that found nothing
 };
 
 State& St();
+// The back end in use: the one a test chose, else the terminal.
+Backend& Display();
 
 // Starts the screen when needed; false (error 23) when none can be started.
 bool EnsureScreen();
-// Shows the virtual screen.
+// Shows the virtual screen when it changed since it was last shown.
 void Present();
 // The active window, or nullptr with error 4.
 Window* ActiveOrFail();

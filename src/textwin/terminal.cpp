@@ -5,10 +5,15 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -18,8 +23,26 @@
 #include "textwin/keys.h"
 #include "textwin/terminal_colors.h"
 #include "textwin/terminal_keys.h"
+#include "textwin/terminal_signals.h"
 
 namespace kvt::textwin {
+
+namespace term {
+
+// ncurses' screen and what the back end keeps while it runs.
+struct TerminalState {
+  SCREEN* screen = nullptr;
+  ColorMode mode = ColorMode::Mono;
+  int rows = kMinRows, cols = kMinCols;  // the virtual screen
+  bool mouse = false;
+  bool tooSmall = false;
+  int noticeRows = 0, noticeCols = 0;  // the size the notice asks for
+  std::deque<InputEvent> queued;       // a second event out of one mouse report
+  CellScreen last;                     // the virtual screen as last presented
+  CellScreen drawn;                    // what the terminal shows of it
+};
+
+}  // namespace term
 
 namespace {
 
@@ -34,10 +57,6 @@ constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PR
 #endif
     ;
 
-term::ColorMode g_mode = term::ColorMode::Mono;
-SCREEN* g_screen = nullptr;
-std::deque<InputEvent> g_queued;  // a second event out of one mouse report
-
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -50,23 +69,24 @@ void ChooseLocale() {
   if (!Utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-void SetupColors() {
-  g_mode = term::ColorMode::Mono;
-  if (!has_colors() || start_color() == ERR) return;
+term::ColorMode SetupColors() {
+  if (!has_colors() || start_color() == ERR) return term::ColorMode::Mono;
+  term::ColorMode mode = term::ColorMode::Mono;
   if (COLORS >= 16 && COLOR_PAIRS > term::PairCount(term::ColorMode::Sixteen))
-    g_mode = term::ColorMode::Sixteen;
+    mode = term::ColorMode::Sixteen;
   else if (COLORS >= 8 && COLOR_PAIRS > term::PairCount(term::ColorMode::Eight))
-    g_mode = term::ColorMode::Eight;
+    mode = term::ColorMode::Eight;
   else
-    return;
-  for (int pair = 1; pair <= term::PairCount(g_mode); ++pair) {
+    return mode;
+  for (int pair = 1; pair <= term::PairCount(mode); ++pair) {
     int fg, bg;
-    if (term::PairColors(pair, g_mode, fg, bg))
+    if (term::PairColors(pair, mode, fg, bg))
       init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
   }
+  return mode;
 }
 
-void AddMouseEvents(const MEVENT& me) {
+void QueueMouseEvents(const MEVENT& me, std::deque<InputEvent>& queue) {
   struct Bit {
     mmask_t mask;
     MouseEvent::Kind kind;
@@ -91,40 +111,106 @@ void AddMouseEvents(const MEVENT& me) {
 #endif
   };
   for (const Bit& b : kBits)
-    if (me.bstate & b.mask) g_queued.push_back(InputEvent::OfMouse({b.kind, b.button, me.y, me.x}));
+    if (me.bstate & b.mask) queue.push_back(InputEvent::OfMouse({b.kind, b.button, me.y, me.x}));
+}
+
+// The size of the terminal on standard output (0 x 0 when unknown).
+void TerminalSize(int& rows, int& cols) {
+  winsize ws{};
+  rows = cols = 0;
+  if (!TerminalScreen::TerminalThere() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return;
+  rows = ws.ws_row;
+  cols = ws.ws_col;
+}
+
+// A terminal capability as text ("" when the terminal has none).
+std::string Capability(const char* name) {
+  char* s = tigetstr(name);
+  return s && s != reinterpret_cast<char*>(-1) ? std::string(s) : std::string();
+}
+
+// The terminal's description says it reports the mouse (asked without taking it).
+bool DescribesMouse() {
+  if (!TerminalScreen::TerminalThere()) return false;
+  TERMINAL* before = cur_term;
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    set_curterm(before);
+    return false;
+  }
+  const bool mouse = !Capability("kmous").empty();
+  TERMINAL* probe = set_curterm(before);
+  del_curterm(probe);
+  return mouse;
+}
+
+// Keys come as typed, Ctrl-C stops the program through SIGINT like in any
+// other terminal program, and Ctrl-S, Ctrl-Q and Ctrl-V are keys too.
+void SetModes() {
+  cbreak();
+  noecho();
+  nonl();
+  termios tio{};
+  if (tcgetattr(STDIN_FILENO, &tio) != 0) return;
+  tio.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+  tio.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
+  tcsetattr(STDIN_FILENO, TCSANOW, &tio);
+  def_prog_mode();
+}
+
+// The bytes that leave the screen mode, for a program ended by a signal.
+std::string LeaveBytes(bool mouse) {
+  std::string bytes = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  if (mouse && Capability("kmous").rfind("\033[", 0) == 0) bytes = "\033[?1006l\033[?1002l\033[?1000l" + bytes;
+  return bytes;
 }
 
 }  // namespace
 
-std::unique_ptr<TerminalScreen> TerminalScreen::Open() {
+TerminalScreen::TerminalScreen() = default;
+
+TerminalScreen::~TerminalScreen() { Stop(); }
+
+bool TerminalScreen::TerminalThere() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  const char* name = std::getenv("TERM");
+  return name && *name && std::strcmp(name, "dumb") != 0;
+}
+
+bool TerminalScreen::Start() {
+  if (t_) return true;
+  if (!TerminalThere()) return false;
+  termios shell{};
+  const bool haveShell = tcgetattr(STDIN_FILENO, &shell) == 0;
   ChooseLocale();
-  g_screen = newterm(nullptr, stdout, stdin);
-  if (!g_screen) return nullptr;
-  set_term(g_screen);
-  std::unique_ptr<TerminalScreen> t(new TerminalScreen());
-  t->Setup();
-  return t;
+  term::NoteSignalHandlers();
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (!screen) return false;
+  set_term(screen);
+  t_ = std::make_unique<term::TerminalState>();
+  t_->screen = screen;
+  Setup();
+  if (haveShell) term::ArmSignalRestore(STDOUT_FILENO, shell, LeaveBytes(t_->mouse));
+  return true;
 }
 
 void TerminalScreen::Setup() {
-  raw();
-  noecho();
-  nonl();
+  SetModes();
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   set_escdelay(kEscDelayMs);
-  SetupColors();
+  t_->mode = SetupColors();
   DefineKeys();
   mouseinterval(0);
-  mouse_ = mousemask(kMouseEvents, nullptr) != 0 && has_mouse();
-  rows_ = std::max(LINES, kMinRows);
-  cols_ = std::max(COLS, kMinCols);
-  tooSmall_ = LINES < kMinRows || COLS < kMinCols;
+  t_->mouse = mousemask(kMouseEvents, nullptr) != 0 && has_mouse();
+  if (t_->mouse && !reports_) mousemask(0, nullptr);
+  t_->rows = std::max(LINES, kMinRows);
+  t_->cols = std::max(COLS, kMinCols);
   erase();
-  if (tooSmall_) ShowTooSmall();
 }
 
 void TerminalScreen::DefineKeys() {
+  extraKeys_.clear();
   for (std::size_t i = 0; i < term::kExtraSequenceCount; ++i) {
     const term::KeySequence& ks = term::kExtraSequences[i];
     int code = key_defined(ks.sequence);
@@ -137,23 +223,42 @@ void TerminalScreen::DefineKeys() {
   }
 }
 
-TerminalScreen::~TerminalScreen() {
-  Stop();
-  if (g_screen) delscreen(g_screen);
-  g_screen = nullptr;
-}
-
 void TerminalScreen::Stop() {
-  if (stopped_) return;
-  stopped_ = true;
+  if (!t_) return;
+  term::DisarmSignalRestore();
   mousemask(0, nullptr);
   curs_set(1);
   endwin();
   std::fflush(stdout);
+  delscreen(t_->screen);
+  t_.reset();
+}
+
+int TerminalScreen::Rows() const {
+  if (t_) return t_->rows;
+  int rows, cols;
+  TerminalSize(rows, cols);
+  return std::max(rows, kMinRows);
+}
+
+int TerminalScreen::Cols() const {
+  if (t_) return t_->cols;
+  int rows, cols;
+  TerminalSize(rows, cols);
+  return std::max(cols, kMinCols);
+}
+
+bool TerminalScreen::HasMouse() const { return reports_ && (t_ ? t_->mouse : DescribesMouse()); }
+
+bool TerminalScreen::Monochrome() const { return t_ && t_->mode == term::ColorMode::Mono; }
+
+void TerminalScreen::ReportMouse(bool on) {
+  reports_ = on;
+  if (t_ && t_->mouse) mousemask(on ? kMouseEvents : 0, nullptr);
 }
 
 void TerminalScreen::DrawCell(int row, int col, const Cell& cell) {
-  term::CellLook look = term::LookOf(cell.attr, g_mode);
+  term::CellLook look = term::LookOf(cell.attr, t_->mode);
   attr_t attrs = (look.bold ? A_BOLD : 0) | (look.reverse ? A_REVERSE : 0);
   wchar_t glyph[2] = {static_cast<wchar_t>(text::GlyphOf(cell.ch)), 0};
   cchar_t cc;
@@ -162,20 +267,44 @@ void TerminalScreen::DrawCell(int row, int col, const Cell& cell) {
 }
 
 void TerminalScreen::Present(const CellScreen& screen) {
-  if (stopped_) return;
-  last_ = screen;
-  if (tooSmall_) return;
-  bool full = drawn_.Rows() != screen.Rows() || drawn_.Cols() != screen.Cols();
-  if (full) drawn_ = screen;
-  for (int r = 0; r < screen.Rows(); ++r) {
-    for (int c = 0; c < screen.Cols(); ++c) {
+  if (!t_) return;
+  t_->last = screen;
+  Show();
+}
+
+// The virtual screen when what is drawn fits the terminal, else the notice.
+void TerminalScreen::Show() {
+  int needRows, needCols;
+  t_->last.UsedExtent(needRows, needCols);
+  if (needRows > LINES || needCols > COLS) {
+    if (!t_->tooSmall || needRows != t_->noticeRows || needCols != t_->noticeCols) ShowTooSmall(needRows, needCols);
+    return;
+  }
+  if (t_->tooSmall) {
+    t_->tooSmall = false;
+    erase();
+    clearok(stdscr, TRUE);
+    t_->drawn = CellScreen();
+  }
+  ShowCells();
+}
+
+// The part of the virtual screen the terminal holds, cells that changed only.
+void TerminalScreen::ShowCells() {
+  const CellScreen& screen = t_->last;
+  CellScreen& drawn = t_->drawn;
+  const bool full = drawn.Rows() != screen.Rows() || drawn.Cols() != screen.Cols();
+  if (full) drawn = screen;
+  const int rows = std::min(screen.Rows(), LINES), cols = std::min(screen.Cols(), COLS);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
       Cell cell = screen.At(r, c);
-      if (!full && drawn_.At(r, c) == cell) continue;
+      if (!full && drawn.At(r, c) == cell) continue;
       DrawCell(r, c, cell);
-      drawn_.Put(r, c, cell);
+      drawn.Put(r, c, cell);
     }
   }
-  if (screen.CursorVisible()) {
+  if (screen.CursorVisible() && screen.CursorRow() < rows && screen.CursorCol() < cols) {
     curs_set(1);
     move(screen.CursorRow(), screen.CursorCol());
   } else {
@@ -184,37 +313,38 @@ void TerminalScreen::Present(const CellScreen& screen) {
   refresh();
 }
 
-void TerminalScreen::Repaint() {
-  erase();
-  clearok(stdscr, TRUE);
-  drawn_ = CellScreen();
-  Present(last_);
-}
-
-void TerminalScreen::ShowTooSmall() {
+void TerminalScreen::ShowTooSmall(int needRows, int needCols) {
+  t_->tooSmall = true;
+  t_->noticeRows = needRows;
+  t_->noticeCols = needCols;
   erase();
   curs_set(0);
-  char size[64];
-  std::snprintf(size, sizeof size, "%d x %d", COLS, LINES);
-  const std::string lines[] = {
-      "Окно терминала слишком мало: " + std::string(size),
-      "Нужно не меньше 80 x 25 - увеличьте окно",
-      "Terminal too small: at least 80 x 25 needed",
+  char have[32], need[32];
+  std::snprintf(have, sizeof have, "%d x %d", COLS, LINES);
+  std::snprintf(need, sizeof need, "%d x %d", needCols, needRows);
+  const std::string notice[] = {
+      "Окно терминала мало: " + std::string(have), "Нужно не меньше " + std::string(need),
+      "Увеличьте окно или нажмите Ctrl-C",         "",
+      "Terminal too small: " + std::string(have),  "At least " + std::string(need) + " needed",
+      "Enlarge it, or press Ctrl-C to quit",
   };
-  int top = std::max(0, LINES / 2 - 1);
-  for (int i = 0; i < 3; ++i) {
-    int width = static_cast<int>(text::FromUtf8(lines[i]).size());
-    mvaddstr(top + i, std::max(0, (COLS - width) / 2), lines[i].c_str());
+  const int count = static_cast<int>(std::size(notice));
+  const int top = std::max(0, (LINES - count) / 2);
+  for (int i = 0; i < count && top + i < LINES; ++i) {
+    std::string line = text::FromUtf8(notice[i]);
+    line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(COLS, 0))));
+    const int width = static_cast<int>(line.size());
+    mvaddstr(top + i, std::max(0, (COLS - width) / 2), text::ToUtf8(line).c_str());
   }
   refresh();
 }
 
 void TerminalScreen::OnResize() {
-  tooSmall_ = LINES < rows_ || COLS < cols_;
-  if (tooSmall_)
-    ShowTooSmall();
-  else
-    Repaint();
+  erase();
+  clearok(stdscr, TRUE);
+  t_->drawn = CellScreen();
+  t_->tooSmall = false;
+  Show();
 }
 
 bool TerminalScreen::Translate(int status, unsigned int wch, InputEvent& event) {
@@ -225,7 +355,7 @@ bool TerminalScreen::Translate(int status, unsigned int wch, InputEvent& event) 
       std::vector<MEVENT> reports;
       MEVENT me;
       while (reports.size() < 16 && getmouse(&me) == OK) reports.push_back(me);
-      for (auto it = reports.rbegin(); it != reports.rend(); ++it) AddMouseEvents(*it);
+      for (auto it = reports.rbegin(); it != reports.rend(); ++it) QueueMouseEvents(*it, t_->queued);
       return false;
     }
     auto it = extraKeys_.find(static_cast<int>(wch));
@@ -239,9 +369,9 @@ bool TerminalScreen::Translate(int status, unsigned int wch, InputEvent& event) 
 }
 
 PollResult TerminalScreen::Poll(InputEvent& event, int timeoutMs) {
-  if (stopped_) return PollResult::Exhausted;
-  if (g_queued.empty()) {
-    timeout(std::max(timeoutMs, 0));
+  if (!t_) return PollResult::Exhausted;
+  if (t_->queued.empty()) {
+    timeout(timeoutMs < 0 ? -1 : timeoutMs);
     wint_t wch = 0;
     int status = get_wch(&wch);
     if (status == ERR) return PollResult::Timeout;
@@ -251,28 +381,25 @@ PollResult TerminalScreen::Poll(InputEvent& event, int timeoutMs) {
     }
     if (Translate(status, static_cast<unsigned int>(wch), event)) {
       // While the screen cannot be shown only Esc gets through, to leave.
-      return tooSmall_ && event.key != key::kEsc ? PollResult::Timeout : PollResult::Event;
+      return t_->tooSmall && event.key != key::kEsc ? PollResult::Timeout : PollResult::Event;
     }
   }
-  if (g_queued.empty()) return PollResult::Timeout;
-  event = g_queued.front();
-  g_queued.pop_front();
-  return tooSmall_ ? PollResult::Timeout : PollResult::Event;
+  if (t_->queued.empty()) return PollResult::Timeout;
+  event = t_->queued.front();
+  t_->queued.pop_front();
+  return t_->tooSmall ? PollResult::Timeout : PollResult::Event;
 }
 
 bool TerminalScreen::DiscardTypeAhead() {
+  if (!t_) return true;
   flushinp();
-  g_queued.clear();
+  for (auto it = t_->queued.begin(); it != t_->queued.end();)
+    it = it->kind == InputEvent::Kind::Key ? t_->queued.erase(it) : it + 1;
   return true;
 }
 
-void TerminalScreen::Beep() { beep(); }
-
-bool TerminalScreen::Monochrome() const { return g_mode == term::ColorMode::Mono; }
-
-void TerminalScreen::ReportMouse(bool on) {
-  reports_ = on;
-  if (!stopped_ && mouse_) mousemask(on ? kMouseEvents : 0, nullptr);
+void TerminalScreen::Beep() {
+  if (t_) beep();
 }
 
 }  // namespace kvt::textwin

@@ -1,53 +1,58 @@
 // The terminal back end: the virtual screen shown through ncursesw, keys and
-// mouse events read from the terminal.
+// mouse events read from the terminal. The virtual screen is at least 80 x 25;
+// a smaller terminal shows its top left part as long as everything drawn fits
+// there, and otherwise a notice of the size needed.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "textwin/backend.h"
 
 namespace kvt::textwin {
 
-// The smallest terminal the programs' screens are laid out for.
+// The smallest screen the programs' windows are laid out for.
 inline constexpr int kMinRows = 25;
 inline constexpr int kMinCols = 80;
 
+namespace term {
+struct TerminalState;  // ncurses' screen and what goes with it while it runs
+}
+
 class TerminalScreen : public Backend {
  public:
-  // Takes over the terminal; nullptr when ncurses cannot start on it.
-  static std::unique_ptr<TerminalScreen> Open();
+  TerminalScreen();
   ~TerminalScreen() override;
 
-  int Rows() const override { return rows_; }
-  int Cols() const override { return cols_; }
-  bool HasMouse() const override { return mouse_ && reports_; }
+  // Standard input and output are terminals and TERM names a usable terminal.
+  static bool TerminalThere();
+
+  bool Available() const override { return TerminalThere(); }
+  bool Start() override;
+  void Stop() override;
+  int Rows() const override;
+  int Cols() const override;
+  bool HasMouse() const override;
   bool Monochrome() const override;
   void ReportMouse(bool on) override;
   void Present(const CellScreen& screen) override;
   PollResult Poll(InputEvent& event, int timeoutMs) override;
   bool DiscardTypeAhead() override;
   void Beep() override;
-  void Stop() override;
 
  private:
-  TerminalScreen() = default;
   void Setup();
   void DefineKeys();
   void OnResize();
-  void Repaint();
-  void ShowTooSmall();
+  void Show();
+  void ShowCells();
+  void ShowTooSmall(int needRows, int needCols);
   void DrawCell(int row, int col, const Cell& cell);
   bool Translate(int status, unsigned int wch, InputEvent& event);
 
-  int rows_ = kMinRows;
-  int cols_ = kMinCols;
-  bool mouse_ = false;
+  std::unique_ptr<term::TerminalState> t_;  // set while the terminal is taken
   bool reports_ = true;
-  bool stopped_ = false;
-  bool tooSmall_ = false;
-  CellScreen last_;                    // the virtual screen as last presented
-  CellScreen drawn_;                   // what the terminal shows of it
   std::map<int, uint16_t> extraKeys_;  // ncurses key codes of the sequences defined at start
 };
 

@@ -1,11 +1,8 @@
 #include "textwin/toolkit.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 
 #include "textwin/state.h"
 #include "textwin/terminal.h"
@@ -19,6 +16,12 @@ State& St() {
   return state;
 }
 
+Backend& Display() {
+  State& s = St();
+  if (!s.backend) s.backend = std::make_unique<TerminalScreen>();
+  return *s.backend;
+}
+
 bool Fail(int code) {
   St().error = code;
   return false;
@@ -28,7 +31,11 @@ bool EnsureScreen() { return StartScreen() || Fail(err::kSystem); }
 
 void Present() {
   State& s = St();
-  if (s.active) s.backend->Present(s.screen);
+  if (!s.active || (s.shownValid && s.shownChanges == s.screen.Changes())) return;
+  ++s.presents;
+  s.backend->Present(s.screen);
+  s.shownValid = true;
+  s.shownChanges = s.screen.Changes();
 }
 
 }  // namespace detail
@@ -41,10 +48,12 @@ void ResetSession(int rows, int cols) {
   detail::State& s = St();
   s.screen = CellScreen(rows, cols);
   s.screen.Clear(7);
+  s.shownValid = false;
   s.windows.clear();
   s.stuffed.clear();
   s.pending.clear();
   s.mouse = {};
+  s.lastEmptyLookMs = INT64_MIN / 2;
   s.active = true;
 }
 
@@ -52,28 +61,19 @@ void EndAtExit() { EndScreen(); }
 
 }  // namespace
 
-bool TerminalAvailable() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  const char* term = std::getenv("TERM");
-  return term && *term && std::strcmp(term, "dumb") != 0;
-}
+bool ScreenAvailable() { return St().active || detail::Display().Available(); }
 
 bool ScreenActive() { return St().active; }
 
 bool StartScreen() {
   detail::State& s = St();
   if (s.active) return true;
-  if (!s.headless) {
-    if (!TerminalAvailable()) return false;
-    std::unique_ptr<Backend> terminal = TerminalScreen::Open();
-    if (!terminal) return false;
-    s.backend = std::move(terminal);
-    static bool registered = false;
-    if (!registered) registered = std::atexit(EndAtExit) == 0;
-  }
-  ResetSession(s.backend->Rows(), s.backend->Cols());
-  s.backend->ReportMouse(s.mouseReports);
-  detail::Present();
+  Backend& display = detail::Display();
+  display.ReportMouse(s.mouseReports);
+  if (!display.Start()) return false;
+  static bool registered = false;
+  if (!registered) registered = std::atexit(EndAtExit) == 0;
+  ResetSession(display.Rows(), display.Cols());
   return true;
 }
 
@@ -81,21 +81,18 @@ HeadlessScreen& UseHeadless(int rows, int cols) {
   EndScreen();
   detail::State& s = St();
   auto screen = std::make_unique<HeadlessScreen>(rows, cols);
-  s.headless = screen.get();
+  HeadlessScreen& headless = *screen;
   s.backend = std::move(screen);
   s.error = 0;
   s.mouseLevel = 2;
   s.mouseReports = true;
   StartScreen();
-  return *s.headless;
+  return headless;
 }
 
 void UseTerminal() {
   EndScreen();
-  detail::State& s = St();
-  if (!s.headless) return;
-  s.headless = nullptr;
-  s.backend.reset();
+  St().backend.reset();
 }
 
 void EndScreen() {
@@ -105,32 +102,19 @@ void EndScreen() {
   detail::Present();
   s.active = false;
   s.backend->Stop();
-  if (!s.headless) s.backend.reset();  // the tests keep reading a headless screen
 }
 
-int ScreenRows() {
-  detail::State& s = St();
-  if (s.active) return s.screen.Rows();
-  if (s.headless) return s.headless->Rows();
-  winsize ws{};
-  if (TerminalAvailable() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) return std::max<int>(ws.ws_row, kMinRows);
-  return kMinRows;
-}
+int ScreenRows() { return St().active ? St().screen.Rows() : detail::Display().Rows(); }
 
-int ScreenCols() {
-  detail::State& s = St();
-  if (s.active) return s.screen.Cols();
-  if (s.headless) return s.headless->Cols();
-  winsize ws{};
-  if (TerminalAvailable() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) return std::max<int>(ws.ws_col, kMinCols);
-  return kMinCols;
-}
+int ScreenCols() { return St().active ? St().screen.Cols() : detail::Display().Cols(); }
 
 const CellScreen& CurrentScreen() { return St().screen; }
 
 bool MonochromeDisplay() { return St().active && St().backend->Monochrome(); }
 
 void Refresh() { detail::Present(); }
+
+long PresentCount() { return St().presents; }
 
 void Beep() {
   detail::State& s = St();
@@ -144,21 +128,15 @@ void GetCursor(int& row, int& col) {
 }
 
 void SetCursor(int row, int col) {
-  if (!St().active) return;
-  St().screen.SetCursor(row, col);
-  detail::Present();
+  if (St().active) St().screen.SetCursor(row, col);
 }
 
 void HideCursor() {
-  if (!St().active) return;
-  St().screen.SetCursorVisible(false);
-  detail::Present();
+  if (St().active) St().screen.SetCursorVisible(false);
 }
 
 void ShowCursor() {
-  if (!St().active) return;
-  St().screen.SetCursorVisible(true);
-  detail::Present();
+  if (St().active) St().screen.SetCursorVisible(true);
 }
 
 bool CursorVisible() { return St().active && St().screen.CursorVisible(); }

@@ -5,6 +5,12 @@
 // The screen starts lazily: the first window (or any drawing) starts it, on the
 // terminal when there is one. Tests call UseHeadless first and drive the
 // screen through the returned HeadlessScreen.
+//
+// Drawing changes only the virtual screen. The display is brought up to date
+// when the program waits or looks for input (GetKey, WaitKey, WaitEvent,
+// WaitInput, KeyReady, ReadMouse, WaitMouseRelease), when the screen ends,
+// and on Refresh(); a program that draws without reading input (a progress
+// window) calls Refresh() when the user should see it.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +27,9 @@
 
 namespace kvt::textwin {
 
-// Standard input and output are terminals and TERM names a usable terminal.
-bool TerminalAvailable();
+// A screen can be started: one runs, or the back end in use has its display
+// (for the terminal: standard input and output are a usable terminal).
+bool ScreenAvailable();
 // A back end is running.
 bool ScreenActive();
 // Starts the terminal back end when a terminal is available (or the headless
@@ -37,19 +44,33 @@ void UseTerminal();
 // the error code stays.
 void EndScreen();
 
-// Size of the screen: the running one, or the one a start would give.
+// Size of the screen: the running one, or the one a start would give (the
+// terminal's size, at least 80 x 25).
 int ScreenRows();
 int ScreenCols();
 // The virtual screen (what the user sees).
 const CellScreen& CurrentScreen();
 // The running screen shows no colours.
 bool MonochromeDisplay();
-// Shows what was drawn (drawing operations do this themselves).
+// Shows what was drawn now (it is shown at the next wait anyway).
 void Refresh();
+// How many times the screen was brought to the display since the program
+// started (the screen benchmark reads it).
+long PresentCount();
+
+// The next key or mouse event as it comes, without the mouse standing for
+// keys, waiting at most timeoutMs (< 0: without limit; 0: only looks). Keys
+// placed with StuffKey come first; a mouse event also counts in ReadMouse's
+// state. Event: one was delivered; Timeout: none came in time; Exhausted: no
+// input will ever come (the script of a headless screen ran out, or no
+// screen runs).
+PollResult WaitEvent(InputEvent& event, int timeoutMs);
 
 // Keys. GetKey waits for a key (mouse buttons as keys by the mouse level);
 // WaitKey first drops keys typed ahead, then waits for a key or a mouse
-// button (left gives Enter, right Esc). KeyReady looks without waiting.
+// button (left gives Enter, right Esc). KeyReady looks without waiting; a
+// look soon after one that found nothing waits a few milliseconds for input,
+// so a loop of looks does not keep the processor busy.
 uint16_t GetKey();
 uint16_t WaitKey();
 bool KeyReady();

@@ -72,11 +72,6 @@ void PutLine(int row, int col, Arms arms, uint8_t attr) {
   screen.Put(row, col, {JoinLine(screen.At(row, col).ch, arms), attr});
 }
 
-bool Drawn() {
-  detail::Present();
-  return Ok();
-}
-
 }  // namespace
 
 namespace detail {
@@ -117,7 +112,6 @@ int OpenWindow(int top, int left, int bottom, int right, int style, uint8_t bord
   St().screen.Fill(w.InnerTop(), w.InnerLeft(), w.InnerBottom(), w.InnerRight(), {' ', windowAttr});
   if (w.HasBorder()) DrawBorder(w);
   St().windows.push_back(std::move(w));
-  detail::Present();
   Ok();
   return St().windows.back().id;
 }
@@ -127,7 +121,6 @@ bool CloseWindow() {
   if (s.windows.empty()) return Fail(err::kNoWindow);
   RestoreWindow(s.windows.back());
   s.windows.pop_back();
-  detail::Present();
   return true;
 }
 
@@ -138,7 +131,6 @@ void CloseAllWindows() {
     RestoreWindow(s.windows.back());
     s.windows.pop_back();
   }
-  detail::Present();
 }
 
 int ActiveWindow() { return St().windows.empty() ? 0 : St().windows.back().id; }
@@ -165,7 +157,7 @@ bool ShadowWindow() {
   for (int r = w->top + 1; r <= w->bottom + 1; ++r)
     for (int c = w->right + 1; c <= w->right + 2; ++c) shade(r, c);
   for (int c = w->left + 2; c <= w->right; ++c) shade(w->bottom + 1, c);
-  return Drawn();
+  return Ok();
 }
 
 bool SetTitle(std::string_view text, int position, uint8_t attr) {
@@ -179,7 +171,7 @@ bool SetTitle(std::string_view text, int position, uint8_t attr) {
             : position == kTitleCentre ? w->left + 1 + (room - len) / 2
                                        : w->right - len;
   St().screen.Write(w->top, col, shown, attr);
-  return Drawn();
+  return Ok();
 }
 
 bool BorderText(Edge edge, int offset, std::string_view text, uint8_t attr) {
@@ -187,7 +179,7 @@ bool BorderText(Edge edge, int offset, std::string_view text, uint8_t attr) {
   if (!w) return false;
   if (offset < 0 || offset > w->right - w->left) return Fail(err::kCoords);
   WriteClipped(edge == Edge::Top ? w->top : w->bottom, w->left + offset, w->right, text, attr);
-  return Drawn();
+  return Ok();
 }
 
 bool PrintAt(int row, int col, std::string_view text, uint8_t attr) {
@@ -195,7 +187,7 @@ bool PrintAt(int row, int col, std::string_view text, uint8_t attr) {
   if (!w) return false;
   if (row < 0 || col < 0 || row >= w->InnerRows() || col >= w->InnerCols()) return Fail(err::kCoords);
   WriteClipped(w->InnerTop() + row, w->InnerLeft() + col, w->InnerRight(), text, attr);
-  return Drawn();
+  return Ok();
 }
 
 bool CenterLine(int row, std::string_view text, uint8_t attr) {
@@ -204,7 +196,7 @@ bool CenterLine(int row, std::string_view text, uint8_t attr) {
   if (row < 0 || row >= w->InnerRows()) return Fail(err::kCoords);
   int col = std::max(0, (w->InnerCols() - static_cast<int>(text.size())) / 2);
   WriteClipped(w->InnerTop() + row, w->InnerLeft() + col, w->InnerRight(), text, attr);
-  return Drawn();
+  return Ok();
 }
 
 bool FillRect(int top, int left, int bottom, int right, uint8_t ch, uint8_t attr) {
@@ -214,7 +206,7 @@ bool FillRect(int top, int left, int bottom, int right, uint8_t ch, uint8_t attr
     return Fail(err::kCoords);
   St().screen.Fill(w->InnerTop() + top, w->InnerLeft() + left, w->InnerTop() + bottom, w->InnerLeft() + right,
                    {ch, attr});
-  return Drawn();
+  return Ok();
 }
 
 bool ClearWindow(uint8_t attr) {
@@ -222,7 +214,7 @@ bool ClearWindow(uint8_t attr) {
   if (!w) return false;
   if (w->InnerRows() > 0 && w->InnerCols() > 0)
     St().screen.Fill(w->InnerTop(), w->InnerLeft(), w->InnerBottom(), w->InnerRight(), {' ', attr});
-  return Drawn();
+  return Ok();
 }
 
 bool HorizontalLine(int row, int style, uint8_t attr) {
@@ -237,7 +229,7 @@ bool HorizontalLine(int row, int style, uint8_t attr) {
     PutLine(r, w->right, Arms{0, 0, h, 0}, w->borderAttr);
   }
   for (int c = w->InnerLeft(); c <= w->InnerRight(); ++c) PutLine(r, c, Arms{0, 0, h, h}, attr);
-  return Drawn();
+  return Ok();
 }
 
 bool VerticalLine(int col, int top, int bottom, int style, uint8_t attr) {
@@ -254,7 +246,7 @@ bool VerticalLine(int col, int top, int bottom, int style, uint8_t attr) {
     Arms arms{onTop ? 0 : v, onBottom ? 0 : v, 0, 0};
     PutLine(w->InnerTop() + row, c, arms, onTop || onBottom ? w->borderAttr : attr);
   }
-  return Drawn();
+  return Ok();
 }
 
 bool SetWindowCursor(int row, int col) {
@@ -262,14 +254,14 @@ bool SetWindowCursor(int row, int col) {
   if (!w) return false;
   if (row < 0 || col < 0 || row >= w->InnerRows() || col >= w->InnerCols()) return Fail(err::kCoords);
   St().screen.SetCursor(w->InnerTop() + row, w->InnerLeft() + col);
-  return Drawn();
+  return Ok();
 }
 
 bool ScreenPrint(int row, int col, std::string_view text, uint8_t attr) {
   if (!detail::EnsureScreen()) return false;
   if (!St().screen.Inside(row, col)) return Fail(err::kCoords);
   WriteClipped(row, col, St().screen.Cols() - 1, text, attr);
-  return Drawn();
+  return Ok();
 }
 
 bool ScreenFill(int top, int left, int bottom, int right, uint8_t ch, uint8_t attr) {
@@ -277,7 +269,7 @@ bool ScreenFill(int top, int left, int bottom, int right, uint8_t ch, uint8_t at
   const CellScreen& s = St().screen;
   if (!s.Inside(top, left) || !s.Inside(bottom, right) || bottom < top || right < left) return Fail(err::kCoords);
   St().screen.Fill(top, left, bottom, right, {ch, attr});
-  return Drawn();
+  return Ok();
 }
 
 }  // namespace kvt::textwin

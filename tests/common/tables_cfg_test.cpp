@@ -15,6 +15,7 @@
 #include "common/colors.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
+#include "support/temp_dir.h"
 
 using namespace kvt::common;
 namespace fs = std::filesystem;
@@ -24,18 +25,14 @@ namespace {
 class TablesCfgTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("cfg_" + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = temp_.path;
     fs::create_directories(dir_ / "BAZA");
     path_ = dir_ / "BAZA" / "TABLES.CFG";  // found case-insensitively
     name_ = "baza\\Tables.cfg";
     old_ = fs::current_path();
     fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_); }
 
   void Write(const std::string& s) { std::ofstream(path_, std::ios::binary) << s; }
   std::string Read() {
@@ -50,6 +47,7 @@ class TablesCfgTest : public testing::Test {
     return s;
   }
 
+  kvt::testing::TempDir temp_;
   fs::path dir_, path_, old_;
   std::string name_;
 };
@@ -232,6 +230,18 @@ TEST_F(TablesCfgTest, FailedSaveKeepsChangedAndTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Read(), Lines(29));
+}
+
+TEST_F(TablesCfgTest, InterruptChoiceOfThePortLine) {
+  const std::pair<const char*, int> cases[] = {
+      {"1  ", -1}, {"2 4", 4}, {"1 0", 0}, {"3 3", 3}, {"1 5", -1}, {"1 4 more", 4}, {"4", -1}, {"", -1},
+  };
+  for (const auto& [line1, irq] : cases) {
+    Write(std::string(line1) + "\r\n%\r\n");
+    TablesCfg cfg(name_.c_str());
+    cfg.Load();
+    EXPECT_EQ(CfgIrqChoice(cfg), irq) << '"' << line1 << '"';
+  }
 }
 
 TEST(FormatFixed, Cases) {

@@ -14,12 +14,13 @@
 #include "dbase/call_db.h"
 #include "support/dbf_reader.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 #include "text/cp866.h"
 
 using namespace kvt::dbase;
+using kvt::testing::ReadWithDbfread;
 using kvt::testing::Slurp;
-using kvt::testing_support::ReadWithDbfread;
-using kvt::testing_support::ScratchDir;
+using kvt::testing::TempDir;
 
 namespace {
 
@@ -37,8 +38,8 @@ bool StoreCall(Database& db, int i) {
 // records a foreign reader finds; 1000 synced records take well under the
 // line time of the same download.
 TEST(Database, RecordsReadBackByDbfread) {
-  ScratchDir dir;
-  const std::string path = dir.File("ats.dbf");
+  TempDir dir;
+  const std::string path = (dir / "ats.dbf");
   ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(false)));
 
   Database db;
@@ -85,8 +86,8 @@ TEST(Database, RecordsReadBackByDbfread) {
 // A missing field and a field that is not of type C refuse the text; a record
 // that was never written does not reach the file.
 TEST(Database, RefusedFieldsLeaveNoRecord) {
-  ScratchDir dir;
-  const std::string path = dir.File("dated.dbf");
+  TempDir dir;
+  const std::string path = (dir / "dated.dbf");
   {
     DBFHandle h = DBFCreate(path.c_str());
     ASSERT_NE(h, nullptr);
@@ -111,8 +112,8 @@ TEST(Database, RefusedFieldsLeaveNoRecord) {
 // wrote in the file, counted by the header; the record it had only started is
 // not there.
 TEST(Database, WrittenRecordsSurviveAKill) {
-  ScratchDir dir;
-  const std::string path = dir.File("ats.dbf");
+  TempDir dir;
+  const std::string path = (dir / "ats.dbf");
   ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(true)));
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -148,19 +149,19 @@ TEST(Database, WrittenRecordsSurviveAKill) {
 // The DOS name is matched without regard to case, whatever the extension;
 // files that are missing or are no database are not opened.
 TEST(Database, OpenByDosNameOnly) {
-  ScratchDir dir;
-  std::filesystem::create_directories(dir.Path() / "Baza");
-  ASSERT_TRUE(CreateDatabase(dir.File("Baza/calls.Dat"), CallDatabaseFields(true)));
+  TempDir dir;
+  std::filesystem::create_directories(dir / "Baza");
+  ASSERT_TRUE(CreateDatabase((dir / "Baza/calls.Dat"), CallDatabaseFields(true)));
   Database db;
-  EXPECT_TRUE(db.Open(dir.Path().string() + "/BAZA\\CALLS.DAT"));
+  EXPECT_TRUE(db.Open(dir.path + "/BAZA\\CALLS.DAT"));
   EXPECT_TRUE(db.Close());
-  EXPECT_FALSE(std::filesystem::exists(dir.File("Baza/calls.dbf")));
+  EXPECT_FALSE(std::filesystem::exists((dir / "Baza/calls.dbf")));
 
-  EXPECT_FALSE(db.Open(dir.File("missing.dbf")));
-  std::ofstream(dir.File("text.dbf"), std::ios::binary) << "not a database, just some text\r\n";
-  EXPECT_FALSE(db.Open(dir.File("text.dbf")));
+  EXPECT_FALSE(db.Open((dir / "missing.dbf")));
+  std::ofstream((dir / "text.dbf"), std::ios::binary) << "not a database, just some text\r\n";
+  EXPECT_FALSE(db.Open((dir / "text.dbf")));
   EXPECT_FALSE(db.IsOpen());
-  EXPECT_EQ(Slurp(dir.File("text.dbf")), "not a database, just some text\r\n");
+  EXPECT_EQ(Slurp((dir / "text.dbf")), "not a database, just some text\r\n");
 }
 
 // Damaged headers are refused before anything is read or written: a record
@@ -169,8 +170,8 @@ TEST(Database, OpenByDosNameOnly) {
 // was. A file longer than its records (a record whose count never reached
 // the header) is taken, and the next record goes where the count says.
 TEST(Database, DamagedHeadersAreRefused) {
-  ScratchDir dir;
-  const std::string path = dir.File("ats.dbf");
+  TempDir dir;
+  const std::string path = (dir / "ats.dbf");
   ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(true)));
   {
     Database db;
@@ -217,8 +218,8 @@ TEST(Database, DamagedHeadersAreRefused) {
 // no part of it stays: the file ends with the counted records and the end
 // mark, so a reader that reads up to the end mark finds no half record.
 TEST(Database, RecordThatDoesNotFitLeavesNothingBehind) {
-  ScratchDir dir;
-  const std::string path = dir.File("ats.dbf");
+  TempDir dir;
+  const std::string path = (dir / "ats.dbf");
   ASSERT_TRUE(CreateDatabase(path, CallDatabaseFields(true)));
   const std::size_t empty = Slurp(path).size();  // header, end mark
   const std::size_t record = 1 + 8 + 8 + 3 + 18 + 8 + 3;
@@ -250,24 +251,24 @@ TEST(Database, RecordThatDoesNotFitLeavesNothingBehind) {
 }
 
 TEST(Database, CloseAllClosesEveryOpenDatabase) {
-  ScratchDir dir;
-  ASSERT_TRUE(CreateDatabase(dir.File("a.dbf"), CallDatabaseFields(true)));
-  ASSERT_TRUE(CreateDatabase(dir.File("b.dbf"), CallDatabaseFields(true)));
+  TempDir dir;
+  ASSERT_TRUE(CreateDatabase((dir / "a.dbf"), CallDatabaseFields(true)));
+  ASSERT_TRUE(CreateDatabase((dir / "b.dbf"), CallDatabaseFields(true)));
   Database a, b;
-  ASSERT_TRUE(a.Open(dir.File("a.dbf")));
-  ASSERT_TRUE(b.Open(dir.File("b.dbf")));
+  ASSERT_TRUE(a.Open((dir / "a.dbf")));
+  ASSERT_TRUE(b.Open((dir / "b.dbf")));
   ASSERT_TRUE(StoreCall(b, 5));
   CloseAllDatabases();
   EXPECT_FALSE(a.IsOpen());
   EXPECT_FALSE(b.IsOpen());
-  EXPECT_EQ(ReadWithDbfread(dir.File("b.dbf")).HeaderRecords, 1);
+  EXPECT_EQ(ReadWithDbfread((dir / "b.dbf")).HeaderRecords, 1);
 }
 
 // mkcalldb makes the empty database of either layout and never replaces a file.
 TEST(Mkcalldb, CreatesEmptyDatabaseAndRefusesExisting) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string bin = std::string(std::getenv("KVT_BIN_DIR")) + "/mkcalldb";
-  const std::string full = dir.File("ats.dbf"), small = dir.File("m1.dbf");
+  const std::string full = (dir / "ats.dbf"), small = (dir / "m1.dbf");
   ASSERT_EQ(std::system((bin + " '" + full + "'").c_str()), 0);
   ASSERT_EQ(std::system((bin + " --model1 '" + small + "'").c_str()), 0);
 

@@ -8,6 +8,7 @@
 
 #include "support/dbf_reader.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace kvt::testing {
 namespace mk {
@@ -52,7 +53,7 @@ TEST(Mkcalldb, Options) {
     EXPECT_EQ(r.out.rfind("usage: mkcalldb", 0) == 0, c.UsageOnStdout) << r.out;
     EXPECT_EQ(r.err.rfind("usage: mkcalldb", 0) == 0, c.UsageOnStderr) << r.err;
     EXPECT_EQ(FilesIn(dir.path), c.Files);
-    for (const std::string& f : c.Files) EXPECT_TRUE(testing_support::ReadWithDbfread(dir / f).Ok) << f;
+    for (const std::string& f : c.Files) EXPECT_TRUE(ReadWithDbfread(dir / f).Ok) << f;
   }
 }
 
@@ -71,7 +72,7 @@ TEST(Mkcalldb, KilledMidwayLeavesNoFileInItsPlace) {
   EXPECT_FALSE(std::filesystem::exists(dir / "ats.dbf"));
   const RunResult again = Mkcalldb(dir.path, {"ats.dbf"});
   EXPECT_EQ(again.status, 0) << again.err;
-  const testing_support::DbfContents db = testing_support::ReadWithDbfread(dir / "ats.dbf");
+  const DbfContents db = ReadWithDbfread(dir / "ats.dbf");
   EXPECT_TRUE(db.Ok);
   EXPECT_EQ(db.Fields.size(), 8u);
 }

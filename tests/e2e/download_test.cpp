@@ -14,7 +14,7 @@
 namespace kvt::e2e {
 namespace {
 
-using testing_support::ReadWithDbfread;
+using testing::ReadWithDbfread;
 
 std::string DataFile(const std::string& name) { return std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/" + name; }
 
@@ -95,7 +95,7 @@ std::string ExpectedPrnom(const std::string& stateFile, int mask) {
 }
 
 void ExpectDatabase(const std::string& path, const std::vector<Bytes>& calls, const Installation& at) {
-  const testing_support::DbfContents db = ReadWithDbfread(path);
+  const testing::DbfContents db = ReadWithDbfread(path);
   ASSERT_TRUE(db.Ok) << path;
   EXPECT_EQ(db.HeaderRecords, static_cast<int>(calls.size()));
   ASSERT_EQ(db.Records.size(), calls.size());

@@ -9,12 +9,14 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 #include "text/cp866.h"
 
 namespace kvt::e2e {
@@ -31,6 +33,12 @@ using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
 inline std::string Utf8(const std::string& cp866) { return text::ToUtf8(cp866); }
+
+// Standard error of a run without its dated line on what the download stored.
+inline std::string WithoutDownloadLine(const std::string& err) {
+  static const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d Stnserv: загрузка [^\n]*\n)");
+  return std::regex_replace(err, line, "");
+}
 
 // "89 1C 7D" (with # comments) to bytes; false for anything else.
 inline bool ParseHex(const std::string& line, Bytes& out) {

@@ -50,7 +50,7 @@ const KindCase kKinds[] = {
 Strings StoredRecords(const std::string& dir, const KindCase& k) {
   Strings stored;
   if (k.Kind == 1) {
-    const testing_support::DbfContents db = testing_support::ReadWithDbfread(dir + "/baza/ats.dbf");
+    const testing::DbfContents db = testing::ReadWithDbfread(dir + "/baza/ats.dbf");
     EXPECT_TRUE(db.Ok);
     EXPECT_EQ(db.HeaderRecords, static_cast<int>(db.Records.size()));
     for (const auto& fields : db.Records) {

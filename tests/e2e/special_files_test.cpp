@@ -84,20 +84,23 @@ TEST(SpecialFiles, ListingIntoAFifoWithAReader) {
 }
 
 // Outputs that cannot be taken end the run at once with the output's open
-// error, before anything is fetched.
+// error, before anything is fetched; a FIFO is never opened for reading and
+// writing, which would stand in for its missing reader.
 TEST(SpecialFiles, OutputsRefusedAtOnce) {
+  const char* kNoReader =
+      "Stnserv: не открыть kvt_dat.txt: No such device or address; у канала FIFO нет читателя: сначала запустите "
+      "программу, которая его читает\n";
   struct Case {
     const char* Kind;
     const char* Out;  // made a FIFO without a reader
     int Status;
     const char* Message;
-    const char* Reason;  // on standard error, "" for none
+    const char* Reason;  // on standard error
   } cases[] = {
-      {"/b:3", "kvt_dat.txt", 31, "\nStnserv -- Не открыть файл kvt_dat.txt\n",
-       "kvt_dat.txt: файл не открыт: No such device or address\n"},
-      {"/b:2", "kvt_dat.txt", 31, "\nStnserv -- Не открыть файл kvt_dat.txt\n",
-       "kvt_dat.txt: файл не открыт: No such device or address\n"},
-      {"/b:1", "ats.dbf", 41, "\nStnserv -- Ошибка открытия базы ats.dbf\n", ""},
+      {"/b:3", "kvt_dat.txt", 31, "\nStnserv -- Не открыть файл kvt_dat.txt\n", kNoReader},
+      {"/b:2", "kvt_dat.txt", 31, "\nStnserv -- Не открыть файл kvt_dat.txt\n", kNoReader},
+      {"/b:1", "ats.dbf", 41, "\nStnserv -- Ошибка открытия базы ats.dbf\n",
+       "Stnserv: не открыть ats.dbf: база должна быть обычным файлом\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Kind);
@@ -108,7 +111,7 @@ TEST(SpecialFiles, OutputsRefusedAtOnce) {
     const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", c.Kind, std::string("/o:") + c.Out}, kQuickMs);
     EXPECT_EQ(r.status, c.Status) << r.out << r.err;
     EXPECT_EQ(r.out, c.Message);
-    EXPECT_EQ(r.err, c.Reason);
+    EXPECT_EQ(WithoutDownloadLine(r.err), c.Reason);
     ASSERT_EQ(x.Stop(), 0);
     EXPECT_EQ(x.Kept(), x.Original());
     const Strings requests = x.Requests();

@@ -17,6 +17,7 @@
 #include "support/dbf_reader.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace kvt::faults {
 
@@ -145,7 +146,7 @@ inline Strings TextRecords(int16_t kind, const std::string& text) {
 // The records in the output file of one run, in the form of ExpectedRecords.
 inline Strings StoredRecords(int16_t kind, const std::string& path) {
   if (kind == stnserv::OUT_DBASE) {
-    const testing_support::DbfContents c = testing_support::ReadWithDbfread(path);
+    const testing::DbfContents c = testing::ReadWithDbfread(path);
     EXPECT_TRUE(c.Ok) << path;
     EXPECT_EQ(c.HeaderRecords, static_cast<int>(c.Records.size()));
     Strings out;

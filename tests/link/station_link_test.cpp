@@ -11,6 +11,7 @@
 
 #include "clock/fake_clock.h"
 #include "clock/ticks.h"
+#include "link/protocol.h"
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
 #include "text/cp866.h"
@@ -184,6 +185,34 @@ TEST(StationLink, RepetitionsAfterFailedAnswers) {
   }
 }
 
+// The reason of a failed answer is kept with the port until the next
+// operation succeeds.
+TEST(StationLink, FailureReasons) {
+  const struct {
+    const char* fault;
+    FailureKind kind;
+  } cases[] = {
+      {"silence:84:1:0", FailureKind::Timeout},
+      {"lengthonly:84:1:0", FailureKind::Timeout},
+      {"checksum:84:1:0", FailureKind::BadChecksum},
+      {"vanish:84", FailureKind::LineGone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Rig rig;
+    ASSERT_EQ(rig.link.Identify(), 16);
+    EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::None);
+    rig.Fault(c.fault);
+    EXPECT_EQ(rig.link.SelectStation(1), -1);
+    EXPECT_EQ(rig.link.LastFailure().Kind, c.kind);
+    EXPECT_EQ(rig.link.LastFailure().Port, "COM1");
+    if (c.kind != FailureKind::LineGone) {
+      EXPECT_EQ(rig.link.SetStationClock(), 0);
+      EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::None);
+    }
+  }
+}
+
 TEST(StationLink, QueryRepeatsTwoByteCommands) {
   Identity id;
   id.Model = 2;
@@ -195,6 +224,88 @@ TEST(StationLink, QueryRepeatsTwoByteCommands) {
   EXPECT_EQ(rig.Requests(), (Strings{"00", "01", "4001", "4001"}));
   EXPECT_EQ(rig.link.Buffer()[0], 0xAA);  // entry 0: 200 as nibble code 02 AA, low byte first
   EXPECT_EQ(rig.link.Buffer()[1], 0x02);
+}
+
+// The name after the fixed part of the identification: up to its zero byte,
+// at most 19 characters, cut where the answer ends.
+TEST(StationLink, StationNameFromTheIdentification) {
+  const struct {
+    const char* sent;
+    int idLength;  // -1: the whole answer
+    const char* kept;
+  } cases[] = {
+      {"", -1, ""},
+      {"Центр", -1, "Центр"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", -1, "ABCDEFGHIJKLMNOPQRS"},
+      {"ABCDEFGHIJ", 20, "ABCD"},  // no zero byte: the answer's end ends it
+      {"ABCDEFGHIJ", 12, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    Identity id;
+    id.Name = text::FromUtf8(c.sent);
+    Rig rig(id);
+    rig.core.SetIdentificationLength(c.idLength);
+    rig.link.StationName = "old";
+    ASSERT_GT(rig.link.Identify(), 0);
+    EXPECT_EQ(text::ToUtf8(rig.link.StationName), c.kept);
+  }
+}
+
+TEST(StationLink, SelectStationThenItsNumberTable) {
+  Identity id;
+  id.Model = 2;
+  id.Flags = 0x03;
+  Rig rig(id);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  EXPECT_EQ(rig.link.SelectStation(1), 0);
+  EXPECT_EQ(rig.core.SelectedStation(), 1);
+  const sim::Bytes& numbers = rig.core.Tables().Numbers(1);
+  ASSERT_EQ(rig.link.ReadNumberTable(), static_cast<int>(numbers.size()));
+  EXPECT_EQ(sim::Bytes(rig.link.Buffer(), rig.link.Buffer() + numbers.size()), numbers);
+  EXPECT_EQ(rig.Requests(), (Strings{"00", "01", "84", "4001"}));
+  EXPECT_EQ(rig.core.Log()[rig.core.Log().size() - 2].Data, sim::Bytes{0x01});
+}
+
+// A record read answers the table; a write goes out as read code + 0x80 with
+// its data keyed and trailing zeros dropped, and succeeds only on an empty
+// answer.
+TEST(StationLink, TableRecordReadAndWrite) {
+  namespace p = protocol;
+  Identity id;
+  id.Key = 0x77;
+  Rig rig(id);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  const uint8_t code = p::ExtensionCode(1);
+  const uint8_t record[] = {0x01, 0x00, 0x04, 0x00, 0x03, 0x12, 0x30, 0x00, 0x00};
+  EXPECT_EQ(rig.link.WriteTable(code, record, sizeof record), 0);
+  const sim::LogEntry& sent = rig.core.Log().back();
+  EXPECT_EQ(sent.Command, 0xA1);
+  EXPECT_EQ(sent.Data, (sim::Bytes{0x01, 0x00, 0x04, 0x00, 0x03, 0x12, 0x30}));
+
+  const int n = rig.link.ReadTable(code);
+  ASSERT_EQ(n, p::extension::kPhonebook + p::kNumbersInGroup + 1);  // the fixed part of version 12.2
+  EXPECT_EQ(sim::Bytes(rig.link.Buffer(), rig.link.Buffer() + 7),
+            (sim::Bytes{0x01, 0x00, 0x04, 0x00, 0x03, 0x12, 0x30}));
+  EXPECT_EQ(rig.link.Buffer()[n], 0);
+
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::None);
+  // Failures: an acknowledgement carrying data, a table that is read only,
+  // a table the exchange does not have (no answer: all attempts), and codes
+  // that are no table request (not sent at all).
+  rig.Fault("nonempty:89");
+  const uint8_t timers[p::kTimerBytes] = {0, 0, 8, 0};
+  EXPECT_EQ(rig.link.WriteTable(p::kTimerValues, timers, sizeof timers), -1);
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::UnexpectedAnswer);
+  EXPECT_EQ(rig.link.WriteTable(p::kTimerSteps, timers, sizeof timers), -1);
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::Timeout);
+  EXPECT_EQ(rig.link.ReadTable(p::TrunkCode(id.Trunks)), -1);
+  EXPECT_EQ(rig.link.ReadTable(p::kExtensionFirst + p::kMaxExtensions), -1);
+  EXPECT_EQ(rig.link.WriteTable(p::kTimerValues | p::kWriteFlag, timers, 4), -1);
+  EXPECT_EQ(rig.link.ReadTable(p::kIdentify), -1);
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::BadRequest);
+  const Strings requests = rig.Requests();
+  EXPECT_EQ(Strings(requests.begin() + 4, requests.end()), (Strings{"89", "88", "88", "88", "1E", "1E", "1E"}));
 }
 
 TEST(StationLink, EmptyAnswerClearsTheBuffer) {
@@ -373,11 +484,13 @@ TEST(StationLink, NoPortTimesOutEveryExchange) {
   EXPECT_EQ(link.Identify(), -1);
   // Without a line the time-out stays at one tick: a byte is late after two.
   EXPECT_EQ(fake.NowUs(), 110000);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "COM2 (/nonexistent/tty): " + text::ToUtf8("порт не открыт"_cp) + ": No such file or directory\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(text::ToUtf8(DescribeFailure(link.LastFailure())),
+            "COM2 (/nonexistent/tty): порт не открыт: No such file or directory");
   EXPECT_FALSE(link.PortOpen());
   EXPECT_EQ(link.Query(0x01), -1);
   EXPECT_EQ(link.Exchange(0x85, nullptr, 0), -1);
+  EXPECT_EQ(link.LastFailure().Kind, FailureKind::NoDevice);
   EXPECT_EQ(irq, 0x0B);
   unsetenv("KVT_COM2");
 }

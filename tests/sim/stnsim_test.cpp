@@ -19,6 +19,7 @@
 #include "link/station_link.h"
 #include "sim/call_records.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 #include "text/cp866.h"
 
 namespace kvt::sim {

@@ -18,7 +18,7 @@
 #include "stnserv/record_lines.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 using Strings = std::vector<std::string>;
 
 namespace {

@@ -9,7 +9,7 @@
 #include "serv_rig.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 
 TEST(Prnom, HardwareNumbers) {
   struct Case {

@@ -23,8 +23,9 @@
 #include "stnserv/stnserv.h"
 #include "support/dbf_reader.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 
-namespace kvt::testing_support {
+namespace kvt::testing {
 
 using kvt::testing::CrLfLines;
 using kvt::testing::Slurp;
@@ -40,7 +41,7 @@ struct ServRig {
   // stationCount as the start-up derives it from the identification.
   ServRig(uint8_t model, uint8_t flags, int16_t stationCount) : core(ExchangeOf(model, flags)) {
     previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
+    std::filesystem::current_path(dir.path);
     cfg.Changed = false;
     link.UsePort(std::make_unique<sim::LoopbackPort>(core));
     s.StationCount = stationCount;
@@ -75,7 +76,7 @@ struct ServRig {
   }
   std::string Golden(const std::string& file) const { return Slurp(SourceDir() + "/tests/stnserv/data/" + file); }
 
-  ScratchDir dir;
+  TempDir dir;
   std::filesystem::path previous;
   common::ErrReport err{true};
   common::CmdLineOpts opts;
@@ -83,7 +84,7 @@ struct ServRig {
   common::ColorSets colors;
   sim::SimCore core;
   link::StationLink link{opts.PortIndex, opts.Retries, opts.Irq, opts.Speed};
-  stnserv::Stnserv s{err, opts, link, cfg, colors, 0, 0, {}, 0, false, {}, 0, {}};
+  stnserv::Stnserv s{err, opts, link, cfg, colors, 0, 0, 0, false, {}, 0, {}};
 };
 
-}  // namespace kvt::testing_support
+}  // namespace kvt::testing

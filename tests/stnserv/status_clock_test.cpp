@@ -7,7 +7,7 @@
 #include "text/cp866.h"
 
 using namespace kvt;
-using namespace kvt::testing_support;
+using namespace kvt::testing;
 
 namespace {
 
@@ -45,7 +45,6 @@ TEST(StatusLine, ShownOnTheConsole) {
   rig.core.MutableId().Name = "Центр"_cp;
   rig.core.MutableId().FactoryNumber = 5;
   ASSERT_TRUE(rig.Identify());
-  rig.s.StationName = "Центр"_cp;
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(stnserv::ShowStatus(rig.s, true));
   std::string out = ::testing::internal::GetCapturedStdout();

@@ -9,16 +9,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/dbf_reader.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using kvt::stnserv::TextFile;
 using kvt::testing::Slurp;
-using kvt::testing_support::ScratchDir;
+using kvt::testing::TempDir;
 
 TEST(TextFile, AppendKeepsOldLines) {
-  ScratchDir dir;
-  const std::string path = dir.File("kvt_dat.txt");
+  TempDir dir;
+  const std::string path = (dir / "kvt_dat.txt");
   std::ofstream(path, std::ios::binary) << "old 1\r\nold 2\r\nold 3\r\n";
   TextFile f;
   ASSERT_TRUE(f.Open(path, true));
@@ -28,9 +28,9 @@ TEST(TextFile, AppendKeepsOldLines) {
 }
 
 TEST(TextFile, OpenAndWriteFailures) {
-  ScratchDir dir;
+  TempDir dir;
   TextFile f;
-  EXPECT_FALSE(f.Open(dir.File("no/such/dir.txt"), true));
+  EXPECT_FALSE(f.Open((dir / "no/such/dir.txt"), true));
   EXPECT_FALSE(f.WriteLine("x"));
   ASSERT_TRUE(f.Open("/dev/full", false));
   EXPECT_FALSE(f.WriteLine("x"));
@@ -39,8 +39,8 @@ TEST(TextFile, OpenAndWriteFailures) {
 // On a full disk (here: a file-size limit) the line that does not fit leaves
 // nothing of itself: the file ends with the last whole line.
 TEST(TextFile, LineThatDoesNotFitIsCutOffAgain) {
-  ScratchDir dir;
-  const std::string path = dir.File("kvt_dat.txt");
+  TempDir dir;
+  const std::string path = (dir / "kvt_dat.txt");
   std::ofstream(path, std::ios::binary) << "earlier\r\n";
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -85,8 +85,8 @@ TEST(TextFile, LastWantedLine) {
   const auto wanted = [](const std::string& line) { return !line.empty() && line[0] != ' '; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text.substr(0, 40));
-    ScratchDir dir;
-    const std::string path = dir.File("kvt_dat.txt");
+    TempDir dir;
+    const std::string path = (dir / "kvt_dat.txt");
     std::ofstream(path, std::ios::binary) << c.Text;
     TextFile f;
     ASSERT_TRUE(f.Open(path, true));

@@ -1,5 +1,5 @@
 // Reading a dBASE file back through a reader that is not ours (dbfread under
-// the system's Python), and a scratch directory for files written by tests.
+// the system's Python).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace kvt::testing_support {
+namespace kvt::testing {
 
 struct DbfField {
   std::string Name;
@@ -70,33 +70,4 @@ inline DbfContents ReadWithDbfread(const std::string& path) {
   return c;
 }
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    static int made = 0;
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() /
-            ("kvt_" + std::to_string(getpid()) + "_" + std::to_string(++made) + "_" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-}  // namespace kvt::testing_support
+}  // namespace kvt::testing

@@ -27,19 +27,6 @@ inline long NowMsec() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-// A temporary folder, removed with what is in it.
-struct TempDir {
-  TempDir() {
-    char tmpl[] = "/tmp/kvt-test-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
-
 struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   std::string cwd;                                       // working directory ("" = this one)

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 extern char** environ;
 
 namespace kvt::testing {
@@ -154,7 +156,7 @@ class TmuxSession {
   // Runs tmux on this session's server; output (if wanted) and exit status.
   int Tmux(std::vector<std::string> args, std::string* out = nullptr) {
     args.insert(args.begin(), {"tmux", "-u", "-L", socket_});
-    return Run(args, out, {"TMUX_TMPDIR=" + dir_.string()});
+    return Run(args, out, {"TMUX_TMPDIR=" + dir_.path});
   }
 
  private:
@@ -163,22 +165,20 @@ class TmuxSession {
       error_ = "tmux is not installed";
       return;
     }
-    char pattern[] = "/tmp/kvt-tmux-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    if (dir_.path.empty()) {
       error_ = "no temporary directory";
       return;
     }
-    dir_ = pattern;
     socket_ = "kvt" + std::to_string(getpid());
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g remain-on-exit on\nset -g default-terminal "
                                       << options_.term << "\nset -g escape-time 0\n";
     std::vector<std::string> args = {
-        "-f", (dir_ / "tmux.conf").string(), "new-session", "-d", "-s", "main", "-x", std::to_string(options_.cols),
+        "-f", dir_ / "tmux.conf",           "new-session", "-d", "-s", "main", "-x", std::to_string(options_.cols),
         "-y", std::to_string(options_.rows)};
     if (!options_.cwd.empty()) args.insert(args.end(), {"-c", options_.cwd});
     for (const auto& [k, v] : options_.env) args.insert(args.end(), {"-e", k + "=" + v});
-    args.push_back(command + "\necho $? > '" + (dir_ / "status.new").string() + "' && mv '" +
-                   (dir_ / "status.new").string() + "' '" + (dir_ / "status").string() + "'");
+    args.push_back(command + "\necho $? > '" + dir_ / "status.new" + "' && mv '" + dir_ / "status.new" + "' '" +
+                   dir_ / "status" + "'");
     if (Tmux(args) != 0) {
       error_ = "tmux new-session failed";
       return;
@@ -206,10 +206,6 @@ class TmuxSession {
         Poll(2000, [&] { return Ended(serverPid_); });
       }
       serverPid_ = 0;
-    }
-    if (!dir_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(dir_, ec);
     }
   }
 
@@ -341,7 +337,7 @@ class TmuxSession {
   }
 
   Options options_;
-  std::filesystem::path dir_;
+  TempDir dir_;  // the server's socket, configuration and the command's status
   std::string socket_;
   pid_t serverPid_ = 0;
   std::string error_;

@@ -74,7 +74,7 @@ TEST(ErrorBox, CyrillicTextAndNoScript) {
 TEST(ErrorBox, NothingWithoutAScreen) {
   tw::UseTerminal();
   // Tests run without a terminal on standard input and output (ctest): no screen can start.
-  if (tw::TerminalAvailable()) GTEST_SKIP() << "running on a terminal";
+  if (tw::ScreenAvailable()) GTEST_SKIP() << "running on a terminal";
   tw::ErrorBox("x");
   EXPECT_FALSE(tw::ScreenActive());
 }

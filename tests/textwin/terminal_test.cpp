@@ -88,18 +88,49 @@ TEST(Terminal, KeysArriveAsBiosCodes) {
   EXPECT_TRUE(t.WaitFor("result: done")) << t.Text();
 }
 
-TEST(Terminal, TooSmallShowsAMessageAndAResizeRedraws) {
+// The keys window covers rows 5..9 and columns 10..50: it needs 51 x 10.
+TEST(Terminal, SmallTerminalShowsWhatFitsElseTheSizeNeeded) {
   REQUIRE_TMUX();
-  TmuxSession t(Tool() + " keys");
+  TmuxSession::Options options;
+  options.rows = 24;
+  TmuxSession t(Tool() + " keys", options);
   ASSERT_TRUE(t.Started()) << t.Error();
   ASSERT_TRUE(t.WaitFor("Keys")) << t.Text();
-  t.Resize(70, 20);
-  EXPECT_TRUE(t.WaitFor("Terminal too small: at least 80 x 25 needed")) << t.Text();
-  t.SendText("a");  // not taken while the screen cannot be shown
-  t.Resize(80, 25);
+  EXPECT_EQ(t.Text().find("too small"), std::string::npos) << "80 x 24 holds the window\n" << t.Text();
+  t.Resize(51, 10);
+  t.SendText("b");
+  EXPECT_TRUE(t.WaitFor("key 3062")) << "the exact size still shows it\n" << t.Text();
+  t.Resize(50, 10);
+  EXPECT_TRUE(t.WaitFor("At least 51 x 10 needed")) << t.Text();
+  EXPECT_TRUE(t.WaitFor("Ctrl-C")) << "says how to leave\n" << t.Text();
+  t.SendText("a");  // not taken while the window cannot be shown
+  t.Resize(80, 24);
   EXPECT_TRUE(t.WaitFor("Keys")) << t.Text();
   EXPECT_TRUE(t.WaitGone("too small")) << t.Text();
   EXPECT_EQ(t.Text().find("key 1E61"), std::string::npos) << t.Text();
+  t.SendKeys({"Escape", "Escape"});
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST(Terminal, CtrlCEndsTheProgramAndGivesTheTerminalBack) {
+  REQUIRE_TMUX();
+  TmuxSession::Options options;
+  options.cols = 40;
+  options.rows = 8;
+  // The shell catches SIGINT so that it goes on after the program to report.
+  TmuxSession t("trap true INT; " + Tool() +
+                    " keys; echo status $?; stty -a | tr ' ' '\\n' | grep -x -e -icanon -e icanon -e -echo -e echo",
+                options);
+  ASSERT_TRUE(t.Started()) << t.Error();
+  ASSERT_TRUE(t.WaitFor("Terminal too small: 40 x 8")) << t.Text();
+  t.SendKeys({"C-c"});
+  ASSERT_TRUE(t.WaitFor("status")) << t.AllText();
+  ASSERT_TRUE(t.WaitFor("echo")) << t.AllText();
+  const std::string all = "\n" + t.AllText();
+  auto has = [&](const std::string& line) { return all.find("\n" + line + "\n") != std::string::npos; };
+  EXPECT_TRUE(has("status 130")) << "ended as SIGINT ends a program\n" << all;
+  EXPECT_TRUE(has("icanon")) << "line editing is back\n" << all;
+  EXPECT_TRUE(has("echo")) << "echo is back\n" << all;
 }
 
 TEST(Terminal, MenuByKeysAndByMouse) {

@@ -142,7 +142,9 @@ TEST(ScreenLifecycle, HeadlessStartsAndEnds) {
   EXPECT_EQ(tw::ScreenRows(), 30);
   EXPECT_EQ(tw::ScreenCols(), 100);
   ASSERT_NE(tw::OpenWindow(1, 1, 3, 10, 0, 0x1F, 0x1F), 0);
-  EXPECT_EQ(h.Shown().At(1, 1).ch, 0xDA) << "drawing is shown at once";
+  EXPECT_NE(h.Shown().At(1, 1).ch, 0xDA) << "drawing alone changes only the virtual screen";
+  tw::Refresh();
+  EXPECT_EQ(h.Shown().At(1, 1).ch, 0xDA) << "Refresh shows it";
   tw::EndScreen();
   EXPECT_FALSE(tw::ScreenActive());
   EXPECT_EQ(tw::WindowCount(), 0);

@@ -1,0 +1,29 @@
+// The command line as the programs read it: arguments arrive in the user's
+// charset (UTF-8) and the programs work in CP866.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvt::common {
+
+class ProgramArgs {
+ public:
+  ProgramArgs(int argc, const char* const* argv);
+  ProgramArgs(const ProgramArgs&) = delete;
+  ProgramArgs& operator=(const ProgramArgs&) = delete;
+
+  int Argc() const { return static_cast<int>(texts_.size()); }
+  // CP866 texts, ending with a null pointer as argv does.
+  const char* const* Argv() const { return argv_.data(); }
+  // The first argument (as given, UTF-8) with characters code page 866
+  // lacks; empty when every argument has its CP866 form.
+  const std::string& Unkept() const { return unkept_; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::string unkept_;
+  std::vector<const char*> argv_;
+};
+
+}  // namespace kvt::common

@@ -1,0 +1,117 @@
+// EditTables: the menu " Коррекция  таблиц " and its sub-menu " Наведение ".
+// Each item opens its table's editor; the editors' grids are not part of
+// this program yet, so an item says so in a message box.
+#include <functional>
+
+#include "dialogs/dialogs.h"
+#include "stnprog/stnprog.h"
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::stnprog {
+
+namespace tw = textwin;
+
+namespace {
+
+constexpr int kMainCols = 25, kMainRows = 10;
+constexpr int kSubCols = 13, kSubRows = 9;
+
+constexpr uint8_t Q(const char* cp866) { return static_cast<uint8_t>(cp866[0]); }
+
+struct Item {
+  const char* text;
+  uint8_t quick;  // CP866
+};
+
+const Item kMainItems[] = {
+    {" Временных установок "_cp, Q("В"_cp)}, {"    Переадресации    "_cp, Q("П"_cp)},
+    {"    Параметров СЛ    "_cp, Q("а"_cp)}, {"      Наведения      "_cp, Q("Н"_cp)},
+    {"    Установок АЛ     "_cp, Q("У"_cp)}, {"    Общих номеров    "_cp, Q("О"_cp)},
+    {"Охранной сигнализации"_cp, Q("х"_cp)}, {"        Выход        "_cp, Q("ы"_cp)},
+};
+const Item kSubItems[] = {
+    {"  СЛ1  "_cp, Q("1")}, {"  СЛ2  "_cp, Q("2")}, {"  СЛ3  "_cp, Q("3")},      {"  СЛ4  "_cp, Q("4")},
+    {"  СЛ5  "_cp, Q("5")}, {"  СЛ6  "_cp, Q("6")}, {"Домофона "_cp, Q("Д"_cp)}, {" Выход "_cp, Q("В"_cp)},
+};
+constexpr int kNavItem = 3, kExitItem = 7;
+
+tw::MenuAttrs Attrs(const common::MenuColors& c) {
+  return {static_cast<uint8_t>(c.Text), static_cast<uint8_t>(c.Hot), static_cast<uint8_t>(c.NoSel),
+          static_cast<uint8_t>(c.Bar)};
+}
+
+// The editor of a table (the grids come with the table editors).
+void OpenEditor(Stnprog& p) { dialogs::AttnBox("Редактор таблицы пока не подключен"_cp, &p.Colors.BoxBlue); }
+
+[[noreturn]] void MenuFailed(Stnprog& p) {
+  tw::CloseWindow();
+  p.Err.SetErr("EditTables", common::ERR_CXL, "");
+  ExitStnprog();
+}
+
+bool OpenMenuWindow(int top, int left, int bottom, int right, const common::MenuColors& c, const char* title) {
+  return tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
+                        static_cast<uint8_t>(c.Window)) &&
+         tw::SetTitle(title, tw::kTitleCentre, static_cast<uint8_t>(c.Border));
+}
+
+// Which sub-menu items can be chosen: trunk lines 5 and 6 by the exchange's
+// trunk lines, the intercom's table only when it has one.
+bool SubItemSelectable(const Stnprog& p, int item) {
+  if (item == 4) return p.Link.Trunks >= 5;
+  if (item == 5) return p.Link.Trunks >= 6;
+  if (item == 6) return (p.Link.StationFlags & 1) != 0;
+  return true;
+}
+
+// Runs a menu of eight items in the window just opened: the item's action,
+// or none for the last one (Выход), which ends the menu. Closes the window.
+void RunItems(Stnprog& p, const Item* items, int col, const common::MenuColors& c,
+              const std::function<void(int, tw::MenuItem&)>& setUp) {
+  tw::Menu menu;
+  menu.attrs = Attrs(c);
+  for (int i = 0; i < 8; ++i) {
+    tw::MenuItem item;
+    item.row = i + 1;
+    item.col = col;
+    item.text = items[i].text;
+    item.quick = items[i].quick;
+    item.tag = i + 1;
+    if (i != kExitItem) setUp(i, item);
+    menu.items.push_back(std::move(item));
+  }
+  const int tag = tw::RunMenu(menu);
+  if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) MenuFailed(p);
+  tw::CloseWindow();
+}
+
+void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
+  int top = main.top + 5, left = main.right - 6, bottom = 0, right = 0;
+  dialogs::PlaceBox(kSubCols, kSubRows, top, left, bottom, right);
+  const common::MenuColors& c = p.Colors.MenuMagenta;
+  if (!OpenMenuWindow(top, left, bottom, right, c, " Наведение "_cp)) MenuFailed(p);
+  RunItems(p, kSubItems, 3, c, [&p](int i, tw::MenuItem& item) {
+    if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
+    item.action = [&p] { OpenEditor(p); };
+  });
+}
+
+}  // namespace
+
+void EditTables(Stnprog& p) {
+  int top = -1, left = -1, bottom = 0, right = 0;
+  dialogs::PlaceBox(kMainCols, kMainRows, top, left, bottom, right);
+  const common::MenuColors& c = p.Colors.MenuCyan;
+  if (!OpenMenuWindow(top, left, bottom, right, c, " Коррекция  таблиц "_cp)) MenuFailed(p);
+  tw::WindowInfo main;
+  tw::ActiveWindowInfo(main);
+  RunItems(p, kMainItems, 2, c, [&p, main](int i, tw::MenuItem& item) {
+    if (i == kNavItem)
+      item.action = [&p, main] { NavigationMenu(p, main); };
+    else
+      item.action = [&p] { OpenEditor(p); };
+  });
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,24 @@
+// stnprog: programming of the exchange's tables.
+#include "common/program_args.h"
+#include "stnprog/stnprog.h"
+
+namespace {
+
+using namespace kvt;
+
+// The program-wide objects, built before main in this order and destroyed
+// after the exit routine in reverse: the link last restores the port.
+common::ErrReport g_err(false);
+common::CmdLineOpts g_opts;
+common::TablesCfg g_cfg("baza\\Tables.cfg");
+common::ColorSets g_colors;
+link::StationLink g_link(g_opts.PortIndex, g_opts.Retries, g_opts.Irq, g_opts.Speed);
+stnprog::Tables g_tables;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const common::ProgramArgs args(argc, argv);
+  stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}};
+  stnprog::RunStnprog(p, args.Argc(), args.Argv());
+}

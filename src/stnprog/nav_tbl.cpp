@@ -1,0 +1,112 @@
+#include "stnprog/nav_tbl.h"
+
+#include <algorithm>
+
+#include "common/format.h"
+#include "link/packed_digits.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+constexpr int kFirstNumber = 20;
+constexpr int kLastNumber = 51;
+constexpr int kMinLine = 20;
+const char* const kLabels[NavTbl::kRows] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+constexpr int kDefaults[NavTbl::kTables] = {20, 21, 22, 23, 36, 37, 20};
+
+}  // namespace
+
+const char* NavTbl::RowLabel(int r) { return kLabels[r]; }
+int NavTbl::DefaultExtension(int t) { return kDefaults[t]; }
+
+void NavTbl::Decode(int t, const uint8_t* answer, int length, int extensions) {
+  if (length <= 0) return;
+  for (int r = 0; r < kRows; ++r) {
+    const uint32_t mask = link::ReadMask(answer + 4 * r);
+    int j = 0;
+    for (int b = 0; b < 32 && b < extensions && j < kCols; ++b)
+      if (mask & (1u << b)) Cell(t, r, j++) = static_cast<int16_t>(kFirstNumber + b);
+    for (; j < kCols; ++j) Cell(t, r, j) = 0;
+  }
+}
+
+Bytes NavTbl::Encode(int t) const {
+  Bytes data(kRecordBytes, 0);
+  for (int r = 0; r < kRows; ++r) {
+    uint32_t mask = 0;
+    for (int j = 0; j < kCols; ++j) {
+      const int c = Cell(t, r, j);
+      if (c >= kFirstNumber && c <= kLastNumber) mask |= 1u << (c - kFirstNumber);
+    }
+    link::WriteMask(data.data() + 4 * r, mask);
+  }
+  return data;
+}
+
+bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
+  for (int t = 0; t < kTables; ++t) {
+    progress.Counter(t + 1, false);
+    const int n = ReadRecord(link, static_cast<uint8_t>(kFirstRequest + t));
+    if (n < 0) {
+      progress.EndMark(true);
+      return false;
+    }
+    Decode(t, link.Buffer(), n, env.Extensions);
+  }
+  progress.EndMark(false);
+  return true;
+}
+
+void NavTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
+  bool any = false;
+  for (int t = 0; t < kTables; ++t) {
+    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + t), Encode(t));
+    any |= r != WriteResult::Taken;
+    if (r == WriteResult::Silent) break;
+  }
+  if (any) failed = true;
+  progress.EndMark(any);
+}
+
+bool NavTbl::RowHoldsExtension(int t, int r) const {
+  for (int j = 0; j < kCols; ++j)
+    if (Cell(t, r, j) >= kFirstNumber && Cell(t, r, j) <= kLastNumber) return true;
+  return false;
+}
+
+void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
+  const int trunks = std::min(env.Trunks, kIntercom);
+  for (int t = 0; t < kTables; ++t) {
+    if (t >= trunks && !(t == kIntercom && env.Intercom)) continue;
+    if (!RowHoldsExtension(t, 0)) continue;
+    PutSection(out, 4, t + 1);
+    for (int r = 0; r < kRows && RowHoldsExtension(t, r); ++r) {
+      std::string line = common::Format("%02i", r);
+      for (int j = 0; j < kCols; ++j) line += common::Format(" %02i", Cell(t, r, j));
+      PutLine(out, line);
+    }
+  }
+}
+
+int NavTbl::GetFile(LineReader& in, const StationEnv& env, int number) {
+  if (number < 1 || number > kTables) return Malformed;
+  const int t = number - 1;
+  int n = 0;
+  for (int i = 0; i < kRows; ++i) {
+    n = in.ReadLine();
+    if (n < 0) return n;
+    if (n < kMinLine) return Malformed;
+    const int r = NumberAt(in.Line(), 0);
+    if (r < 0 || r >= kRows) return Malformed;
+    for (int j = 0; j < kCols; ++j) {
+      const int c = NumberAt(in.Line(), 3 + 3 * j);
+      if (c == 0) continue;
+      if (c < kFirstNumber || c > kFirstNumber + env.Extensions - 1) return Malformed;
+      Cell(t, r, j) = static_cast<int16_t>(c);
+    }
+  }
+  return n;
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,91 @@
+#include "stnprog/param_file.h"
+
+#include "common/format.h"
+#include "stnprog/param_lines.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+constexpr int kMinTrunks = 4, kMaxTrunks = 6;
+constexpr int kMinExtensions = 15, kMaxExtensions = 32;
+constexpr int kShortHeader = 9;
+constexpr std::size_t kVersionChars = 5;
+
+std::string HeaderLine(const StationEnv& env) {
+  if (env.VerMajor > 10)
+    return common::Format("%02i %03i %01i %02i %s", env.Trunks, env.Extensions, env.Intercom ? 1 : 0, env.Model,
+                          env.Version.c_str());
+  return common::Format("%02i %03i %01i", env.Trunks, env.Extensions, env.Intercom ? 1 : 0);
+}
+
+// The header's data line into env; false when a value is out of range.
+bool TakeHeader(const std::string& line, StationEnv& env) {
+  const int trunks = NumberAt(line, 0);
+  if (trunks < kMinTrunks || trunks > kMaxTrunks) return false;
+  env.Trunks = trunks;
+  const int extensions = NumberAt(line, 3);
+  if (extensions < kMinExtensions || extensions > kMaxExtensions) return false;
+  env.Extensions = extensions;
+  env.Intercom = (NumberAt(line, 7) & 1) != 0;
+  if (line.size() < kShortHeader) return true;
+  const int model = NumberAt(line, 9);
+  if (model != 1 && model != 2) return false;
+  env.Model = model;
+  const std::string version = line.size() > 12 ? line.substr(12) : "";
+  if (version.size() > kVersionChars) return false;
+  env.Version = version;
+  return env.VersionWhole() >= 10;
+}
+
+int GetSection(LineReader& in, Tables& t, const StationEnv& env) {
+  switch (in.Tt()) {
+    case 1: return in.Ppp() == 0 ? t.vr.GetFile(in) : Malformed;
+    case 2: return in.Ppp() == 0 ? t.pra.GetFile(in) : Malformed;
+    case 3: return in.Ppp() == 0 ? t.sl.GetFile(in, env) : Malformed;
+    case 4: return t.nav.GetFile(in, env, in.Ppp());
+    case 5: return t.al.GetFile(in, env, in.Ppp());
+    case 6: return t.vn.GetFile(in, in.Ppp());
+    default: return Malformed;
+  }
+}
+
+ReadOutcome Stop(int result, const LineReader& in) { return {result == ReadError ? 32 : 37, in.LineNo()}; }
+
+}  // namespace
+
+std::string RenderParamFile(const Tables& t, const StationEnv& env) {
+  std::string out;
+  PutLine(out, ";      Параметры ЦЭК Korvalis"_cp);
+  PutSection(out, 0, 0);
+  PutLine(out, HeaderLine(env));
+  t.vr.PutFile(out);
+  t.pra.PutFile(out, env);
+  t.sl.PutFile(out, env);
+  t.nav.PutFile(out, env);
+  t.al.PutFile(out, env);
+  t.vn.PutFile(out);
+  t.al.PutPhonebooks(out, env);
+  return out;
+}
+
+ReadOutcome ReadParams(std::FILE* file, Tables& t, StationEnv& env, const std::function<bool()>& afterHeader) {
+  LineReader in(file);
+  int r = in.FindSection();
+  if (r != AtSection || in.Tt() != 0 || in.Ppp() != 0) return Stop(r == ReadError ? ReadError : Malformed, in);
+  r = in.ReadLine();
+  if (r < 0) return Stop(r == ReadError ? ReadError : Malformed, in);
+  if (!TakeHeader(in.Line(), env)) return Stop(Malformed, in);
+  if (!afterHeader()) return {0, in.LineNo()};
+  for (;;) {
+    r = in.FindSection();
+    if (r == AtEnd) return {0, in.LineNo()};
+    if (r == ReadError) return Stop(r, in);
+    r = GetSection(in, t, env);
+    if (r == AtEnd) return {0, in.LineNo()};
+    if (r == Malformed || r == ReadError) return Stop(r, in);
+  }
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,120 @@
+// ReadFilParam, WriteFile and the backup: the parameter file on disk.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "common/atomic_file.h"
+#include "common/console.h"
+#include "common/dos_path.h"
+#include "common/format.h"
+#include "dialogs/dialogs.h"
+#include "stnprog/backup.h"
+#include "stnprog/param_file.h"
+#include "stnprog/stnprog.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+bool Blank(const char* name) {
+  for (; *name; ++name)
+    if (static_cast<unsigned char>(*name) > ' ') return false;
+  return true;
+}
+
+void Console(const char* cp866Text, const char* name) {
+  common::ConsoleWrite(cp866Text);
+  common::ConsoleWrite(name);
+  common::ConsoleWrite("\n");
+  common::ConsoleFlush();
+}
+
+[[noreturn]] void FileError(Stnprog& p, int code, int lineNo) {
+  p.Err.SetErr("ReadFilParam", static_cast<int16_t>(code),
+               common::Format("%s, строка %i"_cp, p.Opts.InName, lineNo).c_str());
+  ExitStnprog();
+}
+
+void CopyName(char* dest, const std::string& name) {
+  std::snprintf(dest, common::CmdLineOpts::kNameChars + 2, "%s", name.c_str());
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& dosName, const std::string& text) {
+  common::AtomicFile file(common::ResolveDosPath(dosName));
+  return file.Open() && file.Write(text.data(), text.size()) && file.Commit();
+}
+
+std::string ParamFileName(const Stnprog& p) {
+  if (!Blank(p.Opts.OutName)) return p.Opts.OutName;
+  if (!Blank(p.Opts.InName)) return p.Opts.InName;
+  return kDefaultParamFile;
+}
+
+std::string BackupName(const std::string& paramFile, long long unixSeconds) {
+  const std::size_t slash = paramFile.find_last_of("\\/");
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = paramFile.rfind('.');
+  if (dot == std::string::npos || dot < nameAt) dot = paramFile.size();
+  const std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  gmtime_r(&t, &local);  // the seconds are local time already
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "_%Y%m%d_%H%M%S", &local);
+  return paramFile.substr(0, dot) + stamp + paramFile.substr(dot);
+}
+
+bool SaveBackup(Stnprog& p, long long now) {
+  const std::string name = BackupName(ParamFileName(p), now);
+  if (ReplaceFile(name, p.AsRead)) return true;
+  p.Err.SetErr("SaveBackup", common::ERR_FILE_ACCESS, name.c_str());
+  p.Err.ReportErr();
+  return false;
+}
+
+void ReadFilParam(Stnprog& p) {
+  if (!p.Dialog()) Console("Ввод данных из файла "_cp, p.Opts.InName);
+  std::FILE* file = std::fopen(common::ResolveDosPath(p.Opts.InName).c_str(), "rb");
+  if (!file) FileError(p, common::ERR_FILE_READ, 0);
+  StationEnv env = p.Env();
+  bool lost = false;
+  const ReadOutcome r = ReadParams(file, p.T, env, [&] {
+    p.ApplyEnv(env);
+    if (p.Opts.OptN == 0) return true;
+    lost = p.Link.Identify() < 0;
+    env = p.Env();
+    return !lost;
+  });
+  std::fclose(file);
+  if (lost) {
+    p.Err.SetErr("ReadFilParam", common::ERR_COM, ": статус"_cp);
+    ExitStnprog();
+  }
+  p.ApplyEnv(env);
+  if (r.Code != 0) FileError(p, r.Code, r.LineNo);
+}
+
+void WriteFile(Stnprog& p) {
+  if (Blank(p.Opts.OutName)) CopyName(p.Opts.OutName, Blank(p.Opts.InName) ? kDefaultParamFile : p.Opts.InName);
+  if (p.Dialog()) {
+    const int r = dialogs::AskFilNam("Имя файла хранения параметров :"_cp, p.Opts.OutName, kNameChars,
+                                     p.Colors.BoxGreyWhite, p.Colors.MenuBlue, ".DAT", p.Err, 'w');
+    if (r == 2) return;
+    if (r != 0) {
+      p.Err.SetErr("WriteFile", common::ERR_CXL, nullptr);
+      ExitStnprog();
+    }
+  } else {
+    Console("Сохранение данных в файле "_cp, p.Opts.OutName);
+  }
+  if (!ReplaceFile(p.Opts.OutName, RenderParamFile(p.T, p.Env()))) {
+    p.Err.SetErr("WriteFile", common::ERR_FILE_ACCESS, p.Opts.OutName);
+    p.Err.ReportErr();
+    return;
+  }
+  if (p.CfgRead) p.Cfg.SetLine(2, p.Opts.OutName);
+}
+
+}  // namespace kvt::stnprog

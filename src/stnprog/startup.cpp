@@ -1,0 +1,158 @@
+// The start-up of the programming program, in its order, and the exit routine.
+#include <algorithm>
+#include <cstring>
+
+#include "appshell/program_shell.h"
+#include "dialogs/dialogs.h"
+#include "stnprog/stnprog.h"
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+Stnprog* g_prog = nullptr;
+
+// Exit step 1: the settings, written only when a line changed. The shell
+// then closes the windows and the terminal; files are open only inside the
+// routines that use them.
+void SaveSettings() {
+  if (g_prog) g_prog->Cfg.Save();
+}
+
+bool Blank(const char* text) {
+  for (; *text; ++text)
+    if (static_cast<unsigned char>(*text) > ' ') return false;
+  return true;
+}
+
+void CopyName(char* dest, const char* name) { std::snprintf(dest, common::CmdLineOpts::kNameChars + 2, "%s", name); }
+
+// Steps 7 and 9-10: the main frame; the settings' parameter file and interrupt.
+void StartScreen(Stnprog& p) {
+  if (!p.Dialog()) return;
+  if (!dialogs::MainBox("Программирование ЦЭК Р20/Р38"_cp, BannerText(), p.Colors.BoxBlue, p.Err)) ExitStnprog();
+  textwin::EnableMouse(true);
+  textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
+}
+
+void TakeSettings(Stnprog& p) {
+  p.CfgRead = p.Cfg.Load();
+  if (Blank(p.Opts.InName)) {
+    if (p.CfgRead)
+      CopyName(p.Opts.InName, p.Cfg.Line(2));
+    else if (p.Opts.OptI)
+      CopyName(p.Opts.InName, kDefaultParamFile);
+  }
+  const char* line1 = p.Cfg.Line(1);
+  if (p.Opts.Irq == 255 && p.CfgRead && std::strlen(line1) >= 3 && std::strchr("034", line1[2]))
+    p.Opts.Irq = static_cast<uint8_t>(line1[2] - '0');
+}
+
+void AskNomPort(Stnprog& p) {
+  if (p.Opts.OptN < 0) {
+    if (p.Dialog()) {
+      const int port = dialogs::AskPort(p.Colors.BoxGreyWhite);
+      if (port < 0) {
+        p.Err.SetErr("AskNomPort", common::ERR_CXL, ": ask_nport");
+        ExitStnprog();
+      }
+      p.Opts.OptN = static_cast<int16_t>(port);
+      if (port > 0) p.Opts.PortIndex = static_cast<uint8_t>(port - 1);
+    } else {
+      p.Opts.OptN = 0;
+    }
+  }
+  if (p.Opts.OptN == 0) {
+    p.Link.Trunks = 6;
+    p.Link.Extensions = 32;
+    p.T.sl.Rows = SlTbl::kRows;
+    return;
+  }
+  if (p.Link.Identify() < 0) {
+    p.Err.SetErr("AskNomPort", common::ERR_COM, ": статус"_cp);
+    ExitStnprog();
+  }
+  p.T.sl.Rows = std::min<int>(p.Link.Trunks, SlTbl::kRows);
+}
+
+// Step 12: batch mode needs a port or both file names.
+void CheckGiven(Stnprog& p) {
+  if (p.Dialog()) return;
+  const uint16_t g = p.Opts.Given;
+  if (g == 0 || g == common::GIVEN_OUTNAME || g == common::GIVEN_INNAME) {
+    p.Err.SetCode(common::ERR_CMDLINE);
+    ExitStnprog();
+  }
+}
+
+void CheckStation(Stnprog& p) {
+  if (p.Link.Model == 1 && p.VerMajor >= 10) return;
+  p.Err.ResetPlace();
+  p.Err.ClearMsg();
+  p.Err.SetDetail(p.Link.Model != 1 ? "- Программа работает только с Р20 и Р38"_cp
+                                    : "- Программа работает с версией ПО не ниже 10.0"_cp);
+  p.Err.SetCode(common::ERR_END);
+  p.Err.ReportErr();
+  ExitStnprog();
+}
+
+void AskInputFile(Stnprog& p) {
+  if (!p.Dialog() || !p.Opts.OptI) return;
+  const int r = dialogs::AskFilNam("Имя файла параметров :"_cp, p.Opts.InName, kNameChars, p.Colors.BoxGreyWhite,
+                                   p.Colors.MenuBlue, ".DAT", p.Err, 'r');
+  if (r == 0) return;
+  if (r == 2) {
+    p.Opts.OptI = 0;
+    return;
+  }
+  p.Err.SetErr("AskInputFile", static_cast<int16_t>(r), nullptr);
+  ExitStnprog();
+}
+
+}  // namespace
+
+StationEnv Stnprog::Env() const {
+  StationEnv e;
+  e.Trunks = std::min<int>(Link.Trunks, SlTbl::kRows);
+  e.Extensions = std::min<int>(Link.Extensions, AlTbl::kRecords);
+  e.Intercom = (Link.StationFlags & 1) != 0;
+  e.Model = Link.Model;
+  e.Version = Link.Version;
+  e.VerNum = VerNum;
+  e.VerMajor = VerMajor;
+  return e;
+}
+
+void Stnprog::ApplyEnv(const StationEnv& e) {
+  Link.Trunks = static_cast<uint8_t>(e.Trunks);
+  Link.Extensions = static_cast<uint8_t>(e.Extensions);
+  Link.StationFlags = static_cast<uint8_t>((Link.StationFlags & ~1u) | (e.Intercom ? 1u : 0u));
+  Link.Model = static_cast<uint8_t>(e.Model);
+  Link.Version = e.Version;
+}
+
+void ExitStnprog() { common::ProgramErr().Exit(false); }
+
+void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
+  g_prog = &p;
+  appshell::InstallProgramShell(p.Err, {common::ProgErrTable(), UsageText(), SaveSettings, false});  // 1, 3, 4
+  p.Link.Version = "12.2";                                                                           // 2
+  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();                               // 5
+  if (p.Opts.OptW) p.Colors.SetMono();                                                               // 6
+  StartScreen(p);                                                                                    // 7
+  TakeSettings(p);                                                                                   // 8-10
+  AskNomPort(p);                                                                                     // 11
+  CheckGiven(p);                                                                                     // 12
+  p.VerNum = VersionValue(p.Link.Version);                                                           // 13
+  p.VerMajor = static_cast<int>(p.VerNum);
+  CheckStation(p);  // 14
+  AskInputFile(p);  // 15
+  InputData(p);
+  if (p.Dialog()) EditTables(p);
+  OutputData(p);
+  ExitStnprog();
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,28 @@
+// What the tables need to know of the exchange while they are moved: its
+// size, its intercom and the version rules. The program builds one from the
+// link's identification fields whenever a table is read or written, so a
+// parameter file's header counts from the line after it.
+#pragma once
+
+#include <string>
+
+namespace kvt::stnprog {
+
+struct StationEnv {
+  int Trunks = 6;
+  int Extensions = 32;
+  bool Intercom = false;  // bit 0 of the station flags
+  int Model = 1;
+  double VerNum = 12.2;          // numeric value of the version, taken once at start-up
+  int VerMajor = 12;             // its whole part
+  std::string Version = "12.2";  // the current version text (a parameter file may change it)
+
+  // Whole-number value of the current version text.
+  int VersionWhole() const;
+};
+
+// Numeric value of a version text: decimal, up to the first character that
+// does not fit a number ("12.2" 12.2, "9.5" 9.5, "10" 10).
+double VersionValue(const std::string& version);
+
+}  // namespace kvt::stnprog

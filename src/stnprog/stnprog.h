@@ -1,0 +1,67 @@
+// The programming program's program-wide objects, handed to each of its
+// steps, and the steps themselves in calling order: start-up, InputData,
+// EditTables (dialog mode), OutputData, exit routine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/cmdline.h"
+#include "common/colors.h"
+#include "common/err_report.h"
+#include "common/tables_cfg.h"
+#include "link/station_link.h"
+#include "stnprog/station_env.h"
+#include "stnprog/tables.h"
+
+namespace kvt::stnprog {
+
+inline constexpr const char* kDefaultParamFile = "BAZA\\KVT_ATS.DAT";
+inline constexpr int kNameChars = 40;
+
+struct Stnprog {
+  common::ErrReport& Err;
+  common::CmdLineOpts& Opts;
+  link::StationLink& Link;
+  common::TablesCfg& Cfg;
+  common::ColorSets& Colors;
+  Tables& T;
+
+  double VerNum = 12.2;  // taken once at start-up from Version
+  int VerMajor = 12;
+  bool CfgRead = false;  // the settings file was read at start-up
+  // The tables as read from the exchange in this run, in the parameter
+  // file's form: saved as a backup before the exchange is programmed.
+  std::string AsRead;
+
+  bool Dialog() const { return Opts.OptD != 0; }
+  // The exchange as the tables see it now (the link's identification fields).
+  StationEnv Env() const;
+  // Takes a description back into the link's fields.
+  void ApplyEnv(const StationEnv& env);
+};
+
+// main's whole run; never returns.
+[[noreturn]] void RunStnprog(Stnprog& p, int argc, const char* const* argv);
+// The exit routine: settings saved when changed, windows closed, the error
+// reported unless the code is 0 or 2, the process ended with the code.
+[[noreturn]] void ExitStnprog();
+
+// Steps (each ends the program through the exit routine where it says so).
+void InputData(Stnprog& p);
+void EditTables(Stnprog& p);
+void OutputData(Stnprog& p);
+void LoadStation(Stnprog& p);
+void UnloadStation(Stnprog& p);
+void ReadFilParam(Stnprog& p);
+void WriteFile(Stnprog& p);
+
+// The backup's name for a parameter file and a local time (seconds since
+// 1970 in local time): beside it, the date
+// and time after its stem ("BAZA\KVT_ATS.DAT" -> "BAZA\KVT_ATS_20240131_235959.DAT").
+std::string BackupName(const std::string& paramFile, long long unixSeconds);
+
+const char* UsageText();
+const char* BannerText();
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,117 @@
+// LoadStation and UnloadStation: every table read from or written to the
+// exchange, under the progress window in dialog mode or with console lines
+// in batch mode.
+#include "clock/clock.h"
+#include "common/console.h"
+#include "dialogs/dialogs.h"
+#include "stnprog/backup.h"
+#include "stnprog/param_file.h"
+#include "stnprog/stnprog.h"
+#include "stnprog/zag_tbl.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+const char* const kTableLines[6] = {"  - временных параметров\n"_cp, "  - переадресации\n"_cp,
+                                    "  - параметров СЛ\n"_cp,        "  - наведения\n"_cp,
+                                    "  - параметров АЛ\n"_cp,        "  - внешних номеров\n"_cp};
+const char* const kReadPlaces[6] = {"vr.GetStation",  "pra.GetStation", "sl.GetStation",
+                                    "nav.GetStation", "al.GetStation",  "vn.GetStation"};
+
+void OpenProgress(Stnprog& p, ZagTbl& progress, const char* consoleLine) {
+  if (!p.Dialog()) {
+    common::ConsoleWrite(consoleLine);
+    common::ConsoleFlush();
+  } else if (!progress.Init()) {
+    p.Err.SetErr("ZagTbl::Init", common::ERR_CXL, "");
+  }
+}
+
+void TableLine(const Stnprog& p, int table) {
+  if (p.Dialog()) return;
+  common::ConsoleWrite(kTableLines[table]);
+  common::ConsoleFlush();
+}
+
+bool GetTable(Stnprog& p, int table, ZagTbl& progress) {
+  const StationEnv env = p.Env();
+  Tables& t = p.T;
+  switch (table) {
+    case 0: return t.vr.GetStation(p.Link, progress);
+    case 1: return t.pra.GetStation(p.Link, progress);
+    case 2: return t.sl.GetStation(p.Link, env, progress);
+    case 3: return t.nav.GetStation(p.Link, env, progress);
+    case 4: return t.al.GetStation(p.Link, env, progress);
+    default: return t.vn.GetStation(p.Link, progress);
+  }
+}
+
+void PutTable(Stnprog& p, int table, ZagTbl& progress, bool& failed) {
+  const StationEnv env = p.Env();
+  Tables& t = p.T;
+  switch (table) {
+    case 0: t.vr.PutStation(p.Link, progress, failed); break;
+    case 1: t.pra.PutStation(p.Link, env, progress, failed); break;
+    case 2: t.sl.PutStation(p.Link, env, progress, failed); break;
+    case 3: t.nav.PutStation(p.Link, progress, failed); break;
+    case 4: t.al.PutStation(p.Link, env, progress, failed); break;
+    default: t.vn.PutStation(p.Link, progress, failed); break;
+  }
+}
+
+// One pass over the six tables; in batch mode it stops after the first
+// table that failed.
+bool PutAll(Stnprog& p, ZagTbl& progress) {
+  bool failed = false;
+  for (int table = 0; table < 6; ++table) {
+    TableLine(p, table);
+    PutTable(p, table, progress, failed);
+    if (failed && !p.Dialog()) break;
+  }
+  return !failed;
+}
+
+}  // namespace
+
+void LoadStation(Stnprog& p) {
+  ZagTbl progress("Загрузка таблиц"_cp, p.Colors.BoxBlueRed);
+  OpenProgress(p, progress, " Чтение из станции таблиц:\n"_cp);
+  for (int table = 0; table < 6; ++table) {
+    TableLine(p, table);
+    if (!GetTable(p, table, progress)) {
+      progress.Close();
+      p.Err.SetErr(kReadPlaces[table], common::ERR_COM, "");
+      ExitStnprog();
+    }
+  }
+  progress.Close();
+  p.AsRead = RenderParamFile(p.T, p.Env());
+}
+
+void UnloadStation(Stnprog& p) {
+  if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return;
+  ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
+  OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
+  for (;;) {
+    if (PutAll(p, progress)) break;
+    if (!p.Dialog()) {
+      p.Err.SetCode(common::ERR_COM);
+      p.Err.ReportErr();
+      break;
+    }
+    const char* const buttons[] = {" Повторить вывод "_cp, " Закончить работу "_cp};
+    const int choice = dialogs::AskChoice("При выводе обнаружены ошибки:"_cp, buttons, 2, p.Colors.MenuBlue);
+    if (choice == -1) {
+      progress.Close();
+      p.Err.SetErr("UnloadStation", common::ERR_CXL, "");
+      ExitStnprog();
+    }
+    if (choice != 1) break;
+    progress.Rewind();
+  }
+  progress.Close();
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,55 @@
+#include "stnserv/run_notes.h"
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::stnserv {
+
+namespace {
+
+std::vector<std::string>& Held() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void Write(const std::string& utf8) {
+  std::fputs(utf8.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+void Tell(const std::string& line) {
+  if (textwin::ScreenActive())
+    Held().push_back(line);
+  else
+    Write(line);
+}
+
+}  // namespace
+
+void TellUser(const std::string& cp866, bool stamped) {
+  Tell((stamped ? StampNow() + " " : "") + text::ToUtf8Shown("Stnserv: " + cp866) + "\n");
+}
+
+void TellUserAbout(const std::string& given, const std::string& cp866) {
+  Tell("Stnserv: " + given + text::ToUtf8Shown(": " + cp866) + "\n");
+}
+
+void WriteHeldNotes() {
+  for (const std::string& line : Held()) Write(line);
+  Held().clear();
+}
+
+std::string StampNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+}  // namespace kvt::stnserv

@@ -1,0 +1,266 @@
+// stnprog in batch mode as a batch file runs it: a child process without a
+// terminal, against stnsim on a pseudo-terminal. The parameter files of the
+// virtual exchange's tables (data/stnprog) are what it must write, byte for
+// byte, for each software version.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e_rig.h"
+
+namespace kvt::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Version {
+  const char* text;
+  Strings options;  // of stnsim
+  int trunks, extensions;
+};
+
+const Version kVersions[] = {
+    {"10.2", {"--version", "10.2", "--trunks", "5", "--extensions", "16", "--flags", "1"}, 5, 16},
+    {"12.1", {"--version", "12.1", "--trunks", "4", "--extensions", "20"}, 4, 20},
+    {"12.2", {"--version", "12.2", "--flags", "1"}, 6, 32},
+};
+
+std::string Golden(const Version& v) {
+  return Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v" + v.text + ".dat");
+}
+
+RunResult Prog(const std::string& cwd, const std::string& com1, const Strings& args) {
+  RunOptions o;
+  o.cwd = cwd;
+  o.env = {{"KVT_COM1", com1}, {"LANG", "C.UTF-8"}};
+  return testing::Run(Bin("stnprog"), args, o);
+}
+
+Strings Hex(int from, int count) {
+  Strings out;
+  for (int i = 0; i < count; ++i) {
+    char h[16];
+    std::snprintf(h, sizeof h, "%02X", (from + i) & 0xFF);
+    out.push_back(h);
+  }
+  return out;
+}
+
+Strings Concat(std::initializer_list<Strings> parts) {
+  Strings out;
+  for (const Strings& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Requests after the speed probes and the identification.
+Strings TableRequests(const Exchange& x) {
+  Strings r = x.Requests();
+  const auto id = std::find(r.begin(), r.end(), "01");
+  return id == r.end() ? Strings{} : Strings(id + 1, r.end());
+}
+
+Strings ReadRequests(int trunks, int extensions) {
+  return Concat({{"08", "09", "0A"}, Hex(0x18, trunks), Hex(0x10, 7), Hex(0x20, extensions), Hex(0x0C, 4)});
+}
+
+Strings WriteRequests(int trunks, int extensions) {
+  return Concat({{"08", "89", "8A"}, Hex(0x98, trunks), Hex(0x90, 7), Hex(0xA0, extensions), Hex(0x8C, 4)});
+}
+
+const std::string kReadLines =
+    " Чтение из станции таблиц:\n  - временных параметров\n  - переадресации\n  - параметров СЛ\n"
+    "  - наведения\n  - параметров АЛ\n  - внешних номеров\n";
+
+TEST(StnprogBatch, ReadsTheExchangeIntoTheFileOfEachVersion) {
+  for (const Version& v : kVersions) {
+    TempDir dir;
+    Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/o:tables.dat"});
+    EXPECT_EQ(r.status, 0) << v.text << r.out;
+    EXPECT_EQ(r.out, kReadLines + "Сохранение данных в файле tables.dat\n");
+    EXPECT_EQ(Slurp(dir / "tables.dat"), Golden(v)) << v.text;
+    EXPECT_EQ(TableRequests(x), ReadRequests(v.trunks, v.extensions)) << v.text;
+  }
+}
+
+// Without an exchange the program works as for version 12.2, so a file of
+// older software is copied in that form (and a copy of the copy is the same).
+TEST(StnprogBatch, CopiesAFileThroughTheTables) {
+  const char* headers[] = {"\r\n05 016 1 01 12.2\r\n", "\r\n04 020 0 01 12.1\r\n", "\r\n06 032 1 01 12.2\r\n"};
+  for (int i = 0; i < 3; ++i) {
+    const Version& v = kVersions[i];
+    TempDir dir;
+    Spit(dir / "in.dat", Golden(v));
+    RunResult r = Prog(dir.path, dir / "none", {"/i:in.dat", "/o:OUT.DAT"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "Ввод данных из файла in.dat\nСохранение данных в файле OUT.DAT\n");
+    const std::string copy = Slurp(dir / "OUT.DAT");
+    EXPECT_NE(copy.find(headers[i]), std::string::npos) << v.text;
+    if (std::string(v.text) == "12.2") {
+      EXPECT_EQ(copy, Golden(v));
+    }
+    r = Prog(dir.path, dir / "none", {"/i:OUT.DAT", "/o:again.dat"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Slurp(dir / "again.dat"), copy) << v.text;
+  }
+}
+
+// A file that differs from the exchange's tables in every table.
+std::string Edited(std::string text) {
+  const std::pair<const char*, const char*> edits[] = {
+      {"T12 00:10:00 03", "T12 00:10:00 07"},
+      {"\r\n20 20\r\n", "\r\n20 25\r\n"},
+      {"\r\n2 00000000 9 1         \r\n", "\r\n2 11111000 0 3 555     \r\n"},
+      {"\r\n00 20 00 00 00 00 00\r\n01 21 00 00 00 00 00\r\n;\r\n% 04 002",
+       "\r\n00 20 33 51 00 00 00\r\n01 21 00 00 00 00 00\r\n02 22 00 00 00 00 00\r\n;\r\n% 04 002"},
+      {"\r\n23 00000000 00000000 00100000 00000000 03   \r\n", "\r\n23 11000000 11111000 11111100 11111100 05 47\r\n"},
+      {"080 3216540         ", "080 1234567890123456"},
+  };
+  for (const auto& [from, to] : edits) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, std::string(from).size(), to);
+  }
+  return text;
+}
+
+TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
+  const Version& v = kVersions[2];
+  TempDir dir;
+  const std::string edited = Edited(Golden(v));
+  Spit(dir / "in.dat", edited);
+  Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
+  ASSERT_TRUE(x.Started());
+  RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
+            "  - параметров СЛ\n  - наведения\n  - параметров АЛ\n  - внешних номеров\n");
+  EXPECT_EQ(TableRequests(x), Concat({{"01"}, WriteRequests(6, 32)}));  // identified again after the header
+  // What the exchange keeps now reads back as the file.
+  r = Prog(dir.path, x.Slave(), {"/n:1", "/o:back.dat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Slurp(dir / "back.dat"), edited);
+  EXPECT_EQ(Slurp(dir / "in.dat"), edited);
+}
+
+TEST(StnprogBatch, ProgramsAndSavesWithAllThree) {
+  const Version& v = kVersions[1];
+  TempDir dir;
+  Spit(dir / "in.dat", Golden(v));
+  Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
+  ASSERT_TRUE(x.Started());
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(TableRequests(x), Concat({{"01"}, WriteRequests(4, 20)}));
+  EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
+}
+
+TEST(StnprogBatch, PortAloneOnlyIdentifies) {
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "19200"});
+  ASSERT_TRUE(x.Started());
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(TableRequests(x), Strings{});
+  EXPECT_EQ(fs::directory_iterator(dir.path) == fs::directory_iterator(), false);  // only the exchange's files
+  for (const auto& e : fs::directory_iterator(dir.path))
+    EXPECT_EQ(e.path().filename().string().rfind("exchange", 0) == 0 || e.path().filename() == "requests.log", true)
+        << e.path();
+}
+
+TEST(StnprogBatch, OtherModelsAndOldSoftwareAreRefusedBeforeAnyTable) {
+  const struct {
+    Strings options;
+    std::string message;
+  } cases[] = {
+      {{"--model", "2"}, "\n -- Конец работы - Программа работает только с Р20 и Р38\n"},
+      {{"--version", "9.5"}, "\n -- Конец работы - Программа работает с версией ПО не ниже 10.0\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Exchange x(dir.path, Concat({{"--speed", "19200"}, c.options}));
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/o:out.dat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, c.message);
+    EXPECT_EQ(TableRequests(x), Strings{});
+    EXPECT_FALSE(fs::exists(dir / "out.dat"));
+  }
+}
+
+TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
+  const Version& v = kVersions[2];
+  TempDir dir;
+  Spit(dir / "in.dat", Golden(v));
+  Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "nonempty:8A"});
+  ASSERT_TRUE(x.Started());
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(TableRequests(x), (Strings{"01", "08", "89", "8A"}));
+  EXPECT_EQ(r.out,
+            "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
+            "\n -- Ошибка COM \nСохранение данных в файле out.dat\n\n -- Ошибка COM \n");
+  EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
+}
+
+TEST(StnprogBatch, ExchangeVanishingLeavesTheParameterFileUntouched) {
+  const struct {
+    Strings args;
+    const char* fault;
+    std::string message;
+  } cases[] = {
+      {{"/n:1", "/o:tables.dat"}, "vanish:25", "\nal.GetStation -- Ошибка COM \n"},
+      {{"/n:1", "/i:tables.dat"}, "vanish:A5", "  - параметров АЛ\n\n -- Ошибка COM \n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string before = Golden(kVersions[2]);
+    Spit(dir / "tables.dat", before);
+    Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", c.fault});
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Prog(dir.path, x.Slave(), c.args);
+    EXPECT_EQ(r.status, 4) << c.fault;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(Slurp(dir / "tables.dat"), before);
+    for (const auto& e : fs::directory_iterator(dir.path))
+      EXPECT_EQ(e.path().filename().string().find(".dat."), std::string::npos) << "left behind: " << e.path();
+  }
+}
+
+TEST(StnprogBatch, CommandLineAndFileErrors) {
+  TempDir dir;
+  fs::create_directory(dir / "BAZA");
+  Spit(dir / "BAZA/KVT_ATS.DAT", Golden(kVersions[2]));
+  Spit(dir / "bad.dat", "% 00 000\r\n06 032 1\r\n% 02 000\r\n52 20\r\n");
+  const std::string usage = "STNPROG [/?] [/d] [/n:x] [/q:x] [/r:x] [/i:x...x] [/o:x...x] [/w]\n";
+  const struct {
+    Strings args;
+    int status;
+    std::string out;  // expected part of the output
+  } cases[] = {
+      {{}, 3, "\nSTNPROG  Версия 3.0\n" + usage},
+      {{"/?"}, 3, usage},
+      {{"/i:in.dat"}, 3, usage},  // a file name and nothing else
+      {{"/o:out.dat"}, 3, usage},
+      {{"/n:7", "/o:x"}, 3, usage},
+      {{"/i", "/o:copy.dat"}, 0, "Ввод данных из файла BAZA\\KVT_ATS.DAT\n"},  // the default input
+      {{"/i:none.dat", "/o:x.dat"}, 32, "ReadFilParam -- Ошибка чтения файла none.dat, строка 0\n"},
+      {{"/i:bad.dat", "/o:x.dat"}, 37, "ReadFilParam -- Нарушение структуры файла bad.dat, строка 4\n"},
+      {{"/i:bad.dat", "/o:x.dat"}, 37, "ReadFilParam -- Нарушение структуры файла bad.dat, строка 4\n"},
+      {{"/i", "/o:nodir\\x.dat"}, 38, "\nWriteFile -- Ошибка доступа к файлу nodir\\x.dat\n\nWriteFile -- "},
+      {{"/n:1", "/o:x.dat"}, 4, "\nAskNomPort -- Ошибка COM : статус\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Prog(dir.path, dir / "none", c.args);
+    EXPECT_EQ(r.status, c.status) << (c.args.empty() ? "" : c.args[0]) << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Slurp(dir / "copy.dat"), Golden(kVersions[2]));
+  EXPECT_FALSE(fs::exists(dir / "x.dat"));
+}
+
+}  // namespace
+}  // namespace kvt::e2e

@@ -1,0 +1,175 @@
+// stnprog in dialog mode in a real terminal (tmux) against stnsim: the port
+// prompt, the input choice, the menu and its sub-menu, the programming
+// question with its repeat after a refused write, the file prompt and the
+// backup of the tables as read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "e2e_rig.h"
+#include "support/tmux_session.h"
+
+namespace kvt::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TmuxSession;
+
+std::unique_ptr<TmuxSession> InTerminal(const TempDir& dir, const std::string& com1, const std::string& args) {
+  TmuxSession::Options o;
+  o.cwd = dir.path;
+  o.env["KVT_COM1"] = com1;
+  return std::make_unique<TmuxSession>("'" + Bin("stnprog") + "' " + args, o);
+}
+
+std::string Golden122() { return Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v12.2.dat"); }
+
+int Count(const Strings& requests, const std::string& code) {
+  return static_cast<int>(std::count(requests.begin(), requests.end(), code));
+}
+
+std::vector<fs::path> Backups(const std::string& dir) {
+  std::vector<fs::path> out;
+  if (!fs::exists(dir)) return out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("KVT_ATS_", 0) == 0) out.push_back(e.path());
+  return out;
+}
+
+// From the menu after the tables were read to the answer " Да " to the
+// programming question.
+void ProgramFromTheMenu(TmuxSession& t) {
+  ASSERT_TRUE(t.WaitFor(" Коррекция  таблиц ", 15000)) << t.Text();
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitFor("Программировать станцию:")) << t.Text();
+  t.SendKeys({"Enter"});  // " Да "
+}
+
+TEST(StnprogDialog, PortPromptEscapedWorksWithTheDefaultsAndSavesThem) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  auto t = InTerminal(dir, dir / "none", "/d /o:out.dat");
+  ASSERT_TRUE(t->Started()) << t->Error();
+  ASSERT_TRUE(t->WaitFor("Программирование ЦЭК Р20/Р38")) << t->Text();
+  ASSERT_TRUE(t->WaitFor("Введите номер порта:")) << t->Text();
+  t->SendKeys({"Escape"});
+  ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ")) << t->Text();
+  t->SendText("ы");  // Выход
+  ASSERT_TRUE(t->WaitFor("Имя файла хранения параметров :")) << t->Text();
+  EXPECT_NE(t->Text().find("out.dat"), std::string::npos) << t->Text();
+  EXPECT_EQ(t->Text().find("Программировать станцию:"), std::string::npos);
+  t->SendKeys({"Enter"});
+  EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
+  const std::string saved = Slurp(dir / "OUT.DAT");
+  EXPECT_NE(saved.find("\r\n06 032 0 01 12.2\r\n"), std::string::npos);
+  EXPECT_NE(saved.find(text::FromUtf8("\r\nT27 05:00:00 10 - ")), std::string::npos);  // the built-in default
+}
+
+TEST(StnprogDialog, InputChoiceAskedWithPortAndFileEscapeEnds) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  Spit(dir / "IN.DAT", Golden122());
+  Exchange x(dir.path, {"--speed", "19200"});
+  ASSERT_TRUE(x.Started());
+  auto t = InTerminal(dir, x.Slave(), "/d /n:1 /i:in");
+  ASSERT_TRUE(t->Started()) << t->Error();
+  ASSERT_TRUE(t->WaitFor("Имя файла параметров :")) << t->Text();
+  t->SendKeys({"Enter"});
+  ASSERT_TRUE(t->WaitFor("Данные вводить:")) << t->Text();
+  EXPECT_NE(t->Text().find("Из станции    Из файла"), std::string::npos) << t->Text();
+  t->SendKeys({"Escape"});
+  EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
+  x.Stop();
+  EXPECT_EQ(Count(x.Requests(), "08"), 0);
+}
+
+TEST(StnprogDialog, SubMenuItemsFollowTrunkLinesAndIntercom) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  const struct {
+    Strings options;
+    const char* opens;    // quick keys that open an editor
+    const char* refuses;  // quick keys of items that cannot be chosen
+  } cases[] = {
+      {{"--trunks", "4", "--flags", "1"}, "4Д", "56"},
+      {{"--trunks", "6"}, "56", "Д"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Strings options = {"--speed", "19200"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    Exchange x(dir.path, options);
+    ASSERT_TRUE(x.Started());
+    auto t = InTerminal(dir, x.Slave(), "/d /n:1");
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ", 15000)) << t->Text();
+    t->SendText("Н");
+    ASSERT_TRUE(t->WaitFor(" Наведение ")) << t->Text();
+    t->SendText(c.refuses);
+    EXPECT_FALSE(t->WaitFor("Редактор таблицы", 700)) << c.refuses;
+    const std::string opens = c.opens;
+    for (std::size_t i = 0; i < opens.size();) {
+      const std::size_t len = static_cast<unsigned char>(opens[i]) < 0x80 ? 1 : 2;
+      t->SendText(opens.substr(i, len));
+      EXPECT_TRUE(t->WaitFor("Редактор таблицы")) << opens.substr(i, len) << t->Text();
+      t->SendKeys({"Enter"});
+      EXPECT_TRUE(t->WaitGone("Редактор таблицы")) << t->Text();
+      i += len;
+    }
+    t->SendKeys({"Escape"});
+    ASSERT_TRUE(t->WaitGone(" Наведение ")) << t->Text();
+    t->SendKeys({"Escape"});
+    ASSERT_TRUE(t->WaitFor("Программировать станцию:")) << t->Text();
+    t->SendKeys({"Escape"});
+    EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
+    x.Stop();
+    EXPECT_EQ(Count(x.Requests(), "89"), 0);  // " Нет " by Esc: nothing written
+  }
+}
+
+TEST(StnprogDialog, RefusedWriteOffersTheRepeatAndTheBackupHoldsTheTablesAsRead) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  fs::create_directory(dir / "baza");
+  Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "nonempty:A3"});
+  ASSERT_TRUE(x.Started());
+  auto t = InTerminal(dir, x.Slave(), "/d /n:1");
+  ASSERT_TRUE(t->Started()) << t->Error();
+  ProgramFromTheMenu(*t);
+  ASSERT_TRUE(t->WaitFor("При выводе обнаружены ошибки:", 15000)) << t->Text();
+  const std::string screen = t->Text();
+  EXPECT_NE(screen.find("Выгрузка таблиц"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Повторить вывод"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Закончить работу"), std::string::npos) << screen;
+  t->SendKeys({"Enter"});  // " Повторить вывод ": the fault was on the first write only
+  EXPECT_EQ(t->WaitExit(15000), 0) << t->Text();
+  x.Stop();
+  const Strings r = x.Requests();
+  EXPECT_EQ(Count(r, "89"), 2);
+  EXPECT_EQ(Count(r, "A3"), 2);
+  EXPECT_EQ(Count(r, "8F"), 2);  // all six tables written again
+  const std::vector<fs::path> backups = Backups(dir / "baza");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(Slurp(backups[0].string()), Golden122());
+}
+
+TEST(StnprogDialog, BackupThatCannotBeSavedStopsTheProgramming) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  TempDir dir;  // no BAZA folder: the backup beside BAZA\KVT_ATS.DAT cannot be made
+  Exchange x(dir.path, {"--speed", "19200"});
+  ASSERT_TRUE(x.Started());
+  auto t = InTerminal(dir, x.Slave(), "/d /n:1");
+  ASSERT_TRUE(t->Started()) << t->Error();
+  ProgramFromTheMenu(*t);
+  ASSERT_TRUE(t->WaitFor("SaveBackup -- Ошибка доступа к файлу BAZA\\KVT_ATS_")) << t->Text();
+  t->SendKeys({"Enter"});
+  ASSERT_TRUE(t->WaitFor("SaveBackup -- Ошибка доступа к файлу BAZA\\KVT_ATS_")) << t->Text();  // again at exit
+  t->SendKeys({"Enter"});
+  EXPECT_EQ(t->WaitExit(5000), 38) << t->Text();
+  x.Stop();
+  EXPECT_EQ(Count(x.Requests(), "89"), 0);
+  EXPECT_EQ(Count(x.Requests(), "8A"), 0);
+}
+
+}  // namespace
+}  // namespace kvt::e2e
