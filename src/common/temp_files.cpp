@@ -29,17 +29,29 @@ void RemoveAll() {
     if (s.Used) unlink(s.Path);
 }
 
-void OnSignal(int sig) {
-  RemoveAll();
+bool IsFunction(const struct sigaction& a) {
+  if (a.sa_flags & SA_SIGINFO) return a.sa_sigaction != nullptr;
+  return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
+}
+
+// The handler found in place runs first. The files go only when the process
+// is to end: there was none, or it went back to the default to end the
+// process. One that keeps the program going (a download that then stops
+// between two records) leaves them to the program, which is still using them.
+void OnSignal(int sig, siginfo_t* info, void* context) {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     if (kSignals[i] != sig) continue;
     const struct sigaction& before = g_previous[i];
-    sigaction(sig, &before, nullptr);
-    if (before.sa_handler == SIG_IGN) return;
-    if (before.sa_handler != SIG_DFL && !(before.sa_flags & SA_SIGINFO)) {
-      before.sa_handler(sig);
-      return;
+    if (IsFunction(before)) {
+      if (before.sa_flags & SA_SIGINFO)
+        before.sa_sigaction(sig, info, context);
+      else
+        before.sa_handler(sig);
+      struct sigaction now {};
+      if (sigaction(sig, nullptr, &now) != 0 || IsFunction(now)) return;
     }
+    RemoveAll();
+    signal(sig, SIG_DFL);
     raise(sig);
     return;
   }
@@ -60,7 +72,8 @@ struct BlockSignals {
 void Install() {
   if (g_installed) return;
   struct sigaction act {};
-  act.sa_handler = OnSignal;
+  act.sa_sigaction = OnSignal;
+  act.sa_flags = SA_SIGINFO;
   sigemptyset(&act.sa_mask);
   for (int sig : kSignals) sigaddset(&act.sa_mask, sig);
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
@@ -77,7 +90,7 @@ void UninstallWhenIdle() {
   if (!g_installed) return;
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction now {};
-    if (sigaction(kSignals[i], nullptr, &now) == 0 && now.sa_handler == OnSignal)
+    if (sigaction(kSignals[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnSignal)
       sigaction(kSignals[i], &g_previous[i], nullptr);
   }
   g_installed = false;

@@ -1,8 +1,9 @@
 // Temporary files of a run (a file built beside the one it is to replace)
 // are removed when a catchable signal ends the program: while any is
-// registered, a handler on the terminating signals unlinks them and then
-// lets the signal take its course as before (the handler found in place,
-// such as the port's restore, or the default end).
+// registered, a handler on the terminating signals lets the handler found in
+// place run first (the port's restore, the screen's, a download's that only
+// marks the run as interrupted) and unlinks them only when the process is to
+// end, before the default end.
 #pragma once
 
 namespace kvt::common {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/protocol.h"
 #include "link/station_link.h"
 #include "text/cp866.h"
 
@@ -22,18 +23,22 @@ const char kUsage[] =
     "  -r N          repetitions after a failed attempt (default 2)\n"
     "  --repeat K    identify K times (each failure waits its time-out)\n"
     "  --query HEX   after identifying, send the read request HEX and print the answer;\n"
-    "                requests that drop a call record (03) or write (80 and up) are refused\n"
+    "                requests that drop a call record (03) or write (80 and up) are refused,\n"
+    "                as are two-byte requests that do not start with 40-7F\n"
     "  --clock       after identifying, set the exchange's clock from this PC\n"
     "  --fetch       after identifying, read the current call record (request 02) and print it;\n"
     "                it stays in the exchange\n"
     "linkprobe never drops a call record or changes the exchange's tables.\n";
 
-constexpr long kDropRecord = 0x03;
-constexpr long kFirstWrite = 0x80;  // single-byte requests from here on write or select
+namespace p = kvt::link::protocol;
 
-// Requests that only read: two-byte requests, and single-byte ones below
-// the writes, except the one that drops the record fetched last.
-bool OnlyReads(long request) { return request >= 0x100 || (request != kDropRecord && request < kFirstWrite); }
+// Requests that only read: a two-byte request (its first byte 40-7F; any
+// other first byte would go out as a request of its own), and single-byte
+// ones below the writes, except the one that drops the record fetched last.
+bool OnlyReads(long request) {
+  if (request >= 0x100) return request >> 8 >= p::kTwoByteFirst && request >> 8 <= p::kTwoByteLast;
+  return request != p::kFetchNext && request < p::kWriteFlag;
+}
 
 bool ParseNumber(const char* text, long lo, long hi, long& out, int base = 0) {
   char* end = nullptr;

@@ -57,24 +57,33 @@ TEST(Mkcalldb, Options) {
   }
 }
 
-// Killed at its first write (strace delivers SIGKILL there): the place of
-// the database stays free, and the next run makes it.
+// Killed at its first write (strace delivers the signal there): the place
+// of the database stays free, and the next run makes it; a catchable signal
+// also takes the file being built along.
 TEST(Mkcalldb, KilledMidwayLeavesNoFileInItsPlace) {
   if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
-  TempDir dir;
-  RunOptions o;
-  o.cwd = dir.path;
-  const RunResult killed = kvt::testing::Run("/usr/bin/strace",
-                                             {"-o", "/dev/null", "-e", "trace=write,pwrite64", "-e",
-                                              "inject=write,pwrite64:signal=SIGKILL", Bin("mkcalldb"), "ats.dbf"},
-                                             o);
-  EXPECT_EQ(killed.status, 128 + 9) << killed.err;
-  EXPECT_FALSE(std::filesystem::exists(dir / "ats.dbf"));
-  const RunResult again = Mkcalldb(dir.path, {"ats.dbf"});
-  EXPECT_EQ(again.status, 0) << again.err;
-  const DbfContents db = ReadWithDbfread(dir / "ats.dbf");
-  EXPECT_TRUE(db.Ok);
-  EXPECT_EQ(db.Fields.size(), 8u);
+  for (const char* sig : {"SIGKILL", "SIGTERM"}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    RunOptions o;
+    o.cwd = dir.path;
+    const RunResult killed = kvt::testing::Run("/usr/bin/strace",
+                                               {"-o", "/dev/null", "-e", "trace=write,pwrite64", "-e",
+                                                std::string("inject=write,pwrite64:signal=") + sig, Bin("mkcalldb"),
+                                                "ats.dbf"},
+                                               o);
+    const bool caught = std::string(sig) == "SIGTERM";
+    EXPECT_EQ(killed.status, 128 + (caught ? 15 : 9)) << killed.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "ats.dbf"));
+    if (caught) {
+      EXPECT_EQ(FilesIn(dir.path), std::vector<std::string>{});
+    }
+    const RunResult again = Mkcalldb(dir.path, {"ats.dbf"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const DbfContents db = ReadWithDbfread(dir / "ats.dbf");
+    EXPECT_TRUE(db.Ok);
+    EXPECT_EQ(db.Fields.size(), 8u);
+  }
 }
 
 }  // namespace

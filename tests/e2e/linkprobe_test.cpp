@@ -24,7 +24,8 @@ Strings Understood(const Exchange& x) {
 
 // --fetch reads the current record with request 02 and leaves it there;
 // --query reads, but a request that drops the record (03) or writes is
-// refused before anything is sent.
+// refused before anything is sent, also when it would go out as the first
+// byte of a two-byte request (0300 is 03 and then 00 on the line).
 TEST(Linkprobe, NeverDropsACallRecord) {
   struct Case {
     Strings Args;
@@ -34,7 +35,8 @@ TEST(Linkprobe, NeverDropsACallRecord) {
       {{"--fetch"}, 0, {"01", "02"}},       {{"--fetch", "--query", "4001"}, 0, {"01", "4001", "02"}},
       {{"--query", "03"}, 3, {}},           {{"--query", "0x03"}, 3, {}},
       {{"--query", "85"}, 3, {}},           {{"--query", "88"}, 3, {}},
-      {{"--query", "08"}, 0, {"01", "08"}},
+      {{"--query", "0300"}, 3, {}},         {{"--query", "8500"}, 3, {}},
+      {{"--query", "C001"}, 3, {}},         {{"--query", "08"}, 0, {"01", "08"}},
   };
   for (const Case& c : cases) {
     std::string shown;

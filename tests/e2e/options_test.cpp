@@ -345,6 +345,8 @@ TEST(Options, ExchangeThatCannotBeServed) {
       {{"--model", "7"}, "Korvalis  ?", "Модель станции 7 не поддерживается"},
       {{"--model", "0"}, "Korvalis  ?", "Модель станции 0 не поддерживается"},
       {{"--model", "2", "--id-length", "11"}, "", "Ответ опознания станции короток: 11 байт"},
+      // The key lost, the model byte read unkeyed still names a known model (2 ^ 1 = 3).
+      {{"--model", "2", "--key", "1", "--id-length", "11"}, "", "Ответ опознания станции короток: 11 байт"},
       {{"--model", "1", "--id-length", "5"}, "", "Ответ опознания станции короток: 5 байт"},
   };
   for (const Case& c : cases) {
