@@ -18,7 +18,8 @@ const char kUsage[] =
     "  --model1   only the six fields a model-1 exchange needs (no NOMSTA, PRNOM)\n"
     "  --help     this text\n"
     "  --         the next argument is the file, even when it begins with -\n"
-    "Exit status: 0 created, 1 the file exists, 3 bad command line, 40 not created.\n";
+    "Exit status: 0 created, 1 the file exists, 3 bad command line (or a name with characters\n"
+    "code page 866 lacks), 40 not created.\n";
 
 void Complain(const std::string& cp866) { std::fputs(kvt::text::ToUtf8(cp866 + "\n").c_str(), stderr); }
 
@@ -50,7 +51,12 @@ int main(int argc, char** argv) {
     }
   }
   if (!name || !*name) return Usage(false);
-  std::string dosName = kvt::text::FromUtf8(name);
+  std::string dosName;
+  if (!kvt::text::FromUtf8Exact(name, dosName)) {  // it would name another file
+    std::fprintf(stderr, "%s: %s\n", name,
+                 kvt::text::ToUtf8("в имени есть знаки, которых нет в кодовой странице 866"_cp).c_str());
+    return 3;
+  }
   if (kvt::common::FileExists(dosName)) {
     Complain(dosName + " "_cp + "- файл уже есть"_cp);
     return 1;

@@ -42,6 +42,8 @@ TEST(Mkcalldb, Options) {
       {{"--", "-x"}, 0, false, false, {"-x"}},
       {{"--model1", "--", "--help"}, 0, false, false, {"--help"}},
       {{"ats.dbf"}, 0, false, false, {"ats.dbf"}},
+      {{"café_日本.dbf"}, 3, false, false, {}},
+      {{"звонки.dbf"}, 0, false, false, {"звонки.dbf"}},
   };
   for (const Case& c : cases) {
     std::string shown;
