@@ -113,6 +113,7 @@ LoopEnd FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, Down
       }
       tally.How = DownloadTally::End::Finished;
       tally.Left = DownloadTally::Buffer::Empty;
+      r.Pending = false;  // an empty buffer holds nothing of the output's
       return r;
     } else {
       ++tally.Markers;

@@ -69,11 +69,11 @@ TEST(Mkcalldb, KilledMidwayLeavesNoFileInItsPlace) {
     TempDir dir;
     RunOptions o;
     o.cwd = dir.path;
-    const RunResult killed = kvt::testing::Run("/usr/bin/strace",
-                                               {"-o", "/dev/null", "-e", "trace=write,pwrite64", "-e",
-                                                std::string("inject=write,pwrite64:signal=") + sig, Bin("mkcalldb"),
-                                                "ats.dbf"},
-                                               o);
+    const RunResult killed =
+        kvt::testing::Run("/usr/bin/strace",
+                          {"-o", "/dev/null", "-e", "trace=write,pwrite64", "-e",
+                           std::string("inject=write,pwrite64:signal=") + sig, Bin("mkcalldb"), "ats.dbf"},
+                          o);
     const bool caught = std::string(sig) == "SIGTERM";
     EXPECT_EQ(killed.status, 128 + (caught ? 15 : 9)) << killed.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "ats.dbf"));

@@ -32,11 +32,11 @@ TEST(Linkprobe, NeverDropsACallRecord) {
     int Status;
     Strings Requests;  // understood by the exchange, without the speed probes
   } cases[] = {
-      {{"--fetch"}, 0, {"01", "02"}},       {{"--fetch", "--query", "4001"}, 0, {"01", "4001", "02"}},
-      {{"--query", "03"}, 3, {}},           {{"--query", "0x03"}, 3, {}},
-      {{"--query", "85"}, 3, {}},           {{"--query", "88"}, 3, {}},
-      {{"--query", "0300"}, 3, {}},         {{"--query", "8500"}, 3, {}},
-      {{"--query", "C001"}, 3, {}},         {{"--query", "08"}, 0, {"01", "08"}},
+      {{"--fetch"}, 0, {"01", "02"}}, {{"--fetch", "--query", "4001"}, 0, {"01", "4001", "02"}},
+      {{"--query", "03"}, 3, {}},     {{"--query", "0x03"}, 3, {}},
+      {{"--query", "85"}, 3, {}},     {{"--query", "88"}, 3, {}},
+      {{"--query", "0300"}, 3, {}},   {{"--query", "8500"}, 3, {}},
+      {{"--query", "C001"}, 3, {}},   {{"--query", "08"}, 0, {"01", "08"}},
   };
   for (const Case& c : cases) {
     std::string shown;

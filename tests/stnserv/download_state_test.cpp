@@ -194,6 +194,25 @@ TEST_P(EachOutput, EqualConsecutiveRecordsAreBothStored) {
   }
 }
 
+// A run that finds the buffer empty shows that nothing stored is left in
+// the exchange (here another program emptied it after the killed run): a
+// call equal to the output's last one that comes later is a new one.
+TEST_P(EachOutput, EmptyBufferEndsTheDoubt) {
+  Rig rig(GetParam());
+  rig.core.ResetContents(5, kRecords);
+  const sim::RecordBuffer all = rig.core.Records();
+  rig.KilledRun(kStoredBeforeKill);
+  rig.core.Records().clear();
+  stnserv::Download(rig.s);
+  EXPECT_EQ(rig.err.Code, rig.kind == stnserv::OUT_LISTING ? common::ERR_END : 0);  // a listing says "Буфер пуст"
+  rig.err.SetCode(0);
+  rig.core.Records() = {all[kStoredBeforeKill - 1], all.back()};
+  rig.Run();
+  sim::RecordBuffer expected(all.begin(), all.begin() + kStoredBeforeKill);
+  expected.insert(expected.end(), {all[kStoredBeforeKill - 1], all.back()});
+  EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, expected));
+}
+
 INSTANTIATE_TEST_SUITE_P(Download, EachOutput,
                          ::testing::Values(stnserv::OUT_DBASE, stnserv::OUT_LISTING, stnserv::OUT_IMPORT),
                          [](const auto& info) { return "b" + std::to_string(info.param); });
