@@ -21,14 +21,6 @@ void SaveSettings() {
   if (g_prog) g_prog->Cfg.Save();
 }
 
-bool Blank(const char* text) {
-  for (; *text; ++text)
-    if (static_cast<unsigned char>(*text) > ' ') return false;
-  return true;
-}
-
-void CopyName(char* dest, const char* name) { std::snprintf(dest, common::CmdLineOpts::kNameChars + 2, "%s", name); }
-
 // Steps 7 and 9-10: the main frame; the settings' parameter file and interrupt.
 void StartScreen(Stnprog& p) {
   if (!p.Dialog()) return;
@@ -39,7 +31,7 @@ void StartScreen(Stnprog& p) {
 
 void TakeSettings(Stnprog& p) {
   p.CfgRead = p.Cfg.Load();
-  if (Blank(p.Opts.InName)) {
+  if (BlankName(p.Opts.InName)) {
     if (p.CfgRead)
       CopyName(p.Opts.InName, p.Cfg.Line(2));
     else if (p.Opts.OptI)
@@ -132,6 +124,14 @@ void Stnprog::ApplyEnv(const StationEnv& e) {
   Link.Model = static_cast<uint8_t>(e.Model);
   Link.Version = e.Version;
 }
+
+bool BlankName(const char* name) {
+  for (; *name; ++name)
+    if (static_cast<unsigned char>(*name) > ' ') return false;
+  return true;
+}
+
+void CopyName(char* dest, const char* name) { std::snprintf(dest, common::CmdLineOpts::kNameChars + 2, "%s", name); }
 
 void ExitStnprog() { common::ProgramErr().Exit(false); }
 
