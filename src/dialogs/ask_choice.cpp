@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/failure.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::dialogs {
@@ -16,17 +17,7 @@ uint8_t FirstNonBlank(const char* text) {
   return static_cast<uint8_t>(text[0]);
 }
 
-int Failure(bool windowOpen) {
-  const int code = tw::ErrorCode();
-  if (windowOpen) tw::CloseWindow();
-  tw::SetErrorCode(code);
-  tw::ErrorBox(tw::ErrorText(code));
-  return -1;
-}
-
-}  // namespace
-
-int AskChoice(const char* question, const char* const* buttons, int count, const MenuColors& colors) {
+int Ask(const char* question, const char* const* buttons, int count, const MenuColors& colors) {
   if (!question) question = "";
   const int q = static_cast<int>(std::strlen(question)) + 2;
   int s = 2 * count + 2;
@@ -34,7 +25,8 @@ int AskChoice(const char* question, const char* const* buttons, int count, const
   const int width = q > s ? q : s;
   const int left = (tw::ScreenCols() - width) / 2;
   const auto window = static_cast<uint8_t>(colors.Window);
-  if (!tw::OpenWindow(10, left, 14, left + width + 1, tw::kBorderSingle, window, window)) return Failure(false);
+  if (!tw::OpenWindow(10, left, 14, left + width + 1, tw::kBorderSingle, window, window))
+    return ShowToolkitFailure(false);
   AddShadow();
   tw::CenterLine(0, question, static_cast<uint8_t>(colors.Text));
 
@@ -55,9 +47,15 @@ int AskChoice(const char* question, const char* const* buttons, int count, const
   }
   menu.firstTag = 1;
   const int tag = tw::RunMenu(menu);
-  if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) return Failure(true);
+  if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) return ShowToolkitFailure(true);
   tw::CloseWindow();
   return tag < 0 ? 0 : tag;
+}
+
+}  // namespace
+
+int AskChoice(const char* question, const char* const* buttons, int count, const MenuColors& colors) {
+  return Guarded(-1, [&] { return Ask(question, buttons, count, colors); });
 }
 
 }  // namespace kvt::dialogs

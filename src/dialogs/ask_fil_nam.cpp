@@ -3,6 +3,7 @@
 
 #include "common/dos_path.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/failure.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::dialogs {
@@ -43,10 +44,8 @@ Step ForWriting(const char* name, const MenuColors& question, ErrReport& err) {
   }
 }
 
-}  // namespace
-
-int AskFilNam(const char* prompt, char* name, int length, const BoxColors& input, const MenuColors& question,
-              const char* defExt, ErrReport& err, char mode) {
+int Ask(const char* prompt, char* name, int length, const BoxColors& input, const MenuColors& question,
+        const char* defExt, ErrReport& err, char mode) {
   for (;;) {
     const int r = AskStr(prompt, name, length, input);
     if (r < 0) break;
@@ -59,6 +58,15 @@ int AskFilNam(const char* prompt, char* name, int length, const BoxColors& input
     if (step == Step::Cancel) return 2;
     if (step == Step::Failure) break;
   }
+  return -1;
+}
+
+}  // namespace
+
+int AskFilNam(const char* prompt, char* name, int length, const BoxColors& input, const MenuColors& question,
+              const char* defExt, ErrReport& err, char mode) {
+  const int r = Guarded(-1, [&] { return Ask(prompt, name, length, input, question, defExt, err, mode); });
+  if (r >= 0) return r;
   err.SetPlace(kPlace);
   return 7;
 }

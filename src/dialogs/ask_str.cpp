@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/failure.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::dialogs {
@@ -11,29 +12,17 @@ namespace tw = textwin;
 
 namespace {
 
-// Shows the toolkit's failure in its error box (closing the box's window
-// first when it was opened) and gives -1.
-int ToolkitFailure(bool windowOpen) {
-  const int code = tw::ErrorCode();
-  if (windowOpen) tw::CloseWindow();
-  tw::SetErrorCode(code);
-  tw::ErrorBox(tw::ErrorText(code));
-  return -1;
-}
-
-}  // namespace
-
-int AskStr(const char* prompt, char* buffer, int length, const BoxColors& colors) {
+int Ask(const char* prompt, char* buffer, int length, const BoxColors& colors) {
   if (!prompt) prompt = "";
   const int p = static_cast<int>(std::strlen(prompt));
   const int left = (74 - length - p) / 2, right = left + p + length + 4;
   const auto window = static_cast<uint8_t>(colors.Window);
   if (length < 1 || !buffer) {
     tw::SetErrorCode(tw::err::kFormat);
-    return ToolkitFailure(false);
+    return ShowToolkitFailure(false);
   }
   if (!tw::OpenWindow(9, left, 13, right, tw::kBorderSingle, static_cast<uint8_t>(colors.Border), window))
-    return ToolkitFailure(false);
+    return ShowToolkitFailure(false);
   AddShadow();
   tw::PrintAt(1, 1, prompt, window);
   if (std::strlen(buffer) > static_cast<std::size_t>(length)) buffer[length] = '\0';
@@ -43,9 +32,15 @@ int AskStr(const char* prompt, char* buffer, int length, const BoxColors& colors
   form.fields.push_back(
       {1, p + 2, buffer, std::string(static_cast<std::size_t>(length), '?'), tw::CaseConv::None, true, nullptr});
   const int r = tw::RunForm(form);
-  if (r < 0) return ToolkitFailure(true);
+  if (r < 0) return ShowToolkitFailure(true);
   tw::CloseWindow();
   return r == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int AskStr(const char* prompt, char* buffer, int length, const BoxColors& colors) {
+  return Guarded(-1, [&] { return Ask(prompt, buffer, length, colors); });
 }
 
 }  // namespace kvt::dialogs

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/failure.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::dialogs {
@@ -21,9 +22,7 @@ Attrs AttnAttrs(const BoxColors* colors) {
           static_cast<uint8_t>(colors->Text)};
 }
 
-}  // namespace
-
-int AttnBox(const char* text, const BoxColors* colors) {
+int RunAttnBox(const char* text, const BoxColors* colors) {
   const Attrs a = AttnAttrs(colors);
   if (!text) text = "";
   int row, col;
@@ -48,6 +47,12 @@ int AttnBox(const char* text, const BoxColors* colors) {
   tw::SetCursor(row, col);
   tw::SetErrorCode(0);
   return 0;
+}
+
+}  // namespace
+
+int AttnBox(const char* text, const BoxColors* colors) {
+  return Guarded(textwin::err::kMemory, [&] { return RunAttnBox(text, colors); });
 }
 
 }  // namespace kvt::dialogs

@@ -3,20 +3,30 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/failure.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::dialogs {
 
 namespace tw = textwin;
 
-int PickNear(int itemWidth, int itemCount, const char* const* items, const MenuColors& colors) {
+namespace {
+
+// The entries: the count's first ones, up to a null entry that ends the list
+// early (the box keeps the room the count asks for).
+std::vector<std::string> Entries(int itemCount, const char* const* items) {
+  std::vector<std::string> texts;
+  for (int i = 0; items && i < itemCount && items[i]; ++i) texts.emplace_back(items[i]);
+  return texts;
+}
+
+int Pick(int itemWidth, int itemCount, const char* const* items, const MenuColors& colors) {
   int row, col;
   tw::GetCursor(row, col);
   int top = row + 1, left = col + 1, bottom, right;
   FitBox(top, left, bottom, right, itemWidth + 4, itemCount + 2);
   if (top < 0) top = 0;  // more items than rows: the list scrolls
-  std::vector<std::string> texts;
-  for (int i = 0; i < itemCount; ++i) texts.emplace_back(items[i]);
+  if (left < 0) left = 0;
   tw::PickList list{top,
                     left,
                     bottom,
@@ -26,9 +36,17 @@ int PickNear(int itemWidth, int itemCount, const char* const* items, const MenuC
                     static_cast<uint8_t>(colors.Window),
                     static_cast<uint8_t>(colors.Bar),
                     0};
-  const int chosen = tw::RunPickList(list, texts);
+  const int chosen = tw::RunPickList(list, Entries(itemCount, items));
+  const int error = tw::ErrorCode();
   tw::SetCursor(row, col);
+  tw::SetErrorCode(error);
   return chosen;
+}
+
+}  // namespace
+
+int PickNear(int itemWidth, int itemCount, const char* const* items, const MenuColors& colors) {
+  return Guarded(-1, [&] { return Pick(itemWidth, itemCount, items, colors); });
 }
 
 }  // namespace kvt::dialogs

@@ -17,6 +17,15 @@ struct FieldState {
   FieldTemplate tmpl;
   std::unique_ptr<FieldEditor> editor;
   std::string original;  // the buffer's text as it came
+  int view = 0;          // columns on screen
+  int first = 0;         // first position shown (a field narrower than its length scrolls)
+
+  // Scrolls so the cursor is in view.
+  void Follow() {
+    const int cursor = editor->Cursor();
+    if (cursor < first) first = cursor;
+    if (cursor >= first + view) first = cursor - view + 1;
+  }
 };
 
 class FormRun {
@@ -59,8 +68,8 @@ class FormRun {
     for (const FormField& f : form_.fields) {
       FieldState s{&f, {}, nullptr, f.buffer ? f.buffer : ""};
       if (!f.buffer || !FieldTemplate::Parse(f.pattern, s.tmpl)) return err::kFormat;
-      if (f.row < 0 || f.col < 0 || f.row >= w->InnerRows() || f.col + s.tmpl.Length() > w->InnerCols())
-        return err::kCoords;
+      s.view = f.view > 0 && f.view < s.tmpl.Length() ? f.view : s.tmpl.Length();
+      if (f.row < 0 || f.col < 0 || f.row >= w->InnerRows() || f.col + s.view > w->InnerCols()) return err::kCoords;
       fields_.push_back(std::move(s));
     }
     // The editors refer to the templates: made once the fields no longer move.
@@ -72,14 +81,17 @@ class FormRun {
   }
 
   void Draw(int i, bool editing) {
-    const FieldState& s = fields_[i];
-    detail::St().screen.Write(origin_.row + s.def->row, origin_.col + s.def->col, s.editor->Text(),
-                              editing ? form_.fieldAttr : form_.normalAttr);
+    FieldState& s = fields_[i];
+    if (editing) s.Follow();
+    detail::St().screen.Write(
+        origin_.row + s.def->row, origin_.col + s.def->col,
+        s.editor->Text().substr(static_cast<std::size_t>(s.first), static_cast<std::size_t>(s.view)),
+        editing ? form_.fieldAttr : form_.normalAttr);
   }
 
   void PlaceCursor() {
     const FieldState& s = fields_[current_];
-    SetCursor(origin_.row + s.def->row, origin_.col + s.def->col + s.editor->Cursor());
+    SetCursor(origin_.row + s.def->row, origin_.col + s.def->col + s.editor->Cursor() - s.first);
   }
 
   // Acts on a key; true when it completes the form.
@@ -132,8 +144,8 @@ class FormRun {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const FieldState& s = fields_[i];
       int r = origin_.row + s.def->row, c = origin_.col + s.def->col;
-      if (row == r && col >= c && col < c + s.tmpl.Length()) {
-        MoveTo(static_cast<int>(i), col - c);
+      if (row == r && col >= c && col < c + s.view) {
+        MoveTo(static_cast<int>(i), col - c + s.first);
         return true;
       }
     }
@@ -143,8 +155,8 @@ class FormRun {
   int Cancel() {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const FieldState& s = fields_[i];
-      std::string shown = s.original.substr(0, static_cast<std::size_t>(s.tmpl.Length()));
-      shown.resize(static_cast<std::size_t>(s.tmpl.Length()), ' ');
+      std::string shown = s.original.substr(0, static_cast<std::size_t>(s.view));
+      shown.resize(static_cast<std::size_t>(s.view), ' ');
       detail::St().screen.Write(origin_.row + s.def->row, origin_.col + s.def->col, shown, form_.normalAttr);
     }
     detail::Fail(err::kEsc);
@@ -157,6 +169,7 @@ class FormRun {
       std::string text = s.editor->Text();
       if (!s.def->keepText) text.erase(text.find_last_not_of(' ') + 1);
       std::memcpy(s.def->buffer, text.c_str(), text.size() + 1);
+      s.first = 0;
       Draw(static_cast<int>(i), false);
     }
     detail::Ok();

@@ -25,6 +25,9 @@ struct FormField {
   // length, blank-padded), may change it; 0 accepts, anything else keeps the
   // cursor in the field.
   std::function<int(std::string& text)> check;
+  // Columns the field takes on screen; 0 (or more than its length): its
+  // length. A narrower field scrolls its text to keep the cursor in view.
+  int view = 0;
 };
 
 // What the key hook sees: every key before the form acts on it.

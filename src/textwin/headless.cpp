@@ -33,11 +33,19 @@ void HeadlessScreen::PushSnapshot() {
 
 void HeadlessScreen::Present(const CellScreen& screen) { shown_ = screen; }
 
+void HeadlessScreen::PushIdle(int count) {
+  for (int i = 0; i < count; ++i) script_.push_back({InputEvent{}, nullptr, true});
+}
+
 PollResult HeadlessScreen::Poll(InputEvent& event, int timeoutMs) {
   while (!script_.empty() && script_.front().call) {
     auto fn = std::move(script_.front().call);
     script_.pop_front();
     fn();
+  }
+  if (!script_.empty() && script_.front().idle) {
+    script_.pop_front();
+    return PollResult::Timeout;
   }
   if (script_.empty()) {
     if (timeoutMs != 0) ++exhausted_;

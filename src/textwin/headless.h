@@ -32,6 +32,9 @@ class HeadlessScreen : public Backend {
   void PushCall(std::function<void()> fn);
   // Keeps a copy of the screen as shown at this point of the script.
   void PushSnapshot();
+  // A wait that finds nothing: the next read of input times out (count times),
+  // as when the user holds a button or pauses.
+  void PushIdle(int count = 1);
 
   const std::vector<CellScreen>& Snapshots() const { return snapshots_; }
   // The virtual screen as last presented.
@@ -66,6 +69,7 @@ class HeadlessScreen : public Backend {
   struct Entry {
     InputEvent event;
     std::function<void()> call;  // set for a call entry
+    bool idle = false;           // a wait that times out
   };
 
   int rows_;

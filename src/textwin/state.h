@@ -61,7 +61,7 @@ struct State {
   long presents = 0;               // screens handed to the back end
   bool shownValid = false;         // the back end shows the screen as of shownChanges
   unsigned long shownChanges = 0;
-  int64_t lastEmptyLookMs = -1000000;  // monotonic time of the last look that found nothing
+  int64_t lastEmptyLookMs = INT64_MIN / 2;  // monotonic time of the last look that found nothing
 };
 
 State& St();

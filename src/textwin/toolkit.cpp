@@ -1,5 +1,6 @@
 #include "textwin/toolkit.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -52,6 +53,7 @@ void ResetSession(int rows, int cols) {
   s.stuffed.clear();
   s.pending.clear();
   s.mouse = {};
+  s.lastEmptyLookMs = INT64_MIN / 2;
   s.active = true;
 }
 

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "common/colors.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/failure.h"
 #include "support/screen_text.h"
 #include "textwin/toolkit.h"
 
@@ -232,6 +234,57 @@ TEST_F(DialogTest, PickNearOpensUnderTheCursorAndFits) {
   }
   h->PushKey(key::kEsc);
   EXPECT_EQ(dlg::PickNear(6, 4, items, sets.MenuGrey), -1);
+}
+
+// The settings form's interrupt list: room for five entries, four used, the
+// list ended by a null entry. The empty row is never an entry.
+TEST_F(DialogTest, PickNearWithMoreRowsThanEntries) {
+  const char* const items[] = {"  По умолчанию   "_cp, " Без прерываний  "_cp, "IRQ3 для всех COM"_cp,
+                               "IRQ4 для всех COM"_cp, nullptr};
+  struct Case {
+    std::vector<uint16_t> keys;
+    int result;
+  };
+  const Case cases[] = {
+      {{key::kEnd, key::kEnter}, 3},
+      {{key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter}, 3},
+      {{key::kPgDn, key::kEnter}, 3},
+      {{key::kDown, key::kEnter}, 1},
+  };
+  for (const Case& c : cases) {
+    h = &tw::UseHeadless(25, 80);
+    tw::SetCursor(2, 44);
+    h->PushSnapshot();
+    for (uint16_t k : c.keys) h->PushKey(k);
+    EXPECT_EQ(dlg::PickNear(17, 5, items, sets.MenuGrey), c.result);
+    std::vector<std::string> box = {"┌" + Repeat("─", 19) + "┐"};
+    for (int i = 0; i < 4; ++i) box.push_back("│ " + ToUtf8(items[i]) + " │");
+    box.push_back("│" + std::string(19, ' ') + "│");
+    box.push_back("└" + Repeat("─", 19) + "┘");
+    EXPECT_TRUE(RegionIs(Shot(0), 3, 45, box));
+    EXPECT_EQ(tw::WindowCount(), 0);
+  }
+  h = &tw::UseHeadless(25, 80);
+  tw::SetCursor(2, 44);
+  h->PushClick(8, 50);  // the empty row
+  h->PushKey(key::kEnter);
+  EXPECT_EQ(dlg::PickNear(17, 5, items, sets.MenuGrey), 0) << "a click on the empty row chooses nothing";
+  const char* const none[] = {nullptr};
+  EXPECT_EQ(dlg::PickNear(17, 5, none, sets.MenuGrey), -1);
+  EXPECT_EQ(tw::ErrorCode(), tw::err::kNoItems);
+  EXPECT_EQ(dlg::PickNear(17, 3, nullptr, sets.MenuGrey), -1);
+  EXPECT_EQ(tw::WindowCount(), 0);
+}
+
+TEST_F(DialogTest, AnExceptionStaysInsideTheDialog) {
+  ASSERT_NE(tw::OpenWindow(0, 0, 5, 20, tw::kBorderSingle, 7, 7), 0);
+  const int r = dlg::Guarded(-1, []() -> int {
+    tw::OpenWindow(2, 2, 4, 10, tw::kBorderSingle, 7, 7);
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(tw::ErrorCode(), tw::err::kMemory);
+  EXPECT_EQ(tw::WindowCount(), 1) << "the window the dialog opened is closed, the caller's stays";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "clock/fake_clock.h"
 #include "textwin/toolkit.h"
 
 namespace tw = kvt::textwin;
@@ -102,6 +103,150 @@ TEST_F(InputTest, WaitForTheButtonToBeReleased) {
 TEST_F(InputTest, WaitInputNeverStallsOnAnEmptyScript) {
   EXPECT_TRUE(tw::WaitInput(100));
   EXPECT_EQ(tw::GetKey(), key::kEsc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, WaitEventGivesKeysAndMouseAsTheyCome) {
+  tw::SetMouseLevel(tw::kMouseKeys | tw::kMousePointer);  // no mapping even at level 3
+  h->PushKey('b');
+  Press(tw::kMouseLeft, 7, 9);
+  Release(tw::kMouseLeft, 7, 9);
+  Press(tw::kMouseRight, 1, 2);
+  tw::StuffKey('a');
+  struct Expected {
+    tw::InputEvent::Kind kind;
+    uint16_t key;
+    Kind mouse;
+    unsigned button;
+  };
+  const Expected expected[] = {
+      {tw::InputEvent::Kind::Key, 'a', Kind::Press, 0},
+      {tw::InputEvent::Kind::Key, 'b', Kind::Press, 0},
+      {tw::InputEvent::Kind::Mouse, 0, Kind::Press, tw::kMouseLeft},
+      {tw::InputEvent::Kind::Mouse, 0, Kind::Release, tw::kMouseLeft},
+      {tw::InputEvent::Kind::Mouse, 0, Kind::Press, tw::kMouseRight},
+  };
+  for (const Expected& e : expected) {
+    tw::InputEvent ev;
+    ASSERT_EQ(tw::WaitEvent(ev, -1), tw::PollResult::Event);
+    EXPECT_EQ(ev.kind, e.kind);
+    if (e.kind == tw::InputEvent::Kind::Key) {
+      EXPECT_EQ(ev.key, e.key);
+    } else {
+      EXPECT_EQ(ev.mouse.kind, e.mouse);
+      EXPECT_EQ(ev.mouse.button, e.button);
+    }
+  }
+  // The quick click is counted although no button is down any more.
+  tw::MouseStatus m = tw::ReadMouse();
+  EXPECT_EQ(m.presses[0], 1);
+  EXPECT_EQ(m.releases[0], 1);
+  EXPECT_EQ(m.presses[1], 1);
+  EXPECT_EQ(m.down, tw::kMouseRight);
+  tw::InputEvent ev;
+  EXPECT_EQ(tw::WaitEvent(ev, 0), tw::PollResult::Exhausted);
+  EXPECT_EQ(tw::WaitEvent(ev, 50), tw::PollResult::Exhausted);
+  tw::EndScreen();
+  EXPECT_EQ(tw::WaitEvent(ev, 50), tw::PollResult::Exhausted) << "no screen, no input";
+}
+
+TEST_F(InputTest, WaitsAndLooksShowWhatWasDrawn) {
+  struct Case {
+    const char* name;
+    void (*wait)();
+  };
+  const Case cases[] = {
+      {"WaitEvent",
+       [] {
+         tw::InputEvent ev;
+         tw::WaitEvent(ev, 0);
+       }},
+      {"GetKey", [] { tw::GetKey(); }},
+      {"WaitInput", [] { tw::WaitInput(10); }},
+      {"KeyReady", [] { tw::KeyReady(); }},
+      {"ReadMouse", [] { tw::ReadMouse(); }},
+      {"Refresh", [] { tw::Refresh(); }},
+  };
+  for (const Case& c : cases) {
+    h = &tw::UseHeadless(25, 80);
+    h->PushKey('x');
+    const long before = tw::PresentCount();
+    ASSERT_TRUE(tw::ScreenPrint(3, 3, "ab", 0x1F));
+    ASSERT_TRUE(tw::ScreenPrint(3, 5, "cd", 0x1F));
+    EXPECT_EQ(h->Shown().Text(3, 3, 4), "    ") << c.name << ": drawing alone shows nothing";
+    c.wait();
+    EXPECT_EQ(h->Shown().Text(3, 3, 4), "abcd") << c.name;
+    EXPECT_EQ(tw::PresentCount() - before, 1) << c.name << ": one present for all the drawing";
+    c.wait();
+    EXPECT_EQ(tw::PresentCount() - before, 1) << c.name << ": nothing new, nothing presented";
+  }
+}
+
+TEST_F(InputTest, LooksThatFindNothingArePaced) {
+  kvt::clock::ScopedFakeClock clock;
+  h = &tw::UseHeadless(25, 80);
+  EXPECT_FALSE(tw::KeyReady());
+  EXPECT_EQ(h->ExhaustedReads(), 0) << "the first look does not wait";
+  EXPECT_FALSE(tw::KeyReady());
+  EXPECT_EQ(h->ExhaustedReads(), 1) << "a second one at once waits for input";
+  clock.AdvanceUs(20000);
+  EXPECT_EQ(tw::ReadMouse().presses[0], 0);
+  EXPECT_EQ(h->ExhaustedReads(), 1) << "one a while later does not";
+  h->PushKey('k');
+  EXPECT_TRUE(tw::KeyReady());
+  EXPECT_EQ(h->ExhaustedReads(), 1) << "a look that finds something never waits";
+}
+
+// A program that polls an empty script for ever must fail, not hang.
+TEST(InputDeathTest, PollingLoopOnAnEmptyScriptIsStopped) {
+  struct Case {
+    const char* name;
+    void (*loop)();
+  };
+  const Case cases[] = {
+      {"KeyReady",
+       [] {
+         while (!tw::KeyReady()) {
+         }
+       }},
+      {"ReadMouse",
+       [] {
+         while (tw::ReadMouse().presses[0] == 0) {
+         }
+       }},
+      {"WaitEvent",
+       [] {
+         tw::InputEvent ev;
+         while (tw::WaitEvent(ev, 0) != tw::PollResult::Event) {
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          tw::UseHeadless(25, 80);
+          c.loop();
+        },
+        "keeps polling")
+        << c.name;
+  }
+}
+
+TEST(MouseBeforeTheScreen, MousePresentAnswersBeforeStart) {
+  tw::HeadlessScreen& h = tw::UseHeadless(25, 80);
+  tw::EndScreen();
+  ASSERT_FALSE(tw::ScreenActive());
+  EXPECT_TRUE(tw::MousePresent());
+  h.SetMouse(false);
+  EXPECT_FALSE(tw::MousePresent());
+  h.SetMouse(true);
+  tw::EnableMouse(false);
+  EXPECT_FALSE(tw::MousePresent()) << "switched off";
+  tw::EnableMouse(true);
+  EXPECT_FALSE(tw::ScreenActive()) << "asking does not start the screen";
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+#include "kvtcfg/form_buffers.h"
+
+#include <cstring>
+#include <string>
+
+namespace kvt::kvtcfg {
+
+namespace {
+
+using common::TablesCfg;
+
+constexpr LineLayout kText2{2, LineKind::Text};
+constexpr LineLayout kText4{4, LineKind::Text};
+constexpr LineLayout kYes{1, LineKind::YesIsOne};
+
+constexpr LineLayout kLayouts[TablesCfg::kLines] = {
+    {3, LineKind::PortIrq},                        // 1
+    {40, LineKind::Text},                          // 2
+    kYes,                                          // 3
+    {1, LineKind::Text},                           // 4
+    {FormBuffers::kMaxWidth, LineKind::Stations},  // 5
+    {1, LineKind::YesIsZero},                      // 6
+    kYes,                                          // 7
+    {1, LineKind::YesIsZero},                      // 8
+    kYes,                                          // 9
+    kText2,
+    kText2,
+    kText2,
+    kText2,
+    kText2,  // 10-14
+    kText4,
+    kText4,
+    kText4,
+    kText4,
+    kText4,  // 15-19
+    kText4,
+    kText4,
+    kText4,
+    kText4,
+    kText4,                // 20-24
+    {40, LineKind::Text},  // 25
+    kText4,                // 26
+    kYes,
+    kYes,
+    kYes,  // 27-29
+};
+
+bool IsYes(char c) { return c == 'Y' || c == 'y'; }
+
+// Up to width characters of the line. A cut that ends in blanks drops them:
+// the file's reader would, so the next round gives the same text.
+void CopyCut(char* buf, const char* line, int width) {
+  const std::size_t len = std::strlen(line);
+  std::size_t n = len < static_cast<std::size_t>(width) ? len : static_cast<std::size_t>(width);
+  if (n < len)
+    while (n > 0 && line[n - 1] == ' ') --n;
+  std::memcpy(buf, line, n);
+}
+
+void FillOne(char* buf, const char* line, const LineLayout& l) {
+  std::memset(buf, 0, FormBuffers::kMaxWidth + 1);
+  const std::size_t len = std::strlen(line);
+  switch (l.kind) {
+    case LineKind::Text:
+    case LineKind::Stations: CopyCut(buf, line, l.width); break;
+    case LineKind::PortIrq:
+      buf[0] = line[0];
+      buf[1] = ' ';
+      buf[2] = len > 2 ? line[2] : '\0';
+      break;
+    case LineKind::YesIsOne: buf[0] = line[0] == '0' ? 'N' : 'Y'; break;
+    case LineKind::YesIsZero: buf[0] = line[0] == '0' ? 'Y' : 'N'; break;
+  }
+}
+
+// The station count left-aligned: the reader drops leading blanks, so a count
+// written as " 5" would come back as "5" followed by the first letter.
+void AlignCount(std::string& text) {
+  if (text.size() >= 2 && text[0] == ' ' && text[1] != ' ') std::swap(text[0], text[1]);
+}
+
+std::string StoredText(const char* buf, const LineLayout& l) {
+  switch (l.kind) {
+    case LineKind::PortIrq: {
+      std::string text(3, ' ');
+      if (buf[0]) text[0] = buf[0];
+      if (buf[2]) text[2] = buf[2];
+      return text;
+    }
+    case LineKind::Stations: {
+      char copy[FormBuffers::kMaxWidth + 1];
+      std::memcpy(copy, buf, sizeof copy);
+      copy[2] = ' ';
+      copy[FormBuffers::kMaxWidth] = '\0';
+      std::string text(copy);
+      AlignCount(text);
+      return text;
+    }
+    case LineKind::YesIsOne: return IsYes(buf[0]) ? "1" : "0";
+    case LineKind::YesIsZero: return IsYes(buf[0]) ? "0" : "1";
+    case LineKind::Text: break;
+  }
+  return std::string(buf, strnlen(buf, static_cast<std::size_t>(l.width)));
+}
+
+}  // namespace
+
+const LineLayout& Layout(int line) { return kLayouts[line - 1]; }
+
+void FormBuffers::Fill(const TablesCfg& cfg) {
+  for (int n = 1; n <= TablesCfg::kLines; ++n) FillOne(Buf(n), cfg.Line(n), Layout(n));
+}
+
+void FormBuffers::Store(TablesCfg& cfg) const {
+  for (int n = 1; n <= TablesCfg::kLines; ++n) cfg.SetLine(n, StoredText(Buf(n), Layout(n)).c_str());
+}
+
+}  // namespace kvt::kvtcfg

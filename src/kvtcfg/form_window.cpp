@@ -1,0 +1,49 @@
+#include "kvtcfg/form_window.h"
+
+#include "dialogs/dialogs.h"
+#include "kvtcfg/save_question.h"
+#include "kvtcfg/startup.h"
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::kvtcfg {
+
+namespace tw = textwin;
+
+void OpenFormWindow(const FormWindow& w, const common::MenuColors& c) {
+  tw::SetMouseLevel(tw::kMouseKeys | tw::kMousePointer);
+  int top = -1, left = -1, bottom, right;
+  dialogs::PlaceBox(w.cols, w.rows, top, left, bottom, right);
+  const auto inside = static_cast<uint8_t>(c.Window);
+  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, static_cast<uint8_t>(c.Border), inside))
+    FailToolkit();
+  if (w.shadow) dialogs::AddShadow();
+  if (!tw::SetTitle(w.title, tw::kTitleLeft, inside) ||
+      !tw::BorderText(tw::Edge::Bottom, 5, "[F10-Конец]"_cp, inside) ||
+      !tw::BorderText(tw::Edge::Bottom, 20, "[Esc-Выход]"_cp, inside)) {
+    const int code = tw::ErrorCode();
+    tw::CloseWindow();
+    tw::SetErrorCode(code);
+    FailToolkit();
+  }
+}
+
+void PrintLabels(const std::vector<Label>& labels, uint8_t attr) {
+  for (const Label& l : labels) tw::PrintAt(l.row, l.col, l.text, attr);
+}
+
+tw::Form BeginForm(const common::MenuColors& c) {
+  tw::Form form;
+  form.normalAttr = static_cast<uint8_t>(c.Hot);
+  form.fieldAttr = static_cast<uint8_t>(c.Bar);
+  return form;
+}
+
+void RunFormAndClose(KvtCfg& k, tw::Form& form) {
+  form.hook = SaveQuestion(k.Colors.MenuBlue);
+  if (tw::RunForm(form) != 1) k.Cfg.Changed = true;
+  tw::CloseWindow();
+  tw::SetMouseLevel(tw::kMousePointer);
+}
+
+}  // namespace kvt::kvtcfg
