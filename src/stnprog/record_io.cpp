@@ -4,9 +4,10 @@ namespace kvt::stnprog {
 
 int ReadRecord(link::StationLink& link, uint8_t readCode) { return link.ReadTable(readCode); }
 
+// An answer with data is a refusal, and the link keeps it as its failure.
 WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data) {
-  const int n = link.Exchange(link::protocol::WriteCode(readCode), data.data(), static_cast<int>(data.size()));
-  return n == 0 ? WriteResult::Taken : n > 0 ? WriteResult::Refused : WriteResult::Silent;
+  if (link.WriteTable(readCode, data.data(), static_cast<int>(data.size())) == 0) return WriteResult::Taken;
+  return link.LastFailure().Kind == link::FailureKind::UnexpectedAnswer ? WriteResult::Refused : WriteResult::Silent;
 }
 
 bool ReadRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
