@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
 #include "stnserv/clock.h"
@@ -9,7 +10,6 @@
 #include "stnserv/download.h"
 #include "stnserv/download_report.h"
 #include "stnserv/interrupt.h"
-#include "appshell/link_reason.h"
 #include "stnserv/run_notes.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"

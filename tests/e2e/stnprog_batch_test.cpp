@@ -252,12 +252,21 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
     std::string message, reason;
     Strings requests;  // table requests after the first identification
   } cases[] = {
-      {{"/n:1", "/o:tables.dat"}, "vanish:25", "  - параметров АЛ\n\nal.GetStation -- Ошибка COM \n",
-       "линия к станции пропала", Concat({{"08", "09", "0A"}, Hex(0x18, 6), Hex(0x10, 7), Hex(0x20, 6)})},
-      {{"/n:1", "/i:tables.dat"}, "vanish:A5", "  - параметров АЛ\n\n -- Ошибка COM \n", "линия к станции пропала",
+      {{"/n:1", "/o:tables.dat"},
+       "vanish:25",
+       "  - параметров АЛ\n\nal.GetStation -- Ошибка COM \n",
+       "линия к станции пропала",
+       Concat({{"08", "09", "0A"}, Hex(0x18, 6), Hex(0x10, 7), Hex(0x20, 6)})},
+      {{"/n:1", "/i:tables.dat"},
+       "vanish:A5",
+       "  - параметров АЛ\n\n -- Ошибка COM \n",
+       "линия к станции пропала",
        Concat({{"01", "08", "89", "8A"}, Hex(0x98, 6), Hex(0x90, 7), Hex(0xA0, 6)})},
-      {{"/n:1", "/i:tables.dat", "/o:tables.dat"}, "silence:01:2", "\nReadFilParam -- Ошибка COM : статус\n",
-       "станция не ответила вовремя", {"01"}},
+      {{"/n:1", "/i:tables.dat", "/o:tables.dat"},
+       "silence:01:2",
+       "\nReadFilParam -- Ошибка COM : статус\n",
+       "станция не ответила вовремя",
+       {"01"}},
   };
   for (const auto& c : cases) {
     TempDir dir;
