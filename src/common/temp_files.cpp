@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "signals/earlier_handler.h"
+
 namespace kvt::common {
 
 namespace {
@@ -29,27 +31,12 @@ void RemoveAll() {
     if (s.Used) unlink(s.Path);
 }
 
-bool IsFunction(const struct sigaction& a) {
-  if (a.sa_flags & SA_SIGINFO) return a.sa_sigaction != nullptr;
-  return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
-}
-
-// The handler found in place runs first. The files go only when the process
-// is to end: there was none, or it went back to the default to end the
-// process. One that keeps the program going (a download that then stops
-// between two records) leaves them to the program, which is still using them.
+// The handler found in place runs first; the files go only when the process
+// is then to end (a program kept going is still writing them).
 void OnSignal(int sig, siginfo_t* info, void* context) {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     if (kSignals[i] != sig) continue;
-    const struct sigaction& before = g_previous[i];
-    if (IsFunction(before)) {
-      if (before.sa_flags & SA_SIGINFO)
-        before.sa_sigaction(sig, info, context);
-      else
-        before.sa_handler(sig);
-      struct sigaction now {};
-      if (sigaction(sig, nullptr, &now) != 0 || IsFunction(now)) return;
-    }
+    if (!signals::RunEarlier(g_previous[i], sig, info, context)) return;
     RemoveAll();
     signal(sig, SIG_DFL);
     raise(sig);

@@ -16,6 +16,7 @@
 #include "clock/clock.h"
 #include "link/line_speed.h"
 #include "link/uucp_lock.h"
+#include "signals/earlier_handler.h"
 
 namespace kvt::link {
 
@@ -50,26 +51,12 @@ int FatalIndex(int sig) {
   return -1;
 }
 
-bool IsFunction(const struct sigaction& a) {
-  if (a.sa_flags & SA_SIGINFO) return a.sa_sigaction != nullptr;
-  return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
-}
-
 void RestoreOnSignal(int sig, siginfo_t* info, void* context) {
   const int i = FatalIndex(sig);
   if (i < 0) return;
-  const struct sigaction& prev = gPrevious[i];
-  if (!(prev.sa_flags & SA_SIGINFO) && prev.sa_handler == SIG_IGN) return;
-  if (IsFunction(prev)) {
-    if (prev.sa_flags & SA_SIGINFO)
-      prev.sa_sigaction(sig, info, context);
-    else
-      prev.sa_handler(sig);
-    // A handler that keeps the program going leaves the port to it; one
-    // that went back to the default to end the process takes the port along.
-    struct sigaction now {};
-    if (sigaction(sig, nullptr, &now) != 0 || IsFunction(now)) return;
-  }
+  // A handler that keeps the program going leaves the port to it; one that
+  // went back to the default to end the process takes the port along.
+  if (!signals::RunEarlier(gPrevious[i], sig, info, context)) return;
   const int fd = gSignalRestore.fd;
   if (fd >= 0) tcsetattr(fd, TCSANOW, &gSignalRestore.saved);
   if (fd >= 0 && gSignalRestore.lockPath[0]) unlink(gSignalRestore.lockPath);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "signals/earlier_handler.h"
+
 namespace kvt::textwin::term {
 
 namespace {
@@ -31,11 +33,6 @@ int IndexOf(int sig) {
   return -1;
 }
 
-bool IsFunction(const struct sigaction& a) {
-  if (a.sa_flags & SA_SIGINFO) return a.sa_sigaction != nullptr;
-  return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
-}
-
 void PutBack() {
   if (!g_restore.armed) return;
   g_restore.armed = 0;
@@ -49,17 +46,9 @@ void PutBack() {
 void OnSignal(int sig, siginfo_t* info, void* context) {
   const int i = IndexOf(sig);
   if (i < 0) return;
-  const struct sigaction& prev = g_restore.previous[i];
-  if (prev.sa_handler == SIG_IGN && !(prev.sa_flags & SA_SIGINFO)) return;
-  if (IsFunction(prev)) {
-    if (prev.sa_flags & SA_SIGINFO)
-      prev.sa_sigaction(sig, info, context);
-    else
-      prev.sa_handler(sig);
-    struct sigaction now {};
-    // The earlier handler went back to the default to end the process: the terminal goes back too.
-    if (sigaction(sig, nullptr, &now) != 0 || IsFunction(now)) return;
-  }
+  // The earlier handler went back to the default to end the process (or
+  // there was none): the terminal goes back too.
+  if (!signals::RunEarlier(g_restore.previous[i], sig, info, context)) return;
   PutBack();
   signal(sig, SIG_DFL);
   raise(sig);
