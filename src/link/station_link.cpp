@@ -128,6 +128,7 @@ int StationLink::Repeat(SendFn send) {
     const int n = ReceiveFrame();
     if (n >= 0) {
       failure_ = {};
+      repeated_ = attempt > 0;
       return n;
     }
   }

@@ -58,6 +58,10 @@ class StationLink {
   // Why the last operation that failed (-1) did, with the port and device;
   // kind None after an operation that succeeded.
   const LinkFailure& LastFailure() const { return failure_; }
+  // True when the last request that succeeded was answered only on a
+  // repetition (for a call record: a 03 repeated as 02, which brings the
+  // record sent last once more when the 03 never reached the exchange).
+  bool AnswerRepeated() const { return repeated_; }
 
   // Restores the port's saved state now (idempotent); the destructor calls it.
   void RestorePort();
@@ -101,6 +105,7 @@ class StationLink {
 
   uint8_t buffer_[kBufferSize] = {};
   LinkFailure failure_;
+  bool repeated_ = false;
   bool checksumBad_ = false;  // the last answer failed on its checksum
   uint8_t& portIndex_;
   uint8_t& retries_;

@@ -1,5 +1,8 @@
 #include "stnserv/download.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "clock/ticks.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
@@ -18,6 +21,9 @@ namespace kvt::stnserv {
 namespace {
 
 constexpr int kEmptyBufferTicks = 20;
+// Times in a row the answer taken last may come again before the line
+// counts as failed.
+constexpr int kMostComingAgain = 3;
 
 // The writer of the download in progress, for the exit routine.
 RecordWriter* g_activeWriter = nullptr;
@@ -43,10 +49,25 @@ bool WindowFailed(Stnserv& s) {
   return false;
 }
 
+// The answer taken last (a record stored or passed, a marker), to know it
+// again when a 03 had to be repeated as 02 and brings it once more: that 03
+// never reached the exchange, which still holds the answer.
+class LastTaken {
+ public:
+  void Keep(const uint8_t* answer, int n) { bytes_.assign(answer, answer + n); }
+  bool ComesAgain(const link::StationLink& link, int n) const {
+    return link.AnswerRepeated() && n > 0 && static_cast<std::size_t>(n) == bytes_.size() &&
+           std::equal(bytes_.begin(), bytes_.end(), link.Buffer());
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
 // After an interruption: the answer taken last (a record stored, or a marker
 // passed) is dropped with one more 0x03; the record that answer brings stays
-// in the exchange for the next run. False when the exchange did not answer.
-bool DropLastTaken(Stnserv& s, DownloadTally& tally) {
+// in the exchange for the next run. False when it may not have been dropped.
+bool DropLastTaken(Stnserv& s, const LastTaken& last, DownloadTally& tally) {
   const int n = s.Link.FetchCallRecord(false);
   if (n < 0) {
     s.Err.SetErr(kProgramName, common::ERR_COM, "");
@@ -54,7 +75,7 @@ bool DropLastTaken(Stnserv& s, DownloadTally& tally) {
   }
   if (n >= kMinRecordLength) tally.Left = DownloadTally::Buffer::NotEmpty;
   if (n == 0 && s.Link.Model == 1) tally.Left = DownloadTally::Buffer::Empty;
-  return true;
+  return !last.ComesAgain(s.Link, n);
 }
 
 // What the loop did beside the tally: the answers taken (records stored or
@@ -69,15 +90,18 @@ struct LoopEnd {
 // markers passed into tally. With checkFirst (the last download may have
 // been killed after storing its record and before the request that drops
 // it) a first record equal to the output's last one is that record: it is
-// not stored again, and the next request drops it as usual.
+// not stored again, and the next request drops it as usual. An answer that
+// comes again after a repeated 03 is passed over the same way.
 LoopEnd FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, DownloadTally& tally, bool checkFirst) {
   ProgressBar bar;
   LoopEnd r;
+  LastTaken last;
+  int again = 0;  // answers in a row that came again
   r.Pending = checkFirst;  // until an answer shows otherwise
   for (;; ++r.Taken) {
     if (InterruptRequested()) {
       tally.How = DownloadTally::End::Interrupted;
-      if (r.Taken > 0 && DropLastTaken(s, tally)) r.Pending = false;
+      if (r.Taken > 0 && DropLastTaken(s, last, tally)) r.Pending = false;
       return r;
     }
     CallRecordText record;
@@ -87,9 +111,16 @@ LoopEnd FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, Down
       s.Err.SetErr(kProgramName, common::ERR_COM, "");
       return r;
     }
+    if (!first && last.ComesAgain(s.Link, n)) {  // still held; the next 03 drops it
+      if (++again <= kMostComingAgain) continue;
+      s.Err.SetErr(kProgramName, common::ERR_COM, "");  // the exchange gets no 03
+      return r;
+    }
+    again = 0;
     // A 03 dropped the answer taken before it; a first record shows where
     // the buffer starts, past any record a killed run left there.
     if (!first || n >= kMinRecordLength) r.Pending = false;
+    if (n > 0) last.Keep(s.Link.Buffer(), n);
     if (n >= kMinRecordLength) {
       if (first && checkFirst && writer.SameAsLastStored(record)) {
         r.Pending = true;

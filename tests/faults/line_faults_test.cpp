@@ -34,6 +34,12 @@ const LineFault kCases[] = {
     {"wrong checksum on the station select 84", 2, {"checksum:84:2"}, 1, 0, nullptr, kAll},
     {"wrong checksum on the number table 4001", 2, {"checksum:4001"}, 1, 0, nullptr, kAll},
     {"wrong checksum on the clock 85", 1, {"checksum:85"}, 0, 0, nullptr, 0},
+    // A fetch 03 that never reached the exchange is repeated as 02, which
+    // brings the record stored last once more: it is not stored again.
+    {"a fetch 03 lost on the line", 1, {"lost:03:2"}, 3, 0, nullptr, kAll},
+    {"a fetch 03 lost, its first repetition garbled", 3, {"lost:03:3", "checksum:02:2"}, 1, 0, nullptr, kAll},
+    {"a fetch 03 lost with linked stations", 2, {"lost:03:3"}, 2, 0, nullptr, kAll},
+    {"no answer to a fetch 03 carried out", 1, {"silence:03:2"}, 2, 0, nullptr, kAll},
     // The identification is asked once only.
     {"wrong checksum on the identification 01", 1, {"checksum:01"}, 3, 4, ": статус", 0},
     // Lasting faults.

@@ -213,6 +213,24 @@ TEST_P(EachOutput, EmptyBufferEndsTheDoubt) {
   EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, expected));
 }
 
+// A line on which no 03 reaches the exchange: each is repeated as 02, which
+// brings the record in hand again; it is stored once, the run ends on the
+// line after a few of them, and the next run does not store it again.
+TEST_P(EachOutput, FetchThatNeverReachesTheExchange) {
+  Rig rig(GetParam());
+  rig.core.ResetContents(6, kRecords);
+  const sim::RecordBuffer all = rig.core.Records();
+  rig.Fault("lost:03:1:0");
+  stnserv::Download(rig.s);
+  EXPECT_EQ(rig.err.Code, common::ERR_COM);
+  EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, sim::RecordBuffer(all.begin(), all.begin() + 1)));
+  EXPECT_EQ(rig.core.Records(), all);
+  rig.core.ClearFaults();
+  rig.err.SetCode(0);
+  rig.Run();
+  EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, all));
+}
+
 INSTANTIATE_TEST_SUITE_P(Download, EachOutput,
                          ::testing::Values(stnserv::OUT_DBASE, stnserv::OUT_LISTING, stnserv::OUT_IMPORT),
                          [](const auto& info) { return "b" + std::to_string(info.param); });
