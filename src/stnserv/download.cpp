@@ -96,7 +96,7 @@ LoopEnd FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, Down
   ProgressBar bar;
   LoopEnd r;
   LastTaken last;
-  int again = 0;  // answers in a row that came again
+  int again = 0;           // answers in a row that came again
   r.Pending = checkFirst;  // until an answer shows otherwise
   for (;; ++r.Taken) {
     if (InterruptRequested()) {
