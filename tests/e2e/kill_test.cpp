@@ -49,17 +49,7 @@ const KindCase kKinds[] = {
 // What was stored, one text per record in the output's own form.
 Strings StoredRecords(const std::string& dir, const KindCase& k) {
   Strings stored;
-  if (k.Kind == 1) {
-    const testing::DbfContents db = testing::ReadWithDbfread(dir + "/baza/ats.dbf");
-    EXPECT_TRUE(db.Ok);
-    EXPECT_EQ(db.HeaderRecords, static_cast<int>(db.Records.size()));
-    for (const auto& fields : db.Records) {
-      std::string joined;
-      for (const std::string& f : fields) joined += f + "|";
-      stored.push_back(joined);
-    }
-    return stored;
-  }
+  if (k.Kind == 1) return testing::JoinedRecords(dir + "/baza/ats.dbf");
   for (const std::string& line : CrLfLines(Slurp(dir + "/kvt_dat.txt"))) {
     // The listing's header of each run: an empty line and two indented ones.
     if (k.Kind == 2 && (line.empty() || line[0] == ' ')) continue;
@@ -72,9 +62,7 @@ std::string Expected(const Bytes& call, const KindCase& k) {
   const CallFields f = DecodeCall(call, k.At);
   if (k.Kind == 2) return ListingLine(f, k.At);
   if (k.Kind == 3) return ImportLine(f, k.At);
-  std::string joined;
-  for (const std::string& field : DatabaseFields(f, k.At)) joined += field + "|";
-  return joined;
+  return testing::JoinFields(DatabaseFields(f, k.At));
 }
 
 unsigned Seed() {

@@ -26,9 +26,7 @@ Strings Expected(const std::vector<Bytes>& calls, int kind) {
   for (const Bytes& r : calls) {
     const CallFields f = DecodeCall(r, at);
     if (kind == 1) {
-      std::string joined;
-      for (const std::string& field : DatabaseFields(f, at)) joined += field + "|";
-      out.push_back(joined);
+      out.push_back(testing::JoinFields(DatabaseFields(f, at)));
     } else {
       out.push_back(kind == 2 ? ListingLine(f, at) : ImportLine(f, at));
     }
@@ -41,18 +39,7 @@ Strings Expected(const std::vector<Bytes>& calls, int kind) {
 // import text as one run.
 std::vector<Strings> StoredRuns(const std::string& dir, int kind) {
   std::vector<Strings> runs;
-  if (kind == 1) {
-    const testing::DbfContents db = testing::ReadWithDbfread(dir + "/baza/ats.dbf");
-    EXPECT_TRUE(db.Ok);
-    EXPECT_EQ(db.HeaderRecords, static_cast<int>(db.Records.size()));
-    runs.emplace_back();
-    for (const auto& fields : db.Records) {
-      std::string joined;
-      for (const std::string& f : fields) joined += f + "|";
-      runs.back().push_back(joined);
-    }
-    return runs;
-  }
+  if (kind == 1) return {testing::JoinedRecords(dir + "/baza/ats.dbf")};
   const Strings lines = CrLfLines(Slurp(dir + "/kvt_dat.txt"));
   if (kind == 3) return {lines};
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -35,17 +35,7 @@ const char* StateOf(int16_t kind) {
 // joined, the text's record lines (a listing's headers left out).
 Strings Stored(int16_t kind) {
   Strings out;
-  if (kind == stnserv::OUT_DBASE) {
-    const DbfContents c = ReadWithDbfread("ats.dbf");
-    EXPECT_TRUE(c.Ok);
-    EXPECT_EQ(c.HeaderRecords, static_cast<int>(c.Records.size()));
-    for (const auto& rec : c.Records) {
-      std::string line;
-      for (const std::string& f : rec) line += f + "|";
-      out.push_back(line);
-    }
-    return out;
-  }
+  if (kind == stnserv::OUT_DBASE) return JoinedRecords("ats.dbf");
   for (const std::string& line : CrLfLines(Slurp("kvt_dat.txt")))
     if (!line.empty() && line[0] != ' ') out.push_back(line);
   return out;
@@ -64,15 +54,14 @@ Strings Expected(int16_t kind, const sim::RecordBuffer& records) {
     } else if (kind == stnserv::OUT_IMPORT) {
       out.push_back(stnserv::ImportLine(t, 1, 1));
     } else {
-      std::string line;
       const std::string texts[] = {t.Date, t.Start, t.Extension, t.Number, t.Duration, t.Trunk, "", ""};
       const auto fields = dbase::CallDatabaseFields(false);
+      Strings stored;
       for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string f = texts[i].substr(0, fields[i].Width);
-        f.resize(fields[i].Width, ' ');
-        line += f + "|";
+        stored.push_back(texts[i].substr(0, fields[i].Width));
+        stored.back().resize(fields[i].Width, ' ');
       }
-      out.push_back(line);
+      out.push_back(JoinFields(stored));
     }
   }
   return out;

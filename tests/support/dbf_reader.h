@@ -70,4 +70,22 @@ inline DbfContents ReadWithDbfread(const std::string& path) {
   return c;
 }
 
+// A record's field texts as one text, each followed by '|'.
+inline std::string JoinFields(const std::vector<std::string>& fields) {
+  std::string joined;
+  for (const std::string& f : fields) joined += f + "|";
+  return joined;
+}
+
+// A call database's records, each as JoinFields makes it; the file must read
+// back whole, with a header that counts every row.
+inline std::vector<std::string> JoinedRecords(const std::string& path) {
+  const DbfContents c = ReadWithDbfread(path);
+  EXPECT_TRUE(c.Ok) << path;
+  EXPECT_EQ(c.HeaderRecords, static_cast<int>(c.Records.size())) << path;
+  std::vector<std::string> out;
+  for (const auto& fields : c.Records) out.push_back(JoinFields(fields));
+  return out;
+}
+
 }  // namespace kvt::testing
