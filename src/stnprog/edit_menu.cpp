@@ -1,10 +1,13 @@
 // EditTables: the menu " Коррекция  таблиц " and its sub-menu " Наведение ".
-// Each item opens its table's editor; the editors' grids are not part of
-// this program yet, so an item says so in a message box.
+// Each item opens its table's editor; an item whose editor is not part of
+// this program yet says so in a message box.
 #include <functional>
 
 #include "dialogs/dialogs.h"
+#include "stnprog/al_edit.h"
+#include "stnprog/nav_edit.h"
 #include "stnprog/stnprog.h"
+#include "stnprog/vn_edit.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -41,8 +44,15 @@ tw::MenuAttrs Attrs(const common::MenuColors& c) {
           static_cast<uint8_t>(c.Bar)};
 }
 
-// The editor of a table (the grids come with the table editors).
-void OpenEditor(Stnprog& p) { dialogs::AttnBox("Редактор таблицы пока не подключен"_cp, &p.Colors.BoxBlue); }
+// The editor of the main menu's item.
+void OpenEditor(Stnprog& p, int item) {
+  switch (item) {
+    case 4: EditAl(p); break;
+    case 5: EditCommonBook(p); break;
+    case 6: EditAlarmNumbers(p); break;
+    default: dialogs::AttnBox("Редактор таблицы пока не подключен"_cp, &p.Colors.BoxBlue); break;
+  }
+}
 
 [[noreturn]] void MenuFailed(Stnprog& p) {
   tw::CloseWindow();
@@ -93,7 +103,7 @@ void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
   if (!OpenMenuWindow(top, left, bottom, right, c, " Наведение "_cp)) MenuFailed(p);
   RunItems(p, kSubItems, 3, c, [&p](int i, tw::MenuItem& item) {
     if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
-    item.action = [&p] { OpenEditor(p); };
+    item.action = [&p, i] { EditNav(p, i, kSubItems[i].text); };
   });
 }
 
@@ -110,7 +120,7 @@ void EditTables(Stnprog& p) {
     if (i == kNavItem)
       item.action = [&p, main] { NavigationMenu(p, main); };
     else
-      item.action = [&p] { OpenEditor(p); };
+      item.action = [&p, i] { OpenEditor(p, i); };
   });
 }
 
