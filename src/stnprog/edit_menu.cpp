@@ -1,6 +1,6 @@
 // EditTables: the menu " Коррекция  таблиц " and its sub-menu " Наведение ".
-// Each item opens its table's editor; the editors' grids are not part of
-// this program yet, so an item says so in a message box.
+// Each item opens its table's editor; an item whose editor is not part of
+// this program yet says so in a message box.
 #include <functional>
 
 #include "dialogs/dialogs.h"
@@ -43,6 +43,16 @@ tw::MenuAttrs Attrs(const common::MenuColors& c) {
 
 // The editor of a table (the grids come with the table editors).
 void OpenEditor(Stnprog& p) { dialogs::AttnBox("Редактор таблицы пока не подключен"_cp, &p.Colors.BoxBlue); }
+
+// The editor of the main menu's item (from 0).
+void OpenTableEditor(Stnprog& p, int item) {
+  switch (item) {
+    case 0: p.T.vr.Edit(p.Colors); break;
+    case 1: p.T.pra.Edit(p.Env(), p.Colors); break;
+    case 2: p.T.sl.Edit(p.Env(), p.Colors); break;
+    default: OpenEditor(p); break;
+  }
+}
 
 [[noreturn]] void MenuFailed(Stnprog& p) {
   tw::CloseWindow();
@@ -110,7 +120,7 @@ void EditTables(Stnprog& p) {
     if (i == kNavItem)
       item.action = [&p, main] { NavigationMenu(p, main); };
     else
-      item.action = [&p] { OpenEditor(p); };
+      item.action = [&p, i] { OpenTableEditor(p, i); };
   });
 }
 
