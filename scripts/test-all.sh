@@ -2,7 +2,8 @@
 # Installs what is missing, checks the format, builds the suite and runs every
 # test twice (a release build, then one with AddressSanitizer and
 # UndefinedBehaviorSanitizer, both with warnings as errors), then runs each
-# fuzz target briefly. KVT_JOBS limits the parallel jobs (default: all CPUs).
+# fuzz target briefly. Between the two runs it builds and checks the Debian
+# package and the network serial path. KVT_JOBS limits the parallel jobs (default: all CPUs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -13,6 +14,10 @@ jobs=${KVT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKVT_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# The Debian package made from the release build, checked in a scratch root,
+# and the exchange reached through a network serial server.
+./scripts/test-package.sh build
+./scripts/test-netserial.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON -DKVT_WERROR=ON
 cmake --build build-asan -j"$jobs"

@@ -1,5 +1,6 @@
 #include "appshell/program_shell.h"
 
+#include "text/cp866.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::appshell {
@@ -18,7 +19,13 @@ bool ShowInWindow(const char* text) {
   return true;
 }
 
-const char* ToolkitErrorText() { return textwin::ErrorText(textwin::ErrorCode()); }
+// Code 7 carries the toolkit's description of what failed; should a path
+// raise it with no toolkit error recorded, the row's own text stands, never
+// the toolkit's "No error".
+const char* ToolkitErrorText() {
+  const int code = textwin::ErrorCode();
+  return code == textwin::err::kNone ? "Ошибка CXL"_cp : textwin::ErrorText(code);
+}
 
 // The exit routine's clean-up: the program's part, then windows and terminal.
 void CleanUp() {

@@ -278,6 +278,17 @@ bool Database::Close() {
 
 int Database::RecordCount() const { return handle_ ? DBFGetRecordCount(handle_->Dbf) : 0; }
 
+int Database::CharFieldWidth(std::string_view name) const {
+  if (!handle_) return 0;
+  const std::string fieldName(name);
+  const int index = DBFGetFieldIndex(handle_->Dbf, fieldName.c_str());
+  if (index < 0) return 0;
+  if (DBFGetNativeFieldType(handle_->Dbf, index) != 'C') return -1;
+  int width = 0;
+  DBFGetFieldInfo(handle_->Dbf, index, nullptr, &width, nullptr);
+  return width;
+}
+
 void CloseAllDatabases() {
   while (g_openList) g_openList->Close();
 }

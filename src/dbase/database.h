@@ -50,6 +50,10 @@ class Database {
 
   int RecordCount() const;
 
+  // Width of a character field of the open file; 0 when there is no field of
+  // that name, -1 when the field is of another type.
+  int CharFieldWidth(std::string_view name) const;
+
  private:
   struct Handle;
   Handle* handle_ = nullptr;

@@ -7,6 +7,7 @@
 #include "common/cfg_lines.h"
 #include "dialogs/dialogs.h"
 #include "kvtcfg/form_window.h"
+#include "kvtcfg/station_table.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -57,6 +58,7 @@ int CheckStationCount(std::string& text, KvtCfg& k) {
     dialogs::AttnBox(" Количество обслуживаемых станций от 1 до 99 "_cp, &k.Colors.BoxBlue);
     return 1;
   }
+  RunStationTable(static_cast<int>(count), k.Bufs.Buf(common::kCfgBillStations), k.Colors);
   return 0;
 }
 

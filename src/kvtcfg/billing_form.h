@@ -12,7 +12,8 @@ void RunBillingForm(KvtCfg& k);
 
 // The field checks (0 accepts, else the cursor stays in the field).
 // Station count 1 to 99: the station table for that many stations is edited
-// (its letters go into the line-5 buffer); else a message.
+// (a saved table's letters go into the line-5 buffer at once, the count only
+// when the form is completed); else a message.
 int CheckStationCount(std::string& text, KvtCfg& k);
 // Tax 0 to 99.9 and coefficient 0 to 9.99: the text becomes the value in
 // fixed width (four "*" when it does not fit); out of range, a message.

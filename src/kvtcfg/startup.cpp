@@ -3,6 +3,7 @@
 #include "appshell/program_shell.h"
 #include "common/cfg_lines.h"
 #include "dialogs/dialogs.h"
+#include "grid/cif_tbl.h"
 #include "kvtcfg/settings_menu.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -37,6 +38,7 @@ bool SaveSettings(KvtCfg& k) {
 
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   g_program = &k;
+  grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
   appshell::InstallProgramShell(k.Err, {common::FullErrTable(), nullptr, CleanUp, false});  // 1
   common::ParseCmdLine(k.Opts, argc, argv, k.Err);                                          // 2
   k.Err.SetCode(common::ERR_NONE);

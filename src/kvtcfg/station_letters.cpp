@@ -1,6 +1,7 @@
 #include "kvtcfg/station_letters.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace kvt::kvtcfg {
 
@@ -18,6 +19,22 @@ char LetterOf(char type, char sort) {
   if (sort == 'P') return static_cast<char>(std::tolower(static_cast<unsigned char>(type)));
   if (sort == 'N') return static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
   return type;
+}
+
+void LoadStations(const char* letters, int n, char* const* types, char* const* sorts) {
+  const int stored = static_cast<int>(std::strlen(letters));
+  for (int i = 0; i < n; ++i) {
+    const char letter = i < stored ? letters[i] : '\0';
+    types[i][0] = letter;
+    types[i][1] = '\0';
+    sorts[i][0] = SortOf(letter);
+    sorts[i][1] = '\0';
+  }
+}
+
+void StoreLetters(char* letters, int n, const char* const* types, const char* const* sorts) {
+  for (int i = 0; i < n; ++i) letters[i] = LetterOf(types[i][0], sorts[i][0]);
+  letters[n] = '\0';
 }
 
 }  // namespace kvt::kvtcfg

@@ -39,7 +39,10 @@ std::vector<uint8_t> EncodeAnswer(const uint8_t* data, int length, uint8_t key) 
   return out;
 }
 
-int ReadAnswer(const std::function<int()>& nextByte, uint8_t key, uint8_t* buffer) {
+int ReadAnswer(const std::function<int()>& nextByte, uint8_t key, uint8_t* buffer, AnswerFault* fault) {
+  AnswerFault ignored;
+  AnswerFault& why = fault ? *fault : ignored;
+  why = AnswerFault::Late;
   const int n = nextByte();
   if (n < 0) return -1;
   unsigned sum = 0;
@@ -50,7 +53,10 @@ int ReadAnswer(const std::function<int()>& nextByte, uint8_t key, uint8_t* buffe
     buffer[i] = static_cast<uint8_t>(b ^ key);
   }
   const int check = nextByte();
-  if (check < 0 || check != static_cast<int>(sum & 0xFF)) return -1;
+  if (check < 0) return -1;
+  why = AnswerFault::Checksum;
+  if (check != static_cast<int>(sum & 0xFF)) return -1;
+  why = AnswerFault::None;
   if (n < 255) std::memset(buffer + n, 0, static_cast<size_t>(255 - n));
   return n;
 }

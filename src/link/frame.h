@@ -29,10 +29,14 @@ std::vector<uint8_t> EncodeRequest(uint8_t command, const uint8_t* data, int len
 // Bytes of an answer frame carrying `data` (plain, at most 255 bytes).
 std::vector<uint8_t> EncodeAnswer(const uint8_t* data, int length, uint8_t key);
 
+// Why an answer was not taken.
+enum class AnswerFault { None, Late, Checksum };
+
 // Reads one answer frame through `nextByte` (0-255, or -1 when the byte did
 // not come in time) into `buffer` (256 bytes), un-keyed. On success the bytes
 // from the answer's end to 254 are cleared and the length is returned. On a
-// late byte or a wrong checksum the result is -1 and what was stored stays.
-int ReadAnswer(const std::function<int()>& nextByte, uint8_t key, uint8_t* buffer);
+// late byte or a wrong checksum the result is -1, what was stored stays, and
+// `fault` (when given) says which.
+int ReadAnswer(const std::function<int()>& nextByte, uint8_t key, uint8_t* buffer, AnswerFault* fault = nullptr);
 
 }  // namespace kvt::link::frame

@@ -23,9 +23,14 @@ constexpr int kGatherBytes = 16;
 int LineDriver::TimeoutMs() const { return static_cast<int>((clock::TicksToUs(timeoutTicks_ + 1) + 999) / 1000); }
 
 void LineDriver::Open(int portIndex, uint16_t fixedSpeed) {
+  openFailure_ = {};
+  openFailure_.Port = "COM" + std::to_string(portIndex + 1);
   if (!port_) {
     const std::string path = ComDevicePath(portIndex);
-    if (!path.empty()) port_ = OpenTermiosPort(path, "COM" + std::to_string(portIndex + 1));
+    if (!path.empty())
+      port_ = OpenTermiosPort(path, openFailure_);
+    else
+      openFailure_.Kind = FailureKind::NoDevice;
   }
   if (!port_) return;  // time-out stays at one tick
   active_ = true;

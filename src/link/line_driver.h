@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 
+#include "link/failure.h"
 #include "link/port.h"
 
 namespace kvt::link {
@@ -26,7 +27,7 @@ class LineDriver {
 
   // Opens COM<portIndex + 1> unless a port was handed in, saves its state and
   // sets the fixed speed, or finds the speed when it is 0. Without a port
-  // nothing is sent and every read times out.
+  // nothing is sent and every read times out; OpenFailure() tells why.
   void Open(int portIndex, uint16_t fixedSpeed);
 
   // Puts the port's saved state back and lets the port go (idempotent).
@@ -41,6 +42,13 @@ class LineDriver {
   void ExpectBytes(int count) { expected_ = count; }
 
   bool HasPort() const { return active_; }
+  // Why the port is not open (kind None before Open), with port and device.
+  const LinkFailure& OpenFailure() const { return openFailure_; }
+  // The port's name ("COM1") and device (empty for a port handed in).
+  const std::string& PortName() const { return openFailure_.Port; }
+  const std::string& DeviceName() const { return openFailure_.Device; }
+  bool LineGone() const { return active_ && port_->LineGone(); }
+  int LineErrno() const { return active_ ? port_->LineErrno() : 0; }
   uint32_t Speed() const { return speed_; }
   int TimeoutTicks() const { return timeoutTicks_; }
   // A byte is late once more than the time-out's ticks have passed (in
@@ -60,6 +68,7 @@ class LineDriver {
 
   const uint8_t& bytePause_;
   std::unique_ptr<Port> port_;
+  LinkFailure openFailure_;
   bool active_ = false;
   bool saved_ = false;
   int timeoutTicks_ = kOpenTicks;

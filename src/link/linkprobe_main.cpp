@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   for (long k = 0; k < repeat; ++k) n = link.Identify();
   if (n < 0) {
     std::printf("identification failed\n");
+    std::fprintf(stderr, "%s\n", kvt::text::ToUtf8(kvt::link::DescribeFailure(link.LastFailure())).c_str());
     return 4;
   }
   std::printf(

@@ -41,6 +41,12 @@ class Port {
   // without modem lines ignore it.
   virtual void SetModemLines(bool on) = 0;
 
+  // Whether the line hung up or the device went away (a write or read found
+  // it gone since the last byte that got through), and the system's error
+  // number then (0 for a hang-up without one).
+  virtual bool LineGone() const { return false; }
+  virtual int LineErrno() const { return 0; }
+
   // Discards received bytes that were not read yet.
   virtual void Flush() = 0;
 

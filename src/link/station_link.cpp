@@ -83,14 +83,42 @@ void StationLink::SendFrame(uint8_t command, const uint8_t* data, int length) {
 // Once the length byte is in, the data and the checksum are known to follow.
 int StationLink::ReceiveFrame() {
   bool first = true;
-  return frame::ReadAnswer(
+  frame::AnswerFault fault = frame::AnswerFault::None;
+  const int n = frame::ReadAnswer(
       [this, &first] {
         const int b = line_->ReadByte();
         if (first && b >= 0) line_->ExpectBytes(b + 1);
         first = false;
         return b;
       },
-      FrameKey, buffer_);
+      FrameKey, buffer_, &fault);
+  checksumBad_ = fault == frame::AnswerFault::Checksum;
+  return n;
+}
+
+int StationLink::Failed(FailureKind kind) {
+  failure_ = {};
+  failure_.Kind = kind;
+  failure_.Port = line_->PortName();
+  failure_.Device = line_->DeviceName();
+  return -1;
+}
+
+// Without a port every answer fails for the reason the port did not open; on
+// an open line the answer was late or wrong, or the line is gone.
+int StationLink::AnswerFailed() {
+  if (!line_->HasPort()) {
+    const FailureKind kind = line_->OpenFailure().Kind;
+    if (kind == FailureKind::None) return Failed(FailureKind::NotOpened);
+    failure_ = line_->OpenFailure();
+    return -1;
+  }
+  if (line_->LineGone()) {
+    Failed(FailureKind::LineGone);
+    failure_.Errno = line_->LineErrno();
+    return -1;
+  }
+  return Failed(checksumBad_ ? FailureKind::BadChecksum : FailureKind::Timeout);
 }
 
 template <class SendFn>
@@ -98,9 +126,12 @@ int StationLink::Repeat(SendFn send) {
   for (int attempt = 0; attempt <= retries_; ++attempt) {
     send(attempt);
     const int n = ReceiveFrame();
-    if (n >= 0) return n;
+    if (n >= 0) {
+      failure_ = {};
+      return n;
+    }
   }
-  return -1;
+  return AnswerFailed();
 }
 
 int StationLink::Identify() {
@@ -108,7 +139,8 @@ int StationLink::Identify() {
   FrameKey = 0;
   SendCommand(p::kIdentify);
   const int n = ReceiveFrame();
-  if (n < 0) return -1;
+  if (n < 0) return AnswerFailed();
+  failure_ = {};
   FrameKey = buffer_[p::id::kKey];
   for (int i = 0; i < n; ++i) buffer_[i] ^= FrameKey;
   StationDay = Word(buffer_ + p::id::kDay);
@@ -151,11 +183,15 @@ int StationLink::SelectStation(uint8_t station) { return Exchange(p::kSelectStat
 
 int StationLink::ReadNumberTable() { return Query(p::kReadNumbers); }
 
-int StationLink::ReadTable(uint8_t readCode) { return p::IsTableCode(readCode) ? Query(readCode) : -1; }
+int StationLink::ReadTable(uint8_t readCode) {
+  return p::IsTableCode(readCode) ? Query(readCode) : Failed(FailureKind::BadRequest);
+}
 
 int StationLink::WriteTable(uint8_t readCode, const uint8_t* data, int length) {
-  if (!p::IsTableCode(readCode)) return -1;
-  return Exchange(p::WriteCode(readCode), data, length) == 0 ? 0 : -1;
+  if (!p::IsTableCode(readCode)) return Failed(FailureKind::BadRequest);
+  const int n = Exchange(p::WriteCode(readCode), data, length);
+  if (n > 0) return Failed(FailureKind::UnexpectedAnswer);
+  return n;
 }
 
 }  // namespace kvt::link

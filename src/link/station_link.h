@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "link/failure.h"
 #include "link/station_time.h"
 
 namespace kvt::link {
@@ -54,6 +55,10 @@ class StationLink {
   int ReadTable(uint8_t readCode);
   int WriteTable(uint8_t readCode, const uint8_t* data, int length);
 
+  // Why the last operation that failed (-1) did, with the port and device;
+  // kind None after an operation that succeeded.
+  const LinkFailure& LastFailure() const { return failure_; }
+
   // Restores the port's saved state now (idempotent); the destructor calls it.
   void RestorePort();
 
@@ -86,12 +91,17 @@ class StationLink {
   void SendCommand(uint16_t command);
   void SendFrame(uint8_t command, const uint8_t* data, int length);
   int ReceiveFrame();
+  // Keeps the reason of a failed answer and returns -1.
+  int Failed(FailureKind kind);
+  int AnswerFailed();
   // Sends the request of each attempt (0 = first) until an answer frame is
   // valid, 1 + retries attempts at most.
   template <class SendFn>
   int Repeat(SendFn send);
 
   uint8_t buffer_[kBufferSize] = {};
+  LinkFailure failure_;
+  bool checksumBad_ = false;  // the last answer failed on its checksum
   uint8_t& portIndex_;
   uint8_t& retries_;
   uint8_t& irq_;

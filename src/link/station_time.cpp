@@ -8,12 +8,12 @@ namespace {
 
 constexpr uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-uint8_t ValidUnitSeconds(uint8_t s) { return (s >= 2 && 60 % s == 0) ? s : 6; }
-
 }  // namespace
 
+uint8_t UsableUnitSeconds(uint8_t s) { return (s >= 2 && 60 % s == 0) ? s : 6; }
+
 void UnitsToDateTime(uint16_t& day, uint16_t& units, uint8_t unitSeconds, CalendarTime& out) {
-  const unsigned s = ValidUnitSeconds(unitSeconds);
+  const unsigned s = UsableUnitSeconds(unitSeconds);
   const unsigned perMinute = 60 / s;
   const uint16_t perDay = static_cast<uint16_t>(1440 * perMinute);
   day = static_cast<uint16_t>(day + units / perDay);
@@ -45,7 +45,7 @@ void UnitsToDateTime(uint16_t& day, uint16_t& units, uint8_t unitSeconds, Calend
 }
 
 void DateTimeToUnits(const CalendarTime& in, uint8_t unitSeconds, uint16_t& day, uint16_t& units) {
-  const unsigned s = ValidUnitSeconds(unitSeconds);
+  const unsigned s = UsableUnitSeconds(unitSeconds);
   units = static_cast<uint16_t>(in.Hours * (3600 / s) + (in.Minutes * 60) / s + in.Seconds / s);
   unsigned y = in.Years;
   unsigned d = 365 * y + (y + 3) / 4;

@@ -17,6 +17,10 @@ struct CalendarTime {
   uint8_t Years = 0;  // years since 1980
 };
 
+// The seconds of a time unit that the conversions use: unitSeconds when it
+// divides 60 and is at least 2, else 6 (0 and other values).
+uint8_t UsableUnitSeconds(uint8_t unitSeconds);
+
 // Normalises the pair (whole days of units move into the day number) and
 // converts it. unitSeconds must divide 60 and be at least 2; other values are
 // treated as 6.

@@ -9,13 +9,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "clock/clock.h"
 #include "link/line_speed.h"
-#include "text/cp866.h"
+#include "link/uucp_lock.h"
 
 namespace kvt::link {
 
@@ -28,67 +27,99 @@ int64_t NowMs() { return NowUs() / 1000; }
 void SleepUs(int64_t us) { clock::Real().SleepUs(us); }
 void SleepMs(int64_t ms) { SleepUs(ms * 1000); }
 
-// One line on standard error: the port, the device, what went wrong (CP866)
-// and the system's reason (UTF-8).
-void Complain(const std::string& label, const std::string& path, const char* what, const char* reason) {
-  std::string line = label + " (" + path + "): " + text::ToUtf8(what);
-  if (reason) line += std::string(": ") + reason;
-  std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 // The termios state to put back when a terminating signal ends the program
 // before the port was restored (static destruction does not run then).
+// The lock file goes too, so that it does not wait to be found stale.
 struct SignalRestore {
   volatile sig_atomic_t fd = -1;
   termios saved{};
+  char lockPath[512] = {};
 };
 SignalRestore gSignalRestore;
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-bool gHandlerInstalled[sizeof kFatalSignals / sizeof kFatalSignals[0]] = {};
+constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+bool gHandlerInstalled[kFatalCount] = {};
+// What each signal did before the port took it: a handler there (the
+// screen's, the program's own) still runs first.
+struct sigaction gPrevious[kFatalCount] = {};
 
-void RestoreOnSignal(int sig) {
+int FatalIndex(int sig) {
+  for (size_t i = 0; i < kFatalCount; ++i)
+    if (kFatalSignals[i] == sig) return static_cast<int>(i);
+  return -1;
+}
+
+bool IsFunction(const struct sigaction& a) {
+  if (a.sa_flags & SA_SIGINFO) return a.sa_sigaction != nullptr;
+  return a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
+}
+
+void RestoreOnSignal(int sig, siginfo_t* info, void* context) {
+  const int i = FatalIndex(sig);
+  if (i < 0) return;
+  const struct sigaction& prev = gPrevious[i];
+  if (!(prev.sa_flags & SA_SIGINFO) && prev.sa_handler == SIG_IGN) return;
+  if (IsFunction(prev)) {
+    if (prev.sa_flags & SA_SIGINFO)
+      prev.sa_sigaction(sig, info, context);
+    else
+      prev.sa_handler(sig);
+    // A handler that keeps the program going leaves the port to it; one
+    // that went back to the default to end the process takes the port along.
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) != 0 || IsFunction(now)) return;
+  }
   const int fd = gSignalRestore.fd;
   if (fd >= 0) tcsetattr(fd, TCSANOW, &gSignalRestore.saved);
+  if (fd >= 0 && gSignalRestore.lockPath[0]) unlink(gSignalRestore.lockPath);
   std::signal(sig, SIG_DFL);
   raise(sig);
 }
 
-void InstallSignalRestore(int fd, const termios& saved) {
+void InstallSignalRestore(int fd, const termios& saved, const std::string& lockPath) {
   gSignalRestore.saved = saved;
+  gSignalRestore.lockPath[0] = 0;
+  if (lockPath.size() < sizeof gSignalRestore.lockPath)
+    std::memcpy(gSignalRestore.lockPath, lockPath.c_str(), lockPath.size() + 1);
   gSignalRestore.fd = fd;
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    struct sigaction old {};
-    if (sigaction(kFatalSignals[i], nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+  for (size_t i = 0; i < kFatalCount; ++i) {
+    if (gHandlerInstalled[i]) continue;
     struct sigaction act {};
-    act.sa_handler = RestoreOnSignal;
+    act.sa_sigaction = RestoreOnSignal;
+    act.sa_flags = SA_SIGINFO;
     sigemptyset(&act.sa_mask);
-    gHandlerInstalled[i] = sigaction(kFatalSignals[i], &act, nullptr) == 0;
+    gHandlerInstalled[i] = sigaction(kFatalSignals[i], &act, &gPrevious[i]) == 0;
   }
 }
 
 void RemoveSignalRestore() {
   gSignalRestore.fd = -1;
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+  for (size_t i = 0; i < kFatalCount; ++i) {
     if (!gHandlerInstalled[i]) continue;
-    struct sigaction old {};
-    if (sigaction(kFatalSignals[i], nullptr, &old) == 0 && old.sa_handler == RestoreOnSignal)
-      std::signal(kFatalSignals[i], SIG_DFL);
+    struct sigaction now {};
+    // Put back what was there, unless someone has since replaced the handler.
+    if (sigaction(kFatalSignals[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+        now.sa_sigaction == RestoreOnSignal)
+      sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
     gHandlerInstalled[i] = false;
   }
 }
 
 class TermiosPort final : public Port {
  public:
-  explicit TermiosPort(int fd) : fd_(fd) {}
+  TermiosPort(int fd, std::unique_ptr<UucpLock> lock) : fd_(fd), lock_(std::move(lock)) {}
   ~TermiosPort() override {
     if (saved_) RestoreState();
     ioctl(fd_, TIOCNXCL);
     close(fd_);
-  }
+  }  // then the lock file goes
 
   bool WriteByte(uint8_t byte) override {
     const int64_t start = NowUs();
-    if (!WriteAll(byte)) return false;
+    if (!WriteAll(byte)) {
+      Gone(errno);
+      return false;
+    }
     tcdrain(fd_);
     // A pseudo-terminal takes the byte at once; keep the time a UART needs.
     SleepUs(ByteTimeUs(speed_) - (NowUs() - start));
@@ -108,8 +139,11 @@ class TermiosPort final : public Port {
       if (r > 0 && (p.revents & POLLIN)) {
         uint8_t b = 0;
         const ssize_t got = read(fd_, &b, 1);
-        if (got == 1) return b;
+        if (got == 1) return Got(b);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        Gone(got < 0 ? errno : 0);
+      } else {
+        Gone(r < 0 ? errno : 0);
       }
       SleepMs(deadline - NowMs());
       return -1;
@@ -122,20 +156,28 @@ class TermiosPort final : public Port {
   int ReadSome(uint8_t* buffer, int max, int timeoutMs) override {
     const int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
     bool readable = false;
+    int err = 0;
     for (;;) {
       const ssize_t got = read(fd_, buffer, static_cast<size_t>(max));
-      if (got > 0) return static_cast<int>(got);
+      if (got > 0) return Got(static_cast<int>(got));
       if (got < 0 && errno == EINTR) continue;
-      if ((got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || (got == 0 && readable)) break;
+      if ((got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || (got == 0 && readable)) {
+        err = got < 0 ? errno : 0;
+        break;
+      }
       const int64_t left = deadline - NowMs();
       if (left <= 0) return 0;
       pollfd p{fd_, POLLIN, 0};
       const int r = poll(&p, 1, static_cast<int>(left));
       if (r < 0 && errno == EINTR) continue;
       if (r == 0) return 0;
-      if (r < 0 || !(p.revents & POLLIN)) break;
+      if (r < 0 || !(p.revents & POLLIN)) {
+        err = r < 0 ? errno : 0;
+        break;
+      }
       readable = true;
     }
+    Gone(err);
     SleepMs(deadline - NowMs());
     return 0;
   }
@@ -165,12 +207,15 @@ class TermiosPort final : public Port {
     if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) != 0) modemLines_ = false;  // a pty has none
   }
 
+  bool LineGone() const override { return gone_; }
+  int LineErrno() const override { return goneErrno_; }
+
   void Flush() override { tcflush(fd_, TCIFLUSH); }
 
   void SaveState() override {
     if (tcgetattr(fd_, &saved_state_) != 0) return;
     saved_ = true;
-    InstallSignalRestore(fd_, saved_state_);
+    InstallSignalRestore(fd_, saved_state_, lock_->Path());
   }
 
   void RestoreState() override {
@@ -181,6 +226,17 @@ class TermiosPort final : public Port {
   }
 
  private:
+  template <class T>
+  T Got(T result) {
+    gone_ = false;
+    goneErrno_ = 0;
+    return result;
+  }
+  void Gone(int err) {
+    gone_ = true;
+    goneErrno_ = err == EAGAIN || err == EWOULDBLOCK ? 0 : err;
+  }
+
   bool WriteAll(uint8_t byte) {
     const int64_t deadline = NowMs() + 1000;
     for (;;) {
@@ -196,9 +252,12 @@ class TermiosPort final : public Port {
   }
 
   int fd_;
+  std::unique_ptr<UucpLock> lock_;
   uint32_t speed_ = 0;
   bool modemLines_ = true;
   bool saved_ = false;
+  bool gone_ = false;
+  int goneErrno_ = 0;
   termios saved_state_{};
 };
 
@@ -212,39 +271,62 @@ std::string ComDevicePath(int index) {
   return "/dev/ttyS" + std::to_string(index);
 }
 
-std::unique_ptr<Port> OpenTermiosPort(const std::string& path, const std::string& label) {
+namespace {
+
+FailureKind KindOfOpenError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return FailureKind::NoDevice;
+    case EACCES:
+    case EPERM: return FailureKind::Permission;
+    case EBUSY: return FailureKind::Busy;
+    default: return FailureKind::NotOpened;
+  }
+}
+
+void NameHolder(const std::string& path, LinkFailure& failure) {
+  const pid_t holder = FindDeviceHolder(path);
+  if (holder > 0) failure.Holder = DescribeProcess(holder);
+}
+
+std::unique_ptr<Port> Refuse(int fd, FailureKind kind, int err, LinkFailure& failure) {
+  if (fd >= 0) close(fd);
+  failure.Kind = kind;
+  failure.Errno = kind == FailureKind::Busy ? 0 : err;
+  return nullptr;
+}
+
+}  // namespace
+
+// The lock file first, as terminal programs do, then the device itself with
+// flock and TIOCEXCL. A port held by another program names it when the lock
+// file or /proc tells.
+std::unique_ptr<Port> OpenTermiosPort(const std::string& path, LinkFailure& failure) {
+  failure.Device = path;
+  failure.Holder.clear();
+  auto lock = std::make_unique<UucpLock>();
+  if (lock->Take(path) == UucpLock::Result::Held) {
+    if (lock->Holder() > 0) failure.Holder = DescribeProcess(lock->Holder());
+    return Refuse(-1, FailureKind::Busy, 0, failure);
+  }
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    if (err == EBUSY) {
-      Complain(label, path, "порт занят другой программой"_cp, nullptr);
-    } else if (err == EACCES || err == EPERM) {
-      const std::string reason =
-          std::string(std::strerror(err)) + text::ToUtf8("; пользователь должен входить в группу dialout"_cp);
-      Complain(label, path, "порт не открыт"_cp, reason.c_str());
-    } else {
-      Complain(label, path, "порт не открыт"_cp, std::strerror(err));
-    }
-    return nullptr;
+    if (err == EBUSY) NameHolder(path, failure);
+    return Refuse(-1, KindOfOpenError(err), err, failure);
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
-    close(fd);
-    if (err == EWOULDBLOCK)
-      Complain(label, path, "порт занят другой программой"_cp, nullptr);
-    else
-      Complain(label, path, "порт не открыт"_cp, std::strerror(err));
-    return nullptr;
+    if (err == EWOULDBLOCK) NameHolder(path, failure);
+    return Refuse(fd, err == EWOULDBLOCK ? FailureKind::Busy : FailureKind::NotOpened, err, failure);
   }
   termios probe{};
-  if (tcgetattr(fd, &probe) != 0) {
-    const int err = errno;
-    close(fd);
-    Complain(label, path, "порт не открыт"_cp, std::strerror(err));
-    return nullptr;
-  }
+  if (tcgetattr(fd, &probe) != 0) return Refuse(fd, FailureKind::NotOpened, errno, failure);
   ioctl(fd, TIOCEXCL);  // other opens fail with EBUSY (not for root)
-  return std::make_unique<TermiosPort>(fd);
+  failure.Kind = FailureKind::None;
+  failure.Errno = 0;
+  return std::make_unique<TermiosPort>(fd, std::move(lock));
 }
 
 }  // namespace kvt::link

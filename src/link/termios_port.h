@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "link/failure.h"
 #include "link/port.h"
 
 namespace kvt::link {
@@ -14,8 +15,8 @@ namespace kvt::link {
 std::string ComDevicePath(int index);
 
 // Opens the device for exclusive use (flock, and TIOCEXCL where the device
-// has it). When it cannot be opened or another program holds it, writes one
-// line naming `label` and the device to standard error and returns null.
-std::unique_ptr<Port> OpenTermiosPort(const std::string& path, const std::string& label);
+// has it). When it cannot be opened or another program holds it, returns
+// null and tells why in `failure` (its kind, errno and device).
+std::unique_ptr<Port> OpenTermiosPort(const std::string& path, LinkFailure& failure);
 
 }  // namespace kvt::link

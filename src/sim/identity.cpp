@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "link/protocol.h"
+#include "link/station_time.h"
 
 namespace kvt::sim {
 
-uint8_t Identity::EffectiveUnitSeconds() const { return (UnitSeconds >= 2 && 60 % UnitSeconds == 0) ? UnitSeconds : 6; }
+uint8_t Identity::EffectiveUnitSeconds() const { return link::UsableUnitSeconds(UnitSeconds); }
 
 int Identity::VersionMajor() const { return std::atoi(Version.c_str()); }
 

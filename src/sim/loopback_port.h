@@ -20,6 +20,7 @@ class LoopbackPort final : public link::Port {
   int ReadByte(int timeoutMs) override;
   bool SetSpeed(uint32_t bitsPerSecond) override;
   void SetModemLines(bool on) override;
+  bool LineGone() const override { return core_.Vanished(); }
   void Flush() override;
   void SaveState() override;
   void RestoreState() override;

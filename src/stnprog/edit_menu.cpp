@@ -1,13 +1,10 @@
 // EditTables: the menu " Коррекция  таблиц " and its sub-menu " Наведение ".
-// Each item opens its table's editor; an item whose editor is not part of
-// this program yet says so in a message box.
+// Each item opens its table's editor; the sub-menu's items open the
+// direction tables of the trunk lines and the intercom.
 #include <functional>
 
 #include "dialogs/dialogs.h"
-#include "stnprog/al_edit.h"
-#include "stnprog/nav_edit.h"
 #include "stnprog/stnprog.h"
-#include "stnprog/vn_edit.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -44,13 +41,18 @@ tw::MenuAttrs Attrs(const common::MenuColors& c) {
           static_cast<uint8_t>(c.Bar)};
 }
 
-// The editor of the main menu's item.
+// The editor of the main menu's item (from 0; not the direction tables,
+// which have their sub-menu).
 void OpenEditor(Stnprog& p, int item) {
+  const StationEnv env = p.Env();
   switch (item) {
-    case 4: EditAl(p); break;
-    case 5: EditCommonBook(p); break;
-    case 6: EditAlarmNumbers(p); break;
-    default: dialogs::AttnBox("Редактор таблицы пока не подключен"_cp, &p.Colors.BoxBlue); break;
+    case 0: p.T.vr.Edit(p.Colors); break;
+    case 1: p.T.pra.Edit(env, p.Colors); break;
+    case 2: p.T.sl.Edit(env, p.Colors); break;
+    case 4: p.T.al.Edit(env, p.Colors); break;
+    case 5: p.T.vn.EditCommonBook(p.Colors); break;
+    case 6: p.T.vn.EditAlarmNumbers(p.Colors); break;
+    default: break;
   }
 }
 
@@ -103,7 +105,7 @@ void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
   if (!OpenMenuWindow(top, left, bottom, right, c, " Наведение "_cp)) MenuFailed(p);
   RunItems(p, kSubItems, 3, c, [&p](int i, tw::MenuItem& item) {
     if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
-    item.action = [&p, i] { EditNav(p, i, kSubItems[i].text); };
+    item.action = [&p, i] { p.T.nav.Edit(i, kSubItems[i].text, p.Env(), p.Colors); };
   });
 }
 

@@ -1,11 +1,13 @@
-#include "stnprog/vn_edit.h"
-
+// The editors of the external numbers: the common phonebook (its three
+// groups side by side, each a code column and a number column) and the
+// alarm numbers.
 #include <memory>
 #include <vector>
 
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
-#include "stnprog/table_grid.h"
+#include "stnprog/edit_cells.h"
+#include "stnprog/vn_tbl.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -13,52 +15,52 @@ namespace kvt::stnprog {
 namespace {
 
 constexpr int kBookInnerCols = 68, kAlarmInnerCols = 37, kInnerRows = 13;
-constexpr int kCodeWidth = 3;
+constexpr int kCodeChars = 3;
 constexpr const char* kNumberTemplate = "%%%%%%%%%%%%%%%%";
 
-// The code labels of a group and the rows over its numbers.
-struct GroupRows {
-  GroupRows(VnTbl& vn, int g)
-      : codes(NumberBook::kEntries, kCodeWidth, [g](int e) { return VnTbl::ScreenCode(g, e); }),
-        numbers(vn.Group[g].Entry, NumberBook::kEntries, NumberBook::kDigits) {}
-  GridRows codes, numbers;
+// A group's code labels and its numbers as the grid's row texts.
+struct GroupCells {
+  GroupCells(const VnTbl& vn, int group)
+      : group(group), codes(NumberBook::kEntries, kCodeChars), numbers(NumberBook::kEntries, NumberBook::kDigits) {
+    for (int e = 0; e < NumberBook::kEntries; ++e) codes.Set(e, VnTbl::ScreenCode(group, e));
+    numbers.SetAll(vn.Group[group].Entry);
+  }
+  void AddTo(grid::GridTbl& grid, const char* codeHeader, const char* numberHeader) {
+    grid.AddCol({0, kCodeChars, grid::CELL_TEXT, codeHeader, codes.Rows()});
+    grid.AddCol({1, NumberBook::kDigits, grid::CELL_TEXT, numberHeader, numbers.Rows(), 0, kNumberTemplate});
+  }
+  int group;
+  TextCells codes, numbers;
 };
 
-grid::GridColDef CodeCol(const char* header, GroupRows& rows) {
-  return {0, kCodeWidth, grid::CELL_TEXT, header, rows.codes.Data()};
-}
-
-grid::GridColDef NumberCol(const char* header, GroupRows& rows) {
-  return {1, NumberBook::kDigits, grid::CELL_TEXT, header, rows.numbers.Data(), 0, kNumberTemplate};
+// One grid over the groups from first to last: shown, and kept changes stored.
+void EditGroups(VnTbl& vn, int first, int last, int innerCols, const char* title, const char* codeHeader,
+                const char* numberHeader, const common::ColorSets& colors) {
+  int top = -1, left = -1, bottom = 0, right = 0;
+  dialogs::PlaceBox(innerCols, kInnerRows, top, left, bottom, right);
+  const int groups = last - first + 1;
+  grid::GridTbl grid(2 * groups, NumberBook::kEntries, title, nullptr, colors.BoxGrey, false, false, top, left, bottom,
+                     right, false);
+  std::vector<std::unique_ptr<GroupCells>> cells;
+  for (int g = first; g <= last; ++g) {
+    cells.push_back(std::make_unique<GroupCells>(vn, g));
+    cells.back()->AddTo(grid, codeHeader, numberHeader);
+  }
+  grid.SetFixedCols(2 * groups - 1);
+  if (RunGrid(grid, colors) != 1) return;
+  for (const auto& c : cells) c->numbers.StoreChangedInto(vn.Group[c->group].Entry);
 }
 
 }  // namespace
 
-void EditCommonBook(Stnprog& p) {
-  int top = -1, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(kBookInnerCols, kInnerRows, top, left, bottom, right);
-  grid::GridTbl g(6, NumberBook::kEntries, "[ Общая записная книжка ]"_cp, nullptr, p.Colors.BoxGrey, false, false, top,
-                  left, bottom, right, false);
-  std::vector<std::unique_ptr<GroupRows>> groups;
-  for (int group = 0; group < VnTbl::kAlarmGroup; ++group) {
-    groups.push_back(std::make_unique<GroupRows>(p.T.vn, group));
-    g.AddCol(CodeCol(" Код "_cp, *groups.back()));
-    g.AddCol(NumberCol(";Номер"_cp, *groups.back()));
-  }
-  g.SetFixedCols(5);
-  RunTableGrid(g, p);
+void VnTbl::EditCommonBook(const common::ColorSets& colors) {
+  EditGroups(*this, 0, kAlarmGroup - 1, kBookInnerCols, "[ Общая записная книжка ]"_cp, " Код "_cp, ";Номер"_cp,
+             colors);
 }
 
-void EditAlarmNumbers(Stnprog& p) {
-  int top = -1, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(kAlarmInnerCols, kInnerRows, top, left, bottom, right);
-  grid::GridTbl g(2, NumberBook::kEntries, "[ Номера охранной сигнализации]"_cp, nullptr, p.Colors.BoxGrey, false, false,
-                  top, left, bottom, right, false);
-  GroupRows rows(p.T.vn, VnTbl::kAlarmGroup);
-  g.AddCol(CodeCol("   Код   "_cp, rows));
-  g.AddCol(NumberCol(";          Номер          "_cp, rows));
-  g.SetFixedCols(1);
-  RunTableGrid(g, p);
+void VnTbl::EditAlarmNumbers(const common::ColorSets& colors) {
+  EditGroups(*this, kAlarmGroup, kAlarmGroup, kAlarmInnerCols, "[ Номера охранной сигнализации]"_cp, "   Код   "_cp,
+             ";          Номер          "_cp, colors);
 }
 
 }  // namespace kvt::stnprog

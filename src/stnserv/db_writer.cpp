@@ -1,6 +1,12 @@
 #include "stnserv/db_writer.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/err_report.h"
+#include "common/format.h"
+#include "stnserv/run_notes.h"
+#include "text/cp866.h"
 
 namespace kvt::stnserv {
 
@@ -12,7 +18,27 @@ bool DbWriter::Fail(int16_t code) {
 // With the extra check the database is opened for each record instead.
 bool DbWriter::Open() {
   if (s_.ExtraCheck || db_.Open(s_.OutName)) return true;
+  TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
   return Fail(common::ERR_BASE_OPEN);
+}
+
+bool DbWriter::PutField(const char* field, const char* text) {
+  const int width = db_.CharFieldWidth(field);
+  const std::string what = s_.OutName + ": "_cp;
+  if (width == 0) {
+    TellUser(what + "нет поля "_cp + field + "; создайте базу с нужными полями: mkcalldb"_cp);
+    return false;
+  }
+  if (width < 0) {
+    TellUser(what + "поле "_cp + field + " не символьное (нужен тип C)"_cp);
+    return false;
+  }
+  const std::string value = text;
+  const std::size_t kept = value.find_last_not_of(' ') + 1;  // trailing blanks are no loss
+  if (kept > static_cast<std::size_t>(width) && cutTold_.insert(field).second)
+    TellUser(what + common::Format("поле %s шириной %d: \"%s\" записано как \"%.*s\"; нужна ширина не меньше %zu"_cp,
+                                   field, width, value.substr(0, kept).c_str(), width, value.c_str(), kept));
+  return db_.PutField(field, text);
 }
 
 bool DbWriter::PutFields(const CallRecordText& r) {
@@ -33,8 +59,10 @@ bool DbWriter::PutFields(const CallRecordText& r) {
       {"PRNOM", r.ProgramNumber, linked},
   };
   for (const Put& p : puts)
-    if (p.Wanted && !db_.PutField(p.Field, p.Text)) return false;
-  return db_.WriteRecord();
+    if (p.Wanted && !PutField(p.Field, p.Text)) return false;
+  if (db_.WriteRecord()) return true;
+  TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + text::FromUtf8(std::strerror(errno)));
+  return false;
 }
 
 bool DbWriter::Store(const CallRecordText& record) {

@@ -4,6 +4,8 @@
 #include "common/err_report.h"
 #include "dbase/database.h"
 #include "stnserv/download_window.h"
+#include "stnserv/interrupt.h"
+#include "stnserv/output_lock.h"
 #include "stnserv/prnom.h"
 #include "stnserv/progress_bar.h"
 #include "stnserv/record_writer.h"
@@ -39,31 +41,58 @@ bool WindowFailed(Stnserv& s) {
   return false;
 }
 
-// The loop over the exchange's buffer; returns the count i of answers taken
-// (records stored and markers passed).
-int FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window) {
+// After an interruption: the answer taken last (a record stored, or a marker
+// passed) is dropped with one more 0x03; the record that answer brings stays
+// in the exchange for the next run.
+void DropLastTaken(Stnserv& s, DownloadTally& tally) {
+  const int n = s.Link.FetchCallRecord(false);
+  if (n < 0) {
+    s.Err.SetErr(kProgramName, common::ERR_COM, "");
+    return;
+  }
+  if (n >= kMinRecordLength) tally.Left = DownloadTally::Buffer::NotEmpty;
+  if (n == 0 && s.Link.Model == 1) tally.Left = DownloadTally::Buffer::Empty;
+}
+
+// The loop over the exchange's buffer; counts the answers taken (records
+// stored and markers passed) into tally.
+void FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, DownloadTally& tally) {
   ProgressBar bar;
-  int taken = 0;
-  for (;;) {
+  for (int taken = 0;; ++taken) {
+    if (InterruptRequested()) {
+      tally.How = DownloadTally::End::Interrupted;
+      if (taken > 0) DropLastTaken(s, tally);
+      return;
+    }
     CallRecordText record;
     const int n = FetchAndDecode(s, taken == 0, record);
     if (n < 0) {
       s.Err.SetErr(kProgramName, common::ERR_COM, "");
-      break;
+      return;
     }
     if (n >= kMinRecordLength) {
-      if (!writer.Store(record)) break;
+      if (!writer.Store(record)) {
+        tally.Left = DownloadTally::Buffer::NotEmpty;  // the record not stored stays
+        return;
+      }
+      ++tally.Stored;
       bar.Step();
       if (!window.ShowBar(bar.Text())) {
         WindowFailed(s);
-        break;
+        return;
       }
     } else if (s.Link.Model == 1 || n == 0) {
-      break;
+      if (n == 0 && InterruptRequested()) {  // asking again was cut short
+        tally.How = DownloadTally::End::Interrupted;
+        return;
+      }
+      tally.How = DownloadTally::End::Finished;
+      tally.Left = DownloadTally::Buffer::Empty;
+      return;
+    } else {
+      ++tally.Markers;
     }
-    ++taken;
   }
-  return taken;
 }
 
 }  // namespace
@@ -79,30 +108,35 @@ int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out) {
       return n;
     }
     if (s.Link.Model == 1 || IsMarker(s.Link.Buffer())) return n;
-    if (clock::TicksNow() - start >= kShortAnswerTicks) return n;
+    if (clock::TicksNow() - start >= kShortAnswerTicks || InterruptRequested()) return n;
     clock::WaitTicks(kAskAgainPauseTicks);
     first = true;  // ask again without dropping anything
   }
 }
 
-void Download(Stnserv& s) {
+DownloadTally Download(Stnserv& s) {
+  InterruptCatch interruptCatch;
+  DownloadTally tally;
+  OutputLock lock;
+  if (!HoldOutput(s, lock)) return tally;
   std::unique_ptr<RecordWriter> writer = MakeRecordWriter(s);
   ActiveWriter active(writer.get());
   DownloadWindow window;
-  int taken = -1;
   if (PrepareOutput(s, *writer)) {
     ProgressBar blank;
     if (!window.Open(s.Colors.BoxGreyWhite, blank.Text()))
       WindowFailed(s);
     else if (writer->WriteHeader())
-      taken = FetchLoop(s, *writer, window);
+      FetchLoop(s, *writer, window, tally);
   }
   writer->Close();
-  if (s.OutputKind == OUT_LISTING && taken == 0 && s.Err.Code == common::ERR_NONE) {
+  const bool emptyAtOnce = tally.Stored + tally.Markers == 0;
+  if (s.OutputKind == OUT_LISTING && tally.How == DownloadTally::End::Finished && emptyAtOnce) {
     s.Err.SetErr(kProgramName, common::ERR_END, "Буфер пуст"_cp);
     clock::WaitTicks(kEmptyBufferTicks);
   }
   window.Close();
+  return tally;
 }
 
 void CloseOutputs() {

@@ -16,10 +16,23 @@ inline constexpr int kAskAgainPauseTicks = 1;
 // answer of 8 bytes or more into out. Returns the answer length or -1.
 int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out);
 
-// Runs the whole download into s.OutName as s.OutputKind says. Failures are
-// left in s.Err (with the writer's file and the window closed again); the
-// records stored before a failure stay in the file, the rest in the exchange.
-void Download(Stnserv& s);
+// What a download did, for the line that tells the user.
+struct DownloadTally {
+  enum class End { Finished, Failed, Interrupted };
+  enum class Buffer { Empty, NotEmpty, Unknown };  // the exchange's buffer afterwards
+  int Stored = 0;                                  // records stored in the output
+  int Markers = 0;                                 // marker answers passed over
+  End How = End::Failed;
+  Buffer Left = Buffer::Unknown;
+};
+
+// Runs the whole download into s.OutName as s.OutputKind says, holding the
+// output against other downloads from before the first fetch to the end.
+// Failures are left in s.Err (with the writer's file and the window closed
+// again); the records stored before a failure stay in the file, the rest in
+// the exchange. An interruption (see interrupt.h) stops it between records:
+// the last record stored is dropped from the exchange, the next is left there.
+DownloadTally Download(Stnserv& s);
 
 // The exit routine's clean-up: closes the output of a download still running.
 void CloseOutputs();

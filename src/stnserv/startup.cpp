@@ -1,8 +1,16 @@
 #include "stnserv/startup.h"
 
+#include <cstdlib>
+
 #include "appshell/program_shell.h"
+#include "common/console.h"
 #include "stnserv/clock.h"
+#include "stnserv/cmdline_reason.h"
 #include "stnserv/download.h"
+#include "stnserv/download_report.h"
+#include "stnserv/interrupt.h"
+#include "stnserv/link_reason.h"
+#include "stnserv/run_notes.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
 #include "text/cp866.h"
@@ -14,6 +22,9 @@ namespace {
 
 using common::ErrReport;
 
+// The link of the run, for the reason of a link error at the end.
+const link::StationLink* g_runLink = nullptr;
+
 // The interrupt choice of the settings, before the command line is read so
 // that /q overrides it, and the extra check of call data.
 void TakeSettings(Stnserv& s) {
@@ -21,6 +32,30 @@ void TakeSettings(Stnserv& s) {
   const int irq = common::CfgIrqChoice(s.Cfg);
   if (irq >= 0) s.Opts.Irq = static_cast<uint8_t>(irq);
   s.ExtraCheck = s.Cfg.LineInt(common::kCfgExtraCheck) != 0;
+}
+
+// The notes kept while the screen was up go out at the very end, after the
+// exit routine has given back the terminal and shown its message.
+void WriteNotesAtExit() { WriteHeldNotes(); }
+
+// An interrupted download ends the program as killed by the signal, after
+// the same clean-up and message as every other end and with the port restored.
+[[noreturn]] void EndInterrupted(Stnserv& s, int signal) {
+  common::SetCleanup(nullptr);
+  CloseOutputs();
+  textwin::EndScreen();
+  if (s.Err.Code != common::ERR_NONE) s.Err.ReportErr();
+  common::ConsoleFlush();
+  WriteHeldNotes();
+  s.Link.RestorePort();
+  EndAsKilledBy(signal);
+}
+
+// Step 12, and what the download did.
+void RunDownload(Stnserv& s) {
+  const DownloadTally tally = Download(s);
+  TellDownload(s, tally);
+  if (InterruptSignal() != 0) EndInterrupted(s, InterruptSignal());
 }
 
 // Step 6: the mouse fully on (buttons as keys, clicks in menus) for the
@@ -70,16 +105,26 @@ bool IdentifyStation(Stnserv& s) {
   return true;
 }
 
-void ExitStnserv() { common::ProgramErr().Exit(true); }
+void ExitStnserv() {
+  common::ErrReport& err = common::ProgramErr();
+  if (g_runLink) ReportLinkReasonAtExit(err, *g_runLink);
+  err.Exit(true);
+}
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
+  g_runLink = &s.Link;
   appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
   TakeSettings(s);                                                                                  // 3
-  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) ExitStnserv();                              // 4
-  if (s.Opts.OptW) s.Colors.SetMono();                                                              // 5
-  if (s.Opts.OptD) EnableMouse();                                                                   // 6
-  if (s.Opts.OptN == 0) {                                                                           // 7
+  std::atexit(WriteNotesAtExit);
+  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // 4
+    TellCmdLineReason(argc, argv);
+    ExitStnserv();
+  }
+  if (s.Opts.OptW) s.Colors.SetMono();  // 5
+  if (s.Opts.OptD) EnableMouse();       // 6
+  if (s.Opts.OptN == 0) {               // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
+    TellUser(ValueReason("/n:0"));
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();
@@ -91,7 +136,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   const bool download = s.Opts.OptB != 0;
   if (download && !ChooseOutput(s)) ExitStnserv();  // 10
   if (!VersionAccepted(s)) ExitStnserv();           // 11
-  if (download) Download(s);                        // 12
+  if (download) RunDownload(s);                     // 12
   ExitStnserv();                                    // 13
 }
 

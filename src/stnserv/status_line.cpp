@@ -1,5 +1,7 @@
 #include "stnserv/status_line.h"
 
+#include <algorithm>
+
 #include "common/console.h"
 #include "common/err_report.h"
 #include "common/format.h"
@@ -46,14 +48,24 @@ std::string ComposeStatusLine(const link::StationLink& link, const std::string& 
   return line;
 }
 
+std::string FitStatusLine(const link::StationLink& link, const std::string& stationName, std::size_t width) {
+  std::string line = ComposeStatusLine(link, stationName);
+  if (line.size() > width && stationName.size() > 1 && (link.Model == 2 || link.Model == 3)) {
+    const std::size_t cut = std::min(line.size() - width, stationName.size() - 1);
+    line = ComposeStatusLine(link, stationName.substr(0, stationName.size() - cut));
+  }
+  if (line.size() > width) line.resize(width);
+  return line;
+}
+
 bool ShowStatus(Stnserv& s, bool waitForKey) {
-  std::string line = ComposeStatusLine(s.Link, s.Link.StationName);
   if (!s.Opts.OptD || !StatusWindowAvailable()) {
+    const std::string line = ComposeStatusLine(s.Link, s.Link.StationName);
     common::ConsoleWrite(std::string("\n") + kProgramName + " -- " + line + "\n");
     common::ConsoleFlush();
     return true;
   }
-  if (ShowStatusWindow(line, waitForKey)) return true;
+  if (ShowStatusWindow(FitStatusLine(s.Link, s.Link.StationName, kStatusLineCols), waitForKey)) return true;
   s.Err.SetErr(kProgramName, common::ERR_CXL, "");
   return false;
 }

@@ -26,9 +26,7 @@ bool StatusWindowAvailable() { return textwin::StartScreen(); }
 
 bool ShowStatusWindow(const std::string& line, bool waitForKey) {
   if (!textwin::OpenWindow(0, 0, 2, 79, textwin::kBorderDouble, kStatusAttr, kStatusAttr)) return false;
-  textwin::WindowInfo info;
-  bool ok = textwin::ActiveWindowInfo(info) && static_cast<int>(line.size()) <= info.InnerCols() &&
-            textwin::CenterLine(0, line, kStatusAttr);
+  const bool ok = textwin::CenterLine(0, line, kStatusAttr);
   if (ok) Wait(waitForKey);
   return textwin::CloseWindow() && ok;
 }

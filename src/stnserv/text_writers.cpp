@@ -1,7 +1,12 @@
 #include "stnserv/text_writers.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/err_report.h"
 #include "stnserv/record_lines.h"
+#include "stnserv/run_notes.h"
+#include "text/cp866.h"
 
 namespace kvt::stnserv {
 
@@ -13,6 +18,7 @@ bool TextWriter::Open() {
 
 bool TextWriter::WriteLine(const std::string& line) {
   if (file_.WriteLine(line)) return true;
+  TellUser(s_.OutName + ": "_cp + "строка не записана: "_cp + text::FromUtf8(std::strerror(errno)));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, s_.OutName.c_str());
   return false;
 }

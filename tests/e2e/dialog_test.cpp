@@ -103,6 +103,25 @@ TEST(DialogInTerminal, StatusWindowWaitsForAKey) {
   EXPECT_EQ(t->WaitExit(), 0);
 }
 
+// A station name of the longest length (19) with a factory number: the line
+// would be 80 wide; the window shows it with the name cut to fit, never the
+// toolkit's "No error" in an error box.
+TEST(DialogInTerminal, LongStationNameStillShowsTheStatusLine) {
+  REQUIRE_TMUX();
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "19200", "--model", "2", "--flags", "0x03", "--factory", "42", "--name",
+                        "Узел связи Северный", "--clock", "2011-11-11 11:11:00"});
+  ASSERT_TRUE(x.Started());
+  auto t = InTerminal(dir, x.Slave(), "/d /a");
+  ASSERT_TRUE(t->Started()) << t->Error();
+  const std::string line = "Korvalis Узел связи Северн  зав.N 00042  Версия ПО:12.2   11-11-2011  11:11:00";
+  ASSERT_TRUE(t->WaitFor(line, 8000)) << t->Text();
+  EXPECT_EQ(t->Text().find("Error"), std::string::npos) << t->Text();
+  EXPECT_EQ(t->Lines()[1].find("║Korvalis"), 0u) << t->Lines()[1];  // all 78 columns taken
+  t->SendKeys({"Enter"});
+  EXPECT_EQ(t->WaitExit(), 0) << t->AllText();
+}
+
 // /d /t: the status line after setting the clock stays for about 1.6 s and
 // the run goes on by itself.
 TEST(DialogInTerminal, StatusAfterClockGoesOnByItself) {

@@ -1,8 +1,10 @@
-// The settings editor in a real terminal (tmux): both forms edited with the
-// keyboard, the file written byte for byte as expected, and the service
-// program then working by the settings it finds there.
+// The settings editor in a real terminal (tmux): both forms and the station
+// table edited with the keyboard and the mouse, the file written byte for
+// byte as expected, and the service program then working by the settings it
+// finds there.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -47,6 +49,27 @@ void Keys(TmuxSession& t, const Strings& keys) {
   for (const std::string& k : keys) ASSERT_TRUE(t.SendKeys({k}));
 }
 
+// Waits until the terminal's cursor is at the position. The table drops keys
+// typed ahead of a cursor move, so each move waits for the one before.
+bool WaitCursor(TmuxSession& t, int row, int col) {
+  for (int i = 0; i < 250; ++i) {
+    int r = -1, c = -1;
+    bool visible = false;
+    if (t.Cursor(r, c, visible) && r == row && c == col) return true;
+    timespec ts{0, 20 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+  }
+  return false;
+}
+
+// One key to a pick list that is open, then the list closes on Enter.
+void Pick(TmuxSession& t, const std::string& entry, int downs) {
+  ASSERT_TRUE(t.WaitFor(entry)) << t.Text();
+  for (int i = 0; i < downs; ++i) Keys(t, {"Down"});
+  Keys(t, {"Enter"});
+  ASSERT_TRUE(t.WaitGone(entry)) << t.Text();
+}
+
 TEST(KvtCfgInTerminal, EditsBothFormsAndTheServiceProgramTakesTheSettings) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
@@ -83,7 +106,28 @@ TEST(KvtCfgInTerminal, EditsBothFormsAndTheServiceProgramTakesTheSettings) {
 
   Keys(*t, {"Down", "Enter"});
   ASSERT_TRUE(t->WaitFor("[ Установки тарификации ]")) << t->Text();
-  Keys(*t, {"Tab"});  // the count stays
+  // Three stations: the table opens under the count field, from (6, 48),
+  // its first station on row 10, type cells at column 60, sortings at 71.
+  ASSERT_TRUE(t->SendText("3"));
+  Keys(*t, {"Tab"});
+  ASSERT_TRUE(t->WaitFor("сортиров")) << t->Text();
+  ASSERT_TRUE(WaitCursor(*t, 10, 60)) << t->Text();
+  Keys(*t, {"Down"});
+  ASSERT_TRUE(WaitCursor(*t, 11, 60)) << t->Text();
+  Keys(*t, {"Enter"});
+  Pick(*t, "│ C     │", 1);  // type B
+  Keys(*t, {"Right"});
+  ASSERT_TRUE(WaitCursor(*t, 11, 71)) << t->Text();
+  Keys(*t, {"Enter"});
+  Pick(*t, "P - по программным номерам", 1);  // so a small b
+  ASSERT_TRUE(t->Click(12, 60));              // the third station's type: the cursor goes there
+  ASSERT_TRUE(WaitCursor(*t, 12, 60)) << t->Text();
+  ASSERT_TRUE(t->Click(12, 60));  // and a click on the current cell edits it
+  Pick(*t, "│ C     │", 2);
+  Keys(*t, {"Escape"});
+  ASSERT_TRUE(t->WaitFor("Таблица была изменена :")) << t->Text();
+  Keys(*t, {"Enter"});  // "Сохранить изменения"
+  ASSERT_TRUE(t->WaitGone("сортиров")) << t->Text();
   ASSERT_TRUE(t->SendText("PRN"));
   Keys(*t, {"Tab"});
   ASSERT_TRUE(t->SendText("ООО Ромашка"));
@@ -117,7 +161,7 @@ TEST(KvtCfgInTerminal, EditsBothFormsAndTheServiceProgramTakesTheSettings) {
   after[1] = "C:\\ATS\\P2.DAT" + std::string(27, ' ');  // fields keep their blanks
   after[2] = "0";
   after[3] = "1";
-  after[4] = "1  A";
+  after[4] = "3  AbC";
   after[5] = "0";  // outgoing city calls counted: stored as "not counted" = 0
   after[6] = "0";
   after[7] = "1";  // incoming calls not counted

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "e2e_rig.h"
@@ -54,21 +55,44 @@ std::string TodayText() {
   return text;
 }
 
-// Command lines refused before the port is touched: code 3, the usage text.
+// Command lines refused before the port is touched: code 3, the usage text,
+// and on standard error one line that names the wrong argument (nothing when
+// the usage text was asked for).
 TEST(Options, CommandLineErrorsShowTheUsage) {
-  const Strings cases[] = {
-      {},       {"/?"},   {"-?"},   {"/n:0"},    {"/n:5"}, {"/b:4"},        {"/b:0"},
-      {"/q:5"}, {"/r:0"}, {"/r:6"}, {"/s:1234"}, {"n:1"},  {"/n:1", "b:1"}, {"/n:0", "/b:1"},
+  struct Case {
+    Strings Args;
+    const char* Named;
+  } cases[] = {
+      {{}, "ни одного аргумента"},
+      {{"/?"}, ""},
+      {{"-?"}, ""},
+      {{"/n:0"}, "/n:0"},
+      {{"/n:5"}, "/n:5"},
+      {{"/b:4"}, "/b:4"},
+      {{"/b:0"}, "/b:0"},
+      {{"/q:5"}, "/q:5"},
+      {{"/r:0"}, "/r:0"},
+      {{"/r:6"}, "/r:6"},
+      {{"/s:1234"}, "/s:1234"},
+      {{"n:1"}, "n:1"},
+      {{"/n:1", "b:1"}, "b:1"},
+      {{"/n:0", "/b:1"}, "/n:0"},
   };
   TempDir dir;
-  for (const Strings& args : cases) {
+  for (const Case& c : cases) {
     std::string shown;
-    for (const std::string& a : args) shown += a + " ";
+    for (const std::string& a : c.Args) shown += a + " ";
     SCOPED_TRACE("stnserv " + shown);
-    const RunResult r = Serv(dir.path, dir / "no-such-port", args);
+    const RunResult r = Serv(dir.path, dir / "no-such-port", c.Args);
     EXPECT_EQ(r.status, 3);
     ExpectUsage(r.out);
-    EXPECT_EQ(r.err, "");
+    if (*c.Named) {
+      EXPECT_EQ(r.err.rfind("Stnserv: ", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_NE(r.err.find(c.Named), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
   }
 }
 
@@ -124,13 +148,59 @@ TEST(Options, BusyPort) {
   const RunResult second = Serv(dir.path, x.Slave(), {"/n:1", "/a"});
   EXPECT_EQ(second.status, 4);
   EXPECT_EQ(second.out, "\nStnserv -- Ошибка COM : статус\n");
-  EXPECT_EQ(second.err, "COM1 (" + x.Slave() + "): порт занят другой программой\n");
+  EXPECT_EQ(second.err, "COM1 (" + x.Slave() + "): порт занят другой программой, его держит процесс " +
+                            std::to_string(download.Pid()) + " (stnserv)\n");
   EXPECT_EQ(download.Wait(20000), 0) << download.Out();
   x.Stop();
   EXPECT_TRUE(x.Kept().empty());
   EXPECT_EQ(CrLfLines(Slurp(dir / "kvt_dat.txt")).size(), 150u);
   const Strings requests = x.Requests();
   EXPECT_EQ(std::count(requests.begin(), requests.end(), "01"), 1);
+}
+
+// The lock file terminal programs take for a serial device (LCK..pts_N for
+// /dev/pts/N, the PID in ten characters): a live holder keeps stnserv off
+// the line and is named; the lock of a process that is gone is taken over,
+// held while the run talks and removed at its end.
+TEST(Options, LockFileOfTheSerialDevice) {
+  TempDir dir;
+  Exchange x(dir.path, {});
+  ASSERT_TRUE(x.Started());
+  const std::string locks = dir / "lock";
+  ASSERT_TRUE(std::filesystem::create_directory(locks));
+  const std::string device = std::filesystem::canonical(x.Slave()).string();
+  ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << device;
+  const std::string lockFile = locks + "/LCK..pts_" + device.substr(9);
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"KVT_COM1", x.Slave()}, {"KVT_LOCK_DIR", locks}, {"LANG", "C.UTF-8"}};
+
+  testing::Child holder;
+  ASSERT_TRUE(holder.Start("/bin/sleep", {"30"}));
+  for (int i = 0; i < 500 && Slurp("/proc/" + std::to_string(holder.Pid()) + "/comm") != "sleep\n"; ++i) usleep(10000);
+  char pid[16];
+  std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(holder.Pid()));
+  testing::Spit(lockFile, pid);
+  RunResult r = testing::Run(Bin("stnserv"), {"/n:1", "/a"}, o);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.out, "\nStnserv -- Ошибка COM : статус\n");
+  EXPECT_EQ(r.err, "COM1 (" + x.Slave() + "): порт занят другой программой, его держит процесс " +
+                       std::to_string(holder.Pid()) + " (sleep)\n");
+  EXPECT_EQ(Slurp(lockFile), pid);
+
+  holder.Kill();  // the lock is stale now
+  std::string during;
+  testing::Child serv;
+  ASSERT_TRUE(serv.Start(Bin("stnserv"), {"/n:1", "/s:9600", "/b:3"}, o));
+  for (int i = 0; i < 500 && (during.empty() || during == pid); ++i, usleep(10000)) during = Slurp(lockFile);
+  char servPid[16];
+  std::snprintf(servPid, sizeof servPid, "%10d\n", static_cast<int>(serv.Pid()));
+  EXPECT_EQ(serv.Wait(20000), 0) << serv.Err();
+  EXPECT_EQ(during, servPid);
+  EXPECT_FALSE(std::filesystem::exists(lockFile));
+  x.Stop();
+  const Strings requests = x.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "01"), 1);  // the refused run never spoke
 }
 
 // The speed is found from 2400 bit/s up (the probes at other speeds are not

@@ -105,5 +105,37 @@ TEST_P(LineFaults, EndWithTheirCodeAndLoseNoRecord) {
 
 INSTANTIATE_TEST_SUITE_P(OnTheLine, LineFaults, ::testing::ValuesIn(kCases), CaseName);
 
+// A run that ends on a link error says why on standard error, after the
+// message: an exchange that does not answer, answers that arrive garbled, and
+// a line that went away are told apart.
+TEST(LineFaultReasons, ToldAfterTheMessage) {
+  const struct {
+    Strings faults;  // a repeated fetch asks with 02
+    const char* reason;
+  } cases[] = {
+      {{"silence:02:1:0"}, "станция не ответила вовремя"},
+      {{"checksum:03:2:0", "checksum:02:2:0"}, "неверная контрольная сумма ответа станции"},
+      {{"vanish:03:2"}, "линия к станции пропала"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    testing::TempDir dir;
+    Exchange x;
+    x.Faults = c.faults;
+    const RunResult r = RunAgainst(x, dir, {"/n:1", "/b:3"});
+    EXPECT_EQ(r.Status, 4);
+    const std::string message = "\nStnserv -- Ошибка COM \n";
+    const std::size_t at = r.Console.find(message);
+    ASSERT_NE(at, std::string::npos) << r.Console;
+    // The download's summary comes first, the reason last.
+    const std::string rest = r.Console.substr(at + message.size());
+    ASSERT_EQ(std::count(rest.begin(), rest.end(), '\n'), 2) << rest;
+    EXPECT_EQ(rest.rfind("Stnserv: загрузка не закончена", 20), 20u) << rest;
+    const std::string reason = rest.substr(rest.find('\n') + 1);
+    EXPECT_EQ(reason.rfind("COM1 (", 0), 0u) << rest;
+    EXPECT_NE(reason.find(std::string("): ") + c.reason), std::string::npos) << rest;
+  }
+}
+
 }  // namespace
 }  // namespace kvt::faults

@@ -160,7 +160,8 @@ TEST(GeneralForm, ABadPortCannotBeLeft) {
 TEST(BillingForm, YesNoFieldsTakeSmallLetters) {
   Rig rig;
   rig.Load();
-  for (int i = 0; i < 4; ++i) rig.screen.PushKey(key::kTab);  // count (its table left at once), printer, firm, tax
+  rig.screen.PushKeys({key::kTab, key::kCtrlW});              // the count, its table left at once
+  for (int i = 0; i < 3; ++i) rig.screen.PushKey(key::kTab);  // printer, firm, tax
   rig.screen.PushText("y");
   rig.screen.PushKey(key::kTab);
   rig.screen.PushText("n");

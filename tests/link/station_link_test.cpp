@@ -185,6 +185,34 @@ TEST(StationLink, RepetitionsAfterFailedAnswers) {
   }
 }
 
+// The reason of a failed answer is kept with the port until the next
+// operation succeeds.
+TEST(StationLink, FailureReasons) {
+  const struct {
+    const char* fault;
+    FailureKind kind;
+  } cases[] = {
+      {"silence:84:1:0", FailureKind::Timeout},
+      {"lengthonly:84:1:0", FailureKind::Timeout},
+      {"checksum:84:1:0", FailureKind::BadChecksum},
+      {"vanish:84", FailureKind::LineGone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Rig rig;
+    ASSERT_EQ(rig.link.Identify(), 16);
+    EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::None);
+    rig.Fault(c.fault);
+    EXPECT_EQ(rig.link.SelectStation(1), -1);
+    EXPECT_EQ(rig.link.LastFailure().Kind, c.kind);
+    EXPECT_EQ(rig.link.LastFailure().Port, "COM1");
+    if (c.kind != FailureKind::LineGone) {
+      EXPECT_EQ(rig.link.SetStationClock(), 0);
+      EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::None);
+    }
+  }
+}
+
 TEST(StationLink, QueryRepeatsTwoByteCommands) {
   Identity id;
   id.Model = 2;
@@ -261,17 +289,21 @@ TEST(StationLink, TableRecordReadAndWrite) {
             (sim::Bytes{0x01, 0x00, 0x04, 0x00, 0x03, 0x12, 0x30}));
   EXPECT_EQ(rig.link.Buffer()[n], 0);
 
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::None);
   // Failures: an acknowledgement carrying data, a table that is read only,
   // a table the exchange does not have (no answer: all attempts), and codes
   // that are no table request (not sent at all).
   rig.Fault("nonempty:89");
   const uint8_t timers[p::kTimerBytes] = {0, 0, 8, 0};
   EXPECT_EQ(rig.link.WriteTable(p::kTimerValues, timers, sizeof timers), -1);
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::UnexpectedAnswer);
   EXPECT_EQ(rig.link.WriteTable(p::kTimerSteps, timers, sizeof timers), -1);
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::Timeout);
   EXPECT_EQ(rig.link.ReadTable(p::TrunkCode(id.Trunks)), -1);
   EXPECT_EQ(rig.link.ReadTable(p::kExtensionFirst + p::kMaxExtensions), -1);
   EXPECT_EQ(rig.link.WriteTable(p::kTimerValues | p::kWriteFlag, timers, 4), -1);
   EXPECT_EQ(rig.link.ReadTable(p::kIdentify), -1);
+  EXPECT_EQ(rig.link.LastFailure().Kind, FailureKind::BadRequest);
   const Strings requests = rig.Requests();
   EXPECT_EQ(Strings(requests.begin() + 4, requests.end()), (Strings{"89", "88", "88", "88", "1E", "1E", "1E"}));
 }
@@ -452,11 +484,13 @@ TEST(StationLink, NoPortTimesOutEveryExchange) {
   EXPECT_EQ(link.Identify(), -1);
   // Without a line the time-out stays at one tick: a byte is late after two.
   EXPECT_EQ(fake.NowUs(), 110000);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "COM2 (/nonexistent/tty): " + text::ToUtf8("порт не открыт"_cp) + ": No such file or directory\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(text::ToUtf8(DescribeFailure(link.LastFailure())),
+            "COM2 (/nonexistent/tty): порт не открыт: No such file or directory");
   EXPECT_FALSE(link.PortOpen());
   EXPECT_EQ(link.Query(0x01), -1);
   EXPECT_EQ(link.Exchange(0x85, nullptr, 0), -1);
+  EXPECT_EQ(link.LastFailure().Kind, FailureKind::NoDevice);
   EXPECT_EQ(irq, 0x0B);
   unsetenv("KVT_COM2");
 }

@@ -114,5 +114,18 @@ TEST(StationTime, PcClockIsTheLocalTime) {
   EXPECT_LE(t.Seconds, 59);
 }
 
+// The one rule for the seconds of a unit, which the exchange and the PC share.
+TEST(StationTime, UsableUnitSeconds) {
+  const struct {
+    uint8_t sent, used;
+  } cases[] = {{0, 6}, {1, 6}, {2, 2}, {6, 6}, {7, 6}, {10, 10}, {30, 30}, {60, 60}, {61, 6}, {255, 6}};
+  for (const auto& c : cases) EXPECT_EQ(UsableUnitSeconds(c.sent), c.used) << int(c.sent);
+  uint16_t day = 0, units = 10;
+  CalendarTime t;
+  UnitsToDateTime(day, units, 7, t);  // 7 does not divide 60: counted as 6
+  EXPECT_EQ(t.Minutes, 1);
+  EXPECT_EQ(t.Seconds, 0);
+}
+
 }  // namespace
 }  // namespace kvt::link

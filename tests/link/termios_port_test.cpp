@@ -16,6 +16,7 @@
 
 #include "clock/clock.h"
 #include "link/station_link.h"
+#include "link/uucp_lock.h"
 #include "text/cp866.h"
 
 namespace kvt::link {
@@ -54,6 +55,11 @@ struct Pty {
   termios original{};
 };
 
+std::unique_ptr<Port> Open(const std::string& path) {
+  LinkFailure failure;
+  return OpenTermiosPort(path, failure);
+}
+
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          cfgetospeed(&a) == cfgetospeed(&b);
@@ -77,22 +83,38 @@ TEST(TermiosPort, ComDevicesComeFromTheEnvironment) {
   EXPECT_EQ(ComDevicePath(4), "");
 }
 
-TEST(TermiosPort, BusyPortFailsWithOneLine) {
+// Open failures are values: the kind, the errno and the device; the port
+// writes nothing itself.
+TEST(TermiosPort, OpenFailuresAreReasons) {
   Pty pty;
-  auto first = OpenTermiosPort(pty.slave, "COM1");
+  auto first = Open(pty.slave);
   ASSERT_TRUE(first);
-  testing::internal::CaptureStderr();
-  auto second = OpenTermiosPort(pty.slave, "COM2");
-  EXPECT_FALSE(second);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "COM2 (" + pty.slave + "): " + text::ToUtf8("порт занят другой программой"_cp) + "\n");
+  const struct {
+    std::string path;
+    FailureKind kind;
+    int err;
+  } cases[] = {
+      {pty.slave, FailureKind::Busy, 0},
+      {"/nonexistent/tty", FailureKind::NoDevice, ENOENT},
+      {"/dev/null", FailureKind::NotOpened, ENOTTY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    LinkFailure failure;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(OpenTermiosPort(c.path, failure));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(failure.Kind, c.kind);
+    EXPECT_EQ(failure.Errno, c.err);
+    EXPECT_EQ(failure.Device, c.path);
+  }
   first.reset();
-  EXPECT_TRUE(OpenTermiosPort(pty.slave, "COM1"));  // free again once closed
+  EXPECT_TRUE(Open(pty.slave));  // free again once closed
 }
 
 TEST(TermiosPort, BusyPortMakesTheLinkTimeOut) {
   Pty pty;
-  auto holder = OpenTermiosPort(pty.slave, "COM1");
+  auto holder = Open(pty.slave);
   ASSERT_TRUE(holder);
   setenv("KVT_COM1", pty.slave.c_str(), 1);
   uint8_t port, retries, irq;
@@ -100,9 +122,13 @@ TEST(TermiosPort, BusyPortMakesTheLinkTimeOut) {
   StationLink link(port, retries, irq, speed);
   testing::internal::CaptureStderr();
   EXPECT_EQ(link.Identify(), -1);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(text::ToUtf8("занят"_cp)), std::string::npos) << err;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(link.LastFailure().Kind, FailureKind::Busy);
+  EXPECT_EQ(text::ToUtf8(DescribeFailure(link.LastFailure())),
+            "COM1 (" + pty.slave + "): порт занят другой программой");
   EXPECT_FALSE(link.PortOpen());
+  EXPECT_EQ(link.Query(0x08), -1);
+  EXPECT_EQ(link.LastFailure().Kind, FailureKind::Busy);
   unsetenv("KVT_COM1");
 }
 
@@ -142,6 +168,8 @@ TEST(TermiosPort, RawWhileOpenAndRestoredAfterwards) {
     uint16_t speed;
     StationLink link(port, retries, irq, speed);
     EXPECT_EQ(link.Identify(), -1);  // nobody answers: the search ends at 4800
+    EXPECT_EQ(link.LastFailure().Kind, FailureKind::Timeout);
+    EXPECT_EQ(link.LastFailure().Device, pty.slave);
     EXPECT_TRUE(link.PortOpen());
     EXPECT_EQ(link.LineSpeed(), 4800u);
     const termios t = pty.Now();
@@ -156,29 +184,67 @@ TEST(TermiosPort, RawWhileOpenAndRestoredAfterwards) {
   unsetenv("KVT_COM1");
 }
 
-TEST(TermiosPort, TerminatingSignalRestoresTheSettings) {
+// A terminating signal puts the port's settings back and removes its lock
+// file, also when a handler was there before the port opened (the screen's,
+// which ends the program, runs first); a handler that keeps the program going
+// leaves the port open to it.
+enum class EarlierHandler { None, EndsTheProgram, KeepsItGoing };
+
+volatile sig_atomic_t gEarlierRan = 0;
+void EndingHandler(int sig) {
+  gEarlierRan = 1;
+  std::signal(sig, SIG_DFL);
+  raise(sig);
+}
+void FlagHandler(int) { gEarlierRan = 1; }
+
+class TerminatingSignal : public ::testing::TestWithParam<EarlierHandler> {};
+
+TEST_P(TerminatingSignal, RestoresThePortUnlessTheProgramGoesOn) {
   Pty pty;
+  char locks[] = "/tmp/kvt-locks-XXXXXX";
+  ASSERT_TRUE(mkdtemp(locks));
+  setenv("KVT_LOCK_DIR", locks, 1);
+  const std::string lockFile = std::string(locks) + "/" + LockFileName(pty.slave);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    if (GetParam() == EarlierHandler::EndsTheProgram) std::signal(SIGTERM, EndingHandler);
+    if (GetParam() == EarlierHandler::KeepsItGoing) std::signal(SIGTERM, FlagHandler);
     setenv("KVT_COM1", pty.slave.c_str(), 1);
     uint8_t port, retries, irq;
     uint16_t speed = 0;
     static StationLink* link = new StationLink(port, retries, irq, speed);
     speed = 9600;
     link->Identify();
+    if (access(lockFile.c_str(), F_OK) != 0) _exit(3);  // the lock is there while the port is open
     kill(getpid(), SIGTERM);
+    if (GetParam() == EarlierHandler::None) _exit(4);
+    if (!gEarlierRan) _exit(5);
+    // Still going: the port is still the program's, with its lock.
+    if (access(lockFile.c_str(), F_OK) != 0 || SameSettings(pty.Now(), pty.original)) _exit(6);
+    delete link;
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  if (GetParam() == EarlierHandler::KeepsItGoing)
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  else
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_TRUE(SameSettings(pty.Now(), pty.original));
+  EXPECT_NE(access(lockFile.c_str(), F_OK), 0);
+  unsetenv("KVT_LOCK_DIR");
+  rmdir(locks);
 }
+
+INSTANTIATE_TEST_SUITE_P(EarlierHandlers, TerminatingSignal,
+                         ::testing::Values(EarlierHandler::None, EarlierHandler::EndsTheProgram,
+                                           EarlierHandler::KeepsItGoing));
 
 TEST(TermiosPort, ByteTimeAndReads) {
   Pty pty;
-  auto port = OpenTermiosPort(pty.slave, "COM1");
+  auto port = Open(pty.slave);
   ASSERT_TRUE(port);
   port->SaveState();
   ASSERT_TRUE(port->SetSpeed(2400));
@@ -208,7 +274,7 @@ TEST(TermiosPort, ByteTimeAndReads) {
 
 TEST(TermiosPort, HungUpLineTimesOutWithoutSpinning) {
   Pty pty;
-  auto port = OpenTermiosPort(pty.slave, "COM1");
+  auto port = Open(pty.slave);
   ASSERT_TRUE(port);
   ASSERT_TRUE(port->SetSpeed(9600));
   close(pty.master);
@@ -218,6 +284,7 @@ TEST(TermiosPort, HungUpLineTimesOutWithoutSpinning) {
   const int64_t wallUs = clock::NowUs() - wall, cpuUs = CpuUs() - cpu;
   EXPECT_GE(wallUs, 590000);
   EXPECT_LT(cpuUs, wallUs / 10) << "cpu " << cpuUs << " us over " << wallUs << " us";
+  EXPECT_TRUE(port->LineGone());
 }
 
 }  // namespace

@@ -282,3 +282,24 @@ TEST(Download, FailurePaths) {
     }
   }
 }
+
+// A field narrower than its texts: each value is stored cut to the field's
+// width, and the user is told once for the run, with the width it needs.
+TEST(Download, NarrowFieldIsToldOncePerRun) {
+  ServRig rig(1, 0, 1);
+  rig.LoadRecords("model1.hex");
+  ASSERT_TRUE(rig.Identify());
+  ASSERT_TRUE(
+      dbase::CreateDatabase("ats.dbf", {{"DATE", 8}, {"TIME", 8}, {"AL", 3}, {"TLF", 5}, {"LONG", 8}, {"SL", 3}}));
+  rig.Output(stnserv::OUT_DBASE, "ats.dbf");
+  ::testing::internal::CaptureStderr();
+  Download(rig.s);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rig.err.Code, 0);
+  EXPECT_EQ(told, text::ToUtf8("Stnserv: ats.dbf: поле TLF шириной 5: \"123450\" записано как "
+                               "\"12345\"; нужна ширина не меньше 6\n"_cp));
+  const Strings stored = CrLfLines(DatabaseDump("ats.dbf"));
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[0].substr(0, 27), "01.01.00|12:34:54| 25|12345");
+  EXPECT_EQ(stored[2].substr(0, 27), "01.01.05|00:00:00| 20|80123");
+}

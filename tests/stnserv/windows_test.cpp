@@ -94,16 +94,48 @@ TEST(StatusWindow, AfterClockSettingShowsForThirtyTicks) {
   EXPECT_EQ(tw::WindowCount(), 0);
 }
 
-// A line wider than the window's 78 inner columns is a toolkit failure (7).
-TEST(StatusWindow, TooWideLineFails) {
-  tw::UseHeadless(25, 80);
+// A station name of the longest length (19) with a factory number and a long
+// version makes the line wider than the window's 78 inner columns: the name
+// is cut as far as needed and the rest (factory number, version, clock) shows
+// whole; a shorter line is left as it is.
+TEST(StatusWindow, LongStationNameIsCutToFitTheWindow) {
+  struct Case {
+    std::size_t NameChars;
+    const char* Version;
+    std::size_t NameShown;
+  } cases[] = {{19, "12.2", 17}, {19, "A9.15", 16}, {15, "12.2", 15}, {0, "12.2", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.NameChars);
+    tw::HeadlessScreen& screen = tw::UseHeadless(25, 80);
+    DialogRig rig;
+    rig.link.Model = 2, rig.link.FactoryNumber = 42, rig.link.Version = c.Version;
+    rig.link.StationName = std::string(c.NameChars, 'N');
+    tw::CellScreen shown;
+    screen.PushCall([&] { shown = tw::CurrentScreen(); });
+    screen.PushKey('x');
+    ASSERT_TRUE(stnserv::ShowStatus(rig.s, true));
+    EXPECT_EQ(rig.err.Code, common::ERR_NONE);
+    const std::string start = "Korvalis " + (c.NameChars ? std::string(c.NameShown, 'N') : text::FromUtf8("С20"));
+    const std::string line =
+        start + text::FromUtf8("  зав.N 00042  Версия ПО:") + c.Version + "   31-12-1999  23:59:54";
+    ASSERT_LE(line.size(), 78u);
+    EXPECT_EQ(text::ToUtf8(shown.Text(1, 1, 78)),
+              text::ToUtf8(std::string((78 - line.size()) / 2, ' ') + line +
+                           std::string(78 - line.size() - (78 - line.size()) / 2, ' ')));
+  }
+}
+
+// A window the toolkit refuses (a screen too narrow for it) is code 7 with
+// the toolkit's own description of what failed, never "No error".
+TEST(StatusWindow, RefusedWindowIsCodeSevenWithTheToolkitsReason) {
+  tw::UseHeadless(25, 60);
   DialogRig rig;
-  rig.link.Model = 2, rig.link.FactoryNumber = 42, rig.link.Version = "12.34";
-  rig.link.StationName = std::string(19, 'N');
   EXPECT_FALSE(stnserv::ShowStatus(rig.s, true));
   EXPECT_EQ(rig.err.Code, common::ERR_CXL);
   EXPECT_STREQ(rig.err.Place, "Stnserv");
   EXPECT_STREQ(rig.err.Detail, "");
+  EXPECT_NE(tw::ErrorCode(), tw::err::kNone);
+  EXPECT_STRNE(tw::ErrorText(tw::ErrorCode()), "No error");
   EXPECT_EQ(tw::WindowCount(), 0);
 }
 

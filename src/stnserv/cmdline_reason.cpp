@@ -1,0 +1,63 @@
+#include "stnserv/cmdline_reason.h"
+
+#include <cctype>
+
+#include "common/cmdline.h"
+#include "common/err_report.h"
+#include "stnserv/run_notes.h"
+#include "text/cp866.h"
+
+namespace kvt::stnserv {
+
+namespace {
+
+struct OptionValues {
+  char Letter;
+  const char* Values;
+};
+
+// What each option with a checked value takes.
+const OptionValues kValues[] = {
+    {'B', "1, 2 или 3"_cp},
+    {'N', "от 1 до 4"_cp},
+    {'Q', "0, 3 или 4"_cp},
+    {'R', "от 1 до 5"_cp},
+    {'S', "2400, 4800, 9600 или 19200"_cp},
+};
+
+// The parser's own verdict on one argument alone.
+bool Refused(const char* program, const char* arg) {
+  common::CmdLineOpts opts;
+  common::ErrReport err(true);
+  const char* argv[] = {program, arg, nullptr};
+  return common::ParseCmdLine(opts, 2, argv, err) == 0;
+}
+
+}  // namespace
+
+std::string ValueReason(const std::string& arg) {
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+  for (const OptionValues& v : kValues)
+    if (v.Letter == letter)
+      return "неверный аргумент "_cp + arg + ": /"_cp + static_cast<char>(std::tolower(letter)) + ":x, где x - "_cp +
+             v.Values;
+  return "неверный аргумент "_cp + arg;
+}
+
+std::string CmdLineReason(int argc, const char* const* argv) {
+  if (argc < 2) return "не задано ни одного аргумента; нужен хотя бы /n:x (номер порта)"_cp;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg[0] != '/' && arg[0] != '-') return "аргумент "_cp + arg + " должен начинаться с / или -"_cp;
+    if (arg.size() >= 2 && arg[1] == '?') return {};
+    if (Refused(argv[0], argv[i])) return ValueReason(arg);
+  }
+  return {};
+}
+
+void TellCmdLineReason(int argc, const char* const* argv) {
+  const std::string reason = CmdLineReason(argc, argv);
+  if (!reason.empty()) TellUser(reason);
+}
+
+}  // namespace kvt::stnserv

@@ -1,0 +1,43 @@
+#include "stnserv/download_report.h"
+
+#include "common/format.h"
+#include "stnserv/run_notes.h"
+#include "text/cp866.h"
+
+namespace kvt::stnserv {
+
+namespace {
+
+std::string HowItEnded(DownloadTally::End how) {
+  switch (how) {
+    case DownloadTally::End::Finished: return "загрузка закончена"_cp;
+    case DownloadTally::End::Interrupted: return "загрузка прервана пользователем"_cp;
+    default: return "загрузка не закончена из-за ошибки"_cp;
+  }
+}
+
+std::string BufferLeft(DownloadTally::Buffer left) {
+  switch (left) {
+    case DownloadTally::Buffer::Empty: return "буфер станции пуст"_cp;
+    case DownloadTally::Buffer::NotEmpty: return "в буфере станции остались записи для следующего запуска"_cp;
+    default: return "остались ли записи в буфере станции, неизвестно"_cp;
+  }
+}
+
+}  // namespace
+
+std::string DownloadSummary(const DownloadTally& t, const std::string& outName) {
+  const bool finished = t.How == DownloadTally::End::Finished;
+  std::string line = HowItEnded(t.How) + ": "_cp;
+  line += finished ? "сохранено записей: "_cp : "до этого сохранено записей: "_cp;
+  line += common::Format("%d", t.Stored) + " в "_cp + outName;
+  line += common::Format(", пропущено меток: %d; "_cp, t.Markers);
+  return line + BufferLeft(t.Left);
+}
+
+void TellDownload(const Stnserv& s, const DownloadTally& tally) {
+  if (s.Opts.OptD) return;
+  TellUser(DownloadSummary(tally, s.OutName), true);
+}
+
+}  // namespace kvt::stnserv

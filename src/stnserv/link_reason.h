@@ -1,0 +1,15 @@
+// Why a failed exchange with the exchange failed, told after the message: a
+// log of an unattended run then tells a pulled cable from a wrong speed or a
+// port held by another program.
+#pragma once
+
+#include "common/err_report.h"
+#include "link/station_link.h"
+
+namespace kvt::stnserv {
+
+// When the run ends on a link error (code 4) and the link knows why, the
+// reason goes to standard error as one line once the message is out.
+void ReportLinkReasonAtExit(const common::ErrReport& err, const link::StationLink& link);
+
+}  // namespace kvt::stnserv

@@ -1,0 +1,108 @@
+#include "stnserv/output_lock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "clock/clock.h"
+#include "common/dos_path.h"
+#include "common/err_report.h"
+#include "common/format.h"
+#include "stnserv/call_record.h"
+#include "stnserv/interrupt.h"
+#include "stnserv/run_notes.h"
+#include "text/cp866.h"
+
+namespace kvt::stnserv {
+
+namespace {
+
+constexpr int kRetryMs = 100;
+constexpr int kMaxWaitSeconds = 24 * 3600;
+
+std::string Reason(int err) { return text::FromUtf8(std::strerror(err)); }
+
+// The reason an output cannot be opened, and the remedy where there is one.
+std::string OpenReason(const Stnserv& s, int err) {
+  const bool database = s.OutputKind == OUT_DBASE;
+  if (database && err == ENOENT)
+    return "база "_cp + s.OutName + " не найдена; создайте её: mkcalldb "_cp + common::ResolveDosPath(s.OutName);
+  if (err == EACCES || err == EPERM || err == EROFS)
+    return "нет права записи в "_cp + s.OutName + ": "_cp + Reason(err);
+  return "не открыть "_cp + s.OutName + ": "_cp + Reason(err);
+}
+
+}  // namespace
+
+bool OutputLock::TryLock() {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // the whole file, however long it grows
+  return fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+}
+
+OutputLock::Result OutputLock::Take(const std::string& path, bool create, int waitMs, bool (*stop)()) {
+  Release();
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+  if (fd_ < 0) {
+    errno_ = errno;
+    return Result::CannotOpen;
+  }
+  const int64_t deadline = clock::NowMs() + waitMs;
+  for (;;) {
+    if (TryLock()) return Result::Held;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+      errno_ = errno;
+      Release();
+      return Result::CannotOpen;
+    }
+    if (stop && stop()) break;
+    const int64_t left = deadline - clock::NowMs();
+    if (left <= 0) {
+      Release();
+      return Result::Busy;
+    }
+    clock::SleepMs(left < kRetryMs ? left : kRetryMs);
+  }
+  Release();
+  return Result::Interrupted;
+}
+
+void OutputLock::Release() {
+  if (fd_ >= 0) close(fd_);  // closing the descriptor gives the lock back
+  fd_ = -1;
+}
+
+int LockWaitMs() {
+  const char* text = std::getenv("KVT_LOCK_WAIT");
+  if (!text || !*text) return kDefaultLockWaitSeconds * 1000;
+  char* end = nullptr;
+  const long seconds = std::strtol(text, &end, 10);
+  if (*end != '\0' || seconds < 0) return kDefaultLockWaitSeconds * 1000;
+  return static_cast<int>(seconds < kMaxWaitSeconds ? seconds : kMaxWaitSeconds) * 1000;
+}
+
+bool HoldOutput(Stnserv& s, OutputLock& lock) {
+  const bool database = s.OutputKind == OUT_DBASE;
+  const std::string path = common::ResolveDosPath(s.OutName);
+  const OutputLock::Result r = lock.Take(path, !database, LockWaitMs(), InterruptRequested);
+  if (r == OutputLock::Result::Held) return true;
+  if (r == OutputLock::Result::CannotOpen) TellUser(OpenReason(s, lock.Errno()));
+  if (r == OutputLock::Result::Busy)
+    TellUser(s.OutName + " занят другой загрузкой (другой запуск stnserv или программа, читающая файл); "_cp +
+             common::Format("ждали %d с, ни одна запись не взята из станции"_cp, LockWaitMs() / 1000));
+  // With the extra check the database is opened for each record, and failing
+  // to open it is the record's failure (44).
+  const int16_t code = !database      ? common::ERR_FILE_OPEN
+                       : s.ExtraCheck ? common::ERR_BASE_WRITE
+                                      : common::ERR_BASE_OPEN;
+  s.Err.SetErr(kProgramName, code, s.OutName.c_str());
+  return false;
+}
+
+}  // namespace kvt::stnserv

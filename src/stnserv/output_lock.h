@@ -1,0 +1,50 @@
+// The output of a download is held for the whole run, so that two downloads
+// into one file (from two exchanges, or two runs from cron) never write at the
+// same time. The hold is a write lock of the kind fcntl() takes (an open file
+// description lock over the whole file): other runs of the suite wait for it,
+// and a program that reads the file sees it with fcntl(F_GETLK) or waits for
+// it by taking a read lock; /proc/locks and lslocks list it.
+#pragma once
+
+#include <string>
+
+#include "stnserv/stnserv.h"
+
+namespace kvt::stnserv {
+
+// Seconds a download waits for an output held by another run before it gives
+// up (KVT_LOCK_WAIT changes it; 0 does not wait).
+inline constexpr int kDefaultLockWaitSeconds = 120;
+
+class OutputLock {
+ public:
+  enum class Result { Held, CannotOpen, Busy, Interrupted };
+
+  OutputLock() = default;
+  ~OutputLock() { Release(); }
+  OutputLock(const OutputLock&) = delete;
+  OutputLock& operator=(const OutputLock&) = delete;
+
+  // Opens the file at path (creating it when create is set) and takes the
+  // lock, trying again until waitMs have passed or stop() says to give up.
+  // After CannotOpen, Errno() is the system's reason.
+  Result Take(const std::string& path, bool create, int waitMs, bool (*stop)());
+  int Errno() const { return errno_; }
+  void Release();
+
+ private:
+  bool TryLock();
+
+  int fd_ = -1;
+  int errno_ = 0;
+};
+
+// The wait from KVT_LOCK_WAIT (seconds), else the default; in milliseconds.
+int LockWaitMs();
+
+// Holds the download's output s.OutName. On failure sets the output's open
+// error (41 for the database, 44 with the extra check, 31 for a text file; place "Stnserv", the name
+// as detail) and tells the reason on standard error.
+bool HoldOutput(Stnserv& s, OutputLock& lock);
+
+}  // namespace kvt::stnserv
