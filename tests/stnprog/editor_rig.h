@@ -12,9 +12,11 @@
 
 #include "common/colors.h"
 #include "grid/grid_screen.h"
+#include "stnprog/station_env.h"
 #include "stnprog/tables.h"
 #include "support/temp_dir.h"
 #include "textwin/headless.h"
+#include "textwin/keys.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnprog {
@@ -26,6 +28,10 @@ struct EditorRig : ::testing::Test {
     textwin::UseTerminal();
   }
   const textwin::CellScreen& Shot(int n) { return h.Snapshots().at(static_cast<std::size_t>(n)); }
+  // Leaving a changed grid by its question: the first button keeps the
+  // changes, the second drops them.
+  void Keep() { h.PushKeys({textwin::key::kEsc, textwin::key::kEnter}); }
+  void Discard() { h.PushKeys({textwin::key::kEsc, textwin::key::kRight, textwin::key::kEnter}); }
   // The exchange's software version (its text and its numeric value alike).
   void Version(const std::string& version) {
     env.Version = version;
