@@ -13,11 +13,11 @@ namespace kvt::stnprog {
 namespace {
 
 namespace key = textwin::key;
-using testing::Shows;
 
 std::vector<uint16_t> Times(uint16_t k, int n) { return std::vector<uint16_t>(static_cast<std::size_t>(n), k); }
 
-struct AlEdit : EditorRig {
+struct AlEdit : EditorRig, ::testing::Test {
+  Tables& t = *tables;
   void Push(const std::vector<uint16_t>& keys) {
     for (uint16_t k : keys) h.PushKey(k);
   }

@@ -13,11 +13,11 @@ namespace kvt::stnprog {
 namespace {
 
 namespace key = textwin::key;
-using testing::Shows;
 
 constexpr int kLineFive = 4;
 
-struct NavEdit : EditorRig {
+struct NavEdit : EditorRig, ::testing::Test {
+  Tables& t = *tables;
   void Open(int table = kLineFive, const char* item = "  СЛ5  "_cp) { t.nav.Edit(table, item, env, colors); }
 };
 
@@ -40,7 +40,7 @@ TEST_F(NavEdit, WindowAsItOpens) {
                            "                                                                                ",
                            "                      ╔═[■]═══════════[ Наведение СЛ5  ]╗                       ",
                            "                      ║─────────────────────────────────║                       ",
-                           "                      ║     NN АЛ (умолчание - 36АЛ)    ║                       ",
+                           "                      ║      NN АЛ (умолчание - 36АЛ)   ║                       ",
                            "                      ║───┬────┬────┬────┬────┬────┬────║                       ",
                            "                      ║ N │  1 │  2 │  3 │  4 │  5 │    ║                       ",
                            "                      ╠═══╪════╪════╪════╪════╪════╪════╣                       ",
@@ -112,7 +112,7 @@ TEST_F(NavEdit, TitleAndDefaultOfEachTable) {
     Open(c.table, text::FromUtf8(c.item).c_str());
     const textwin::CellScreen& s = h.Snapshots().back();
     EXPECT_EQ(testing::RowUtf8(s, 4, 56 - testing::Glyphcount(c.title), testing::Glyphcount(c.title)), c.title);
-    EXPECT_EQ(testing::RowUtf8(s, 6, 26, testing::Glyphcount(c.caption)), c.caption);
+    EXPECT_EQ(testing::RowUtf8(s, 6, 27, testing::Glyphcount(c.caption)), c.caption);
   }
 }
 

@@ -15,7 +15,9 @@ namespace key = textwin::key;
 
 const std::string kBlank(16, ' ');
 
-struct VnEdit : EditorRig {};
+struct VnEdit : EditorRig, ::testing::Test {
+  Tables& t = *tables;
+};
 
 // The common phonebook: three code columns 070-099 side by side, each with
 // its numbers, the third number column cut at the window's edge.
