@@ -11,6 +11,14 @@
 # the record's fixed size), every write with an empty frame. The exchange has
 # version 12.2, 6 trunk lines and 32 extensions.
 #
+# The PC sends a byte only once the echo of the one before is back, so every
+# byte it sends waits for one round trip through the pseudo-terminal (into
+# the kernel and out to stnsim, stnsim woken, and back the same way), which
+# a real line does not have. The reads send a byte a request and stay close
+# to the limit; the writes send a whole record a request, so the script
+# prints the time over the limit per byte sent, to set against that round
+# trip on the machine at hand.
+#
 # Usage: scripts/bench-tables.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,8 +71,9 @@ wire_bytes() {
         else { n = size[code] + 0; if (n < fixed(code)) n = fixed(code); ans = n + 2 }
       }
       wire += 2 * req + ans
+      sent += req
     }
-    END { print wire }' "$2"
+    END { print wire, sent }' "$2"
 }
 
 run() {  # label, log, state, stnprog arguments...
@@ -79,14 +88,16 @@ run() {  # label, log, state, stnprog arguments...
   set -e
   stop_exchange
   [ "$status" -eq 0 ] || { echo "stnprog $* ended with status $status:" >&2; cat out.txt >&2; exit 1; }
-  wire=$(wire_bytes "$state.start" "$log")
-  awk -v w="$times" -v wire="$wire" -v speed="$speed" -v label="$label" -v req="$(wc -l <"$log")" 'BEGIN {
+  read -r wire sent < <(wire_bytes "$state.start" "$log")
+  awk -v w="$times" -v wire="$wire" -v sent="$sent" -v speed="$speed" -v label="$label" -v req="$(wc -l <"$log")" 'BEGIN {
     split(w, t, " ")
     wall = t[1]; cpu = t[2] + t[3]
     limit = wire * 10 / speed
     printf "%s: %d requests at %d bit/s, %d bytes on the line\n", label, req, speed, wire
     printf "  line limit  %.3f s\n", limit
     printf "  wall time   %.3f s = %.3f x the line limit (%+.1f %%)\n", wall, wall / limit, 100 * (wall / limit - 1)
+    printf "  sent        %d bytes, each after the echo of the one before: %.0f us over the limit per byte\n", sent,
+      1e6 * (wall - limit) / sent
     printf "  CPU         %.3f s = %.2f %% of the wall time\n", cpu, 100 * cpu / wall
   }'
 }
