@@ -27,6 +27,15 @@ void TextCells::Set(int row, std::string_view text) {
   set_[static_cast<std::size_t>(row)] = padded;
 }
 
+void TextCells::SetAll(const std::string* texts) {
+  for (std::size_t r = 0; r < rows_.size(); ++r) Set(static_cast<int>(r), texts[r]);
+}
+
+void TextCells::StoreChangedInto(std::string* texts) const {
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    if (Changed(static_cast<int>(r))) texts[r] = Row(static_cast<int>(r));
+}
+
 std::string TextCells::Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
 std::string NumberText(int value, int width) {

@@ -22,6 +22,10 @@ class TextCells {
 
   // The row's text, cut or blank-padded to the width.
   void Set(int row, std::string_view text);
+  // Set for every row from texts[0 ..].
+  void SetAll(const std::string* texts);
+  // The rows the grid changed, back into texts[0 ..].
+  void StoreChangedInto(std::string* texts) const;
   char** Rows() { return rows_.data(); }
   std::string Row(int row) const;
   // The grid wrote another text into the row than Set put there.

@@ -1,32 +1,44 @@
-// The table editors on the headless screen of 80 by 25: the tables and what
-// the editors know of a typical exchange (6 trunk lines, 32 extensions, an
-// intercom, version 12.2), the program's colour sets, and whole-screen
-// pictures (text and attributes) to compare with.
+// The table editors on the headless screen of 80 by 25: the tables of a
+// typical exchange, the program's colour sets, a working directory of its
+// own (the trunk lines' city numbers live there) and whole-screen pictures
+// (text and attributes) to compare with.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/colors.h"
 #include "grid/grid_screen.h"
 #include "stnprog/tables.h"
+#include "support/temp_dir.h"
 #include "textwin/headless.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnprog {
 
-struct EditorRig {
-  EditorRig() : h(textwin::UseHeadless()) { env.Intercom = true; }
-  ~EditorRig() { textwin::UseTerminal(); }
-  const textwin::CellScreen& Shot(int n) const { return h.Snapshots().at(static_cast<std::size_t>(n)); }
+struct EditorRig : ::testing::Test {
+  EditorRig() : old(std::filesystem::current_path()) { std::filesystem::current_path(dir.path); }
+  ~EditorRig() override {
+    std::filesystem::current_path(old);
+    textwin::UseTerminal();
+  }
+  const textwin::CellScreen& Shot(int n) { return h.Snapshots().at(static_cast<std::size_t>(n)); }
+  // The exchange's software version (its text and its numeric value alike).
+  void Version(const std::string& version) {
+    env.Version = version;
+    env.VerNum = VersionValue(version);
+    env.VerMajor = static_cast<int>(env.VerNum);
+  }
 
-  textwin::HeadlessScreen& h;
+  testing::TempDir dir;
+  std::filesystem::path old;
+  textwin::HeadlessScreen& h = textwin::UseHeadless();
   common::ColorSets colors;
-  std::unique_ptr<Tables> tables = std::make_unique<Tables>();
-  StationEnv env;
+  Tables t;
+  StationEnv env;  // 6 trunk lines, 32 extensions, version 12.2
 };
 
 // Letters of the attributes the editors use: the grid's window (grey), the
@@ -38,13 +50,13 @@ inline const testing::AttrLegend& EditorLegend() {
   return legend;
 }
 
-// The whole 80 x 25 screen as text rows and attribute rows.
+// The whole screen as text rows and attribute rows.
 inline ::testing::AssertionResult ScreenIs(const textwin::CellScreen& s, const std::vector<std::string>& text,
                                            const std::vector<std::string>& attrs) {
   return testing::PictureIs(s, 0, 0, text, attrs, EditorLegend());
 }
 
-// Prints a screen in the form ScreenIs takes (for writing a new picture).
+// A screen in the form ScreenIs takes (for writing a new picture).
 inline std::string ScreenSource(const textwin::CellScreen& s) {
   std::string out;
   for (const std::string& row : testing::Glyphs(s, 0, s.Rows() - 1, 0, s.Cols() - 1)) out += "      \"" + row + "\",\n";
