@@ -67,7 +67,8 @@ int CheckDirectCall(std::string& text, double verNum, const common::BoxColors& m
 }
 
 // Edits a settings cell in place: one field at the cursor in the grid's
-// attributes, a digit or a blank a position, the row's check.
+// attributes, a digit or a blank a position, the row's check. In a column
+// cut at the window's edge the field shows what fits and scrolls.
 void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verNum, const common::BoxColors& message) {
   const bool twoDigits = row == AlTbl::kDirectCallRow;
   int cursorRow = 0, cursorCol = 0;
@@ -80,6 +81,7 @@ void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verN
   field.buffer = buffer.data();
   field.pattern = twoDigits ? "%%" : "%";
   field.keepText = true;
+  field.view = std::max(1, std::min(twoDigits ? kCellChars : 1, grid.RightLimit() - cursorCol));
   field.check = [row, verNum, &message](std::string& t) { return AlTbl::CheckSetting(t, row, verNum, message); };
   tw::Form form;
   form.fields.push_back(std::move(field));

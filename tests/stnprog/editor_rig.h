@@ -1,31 +1,34 @@
-// The table editors on the headless screen of 80 by 25: the tables of a
-// typical exchange, the program's colour sets, a working directory of its
-// own (the trunk lines' city numbers live there) and whole-screen pictures
-// (text and attributes) to compare with.
+// The table editors on the headless screen of 80 by 25: the tables and what
+// the editors know of a typical exchange (6 trunk lines, 32 extensions, an
+// intercom, version 12.2), the program's colour sets, and whole-screen
+// pictures (text and attributes) to compare with.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/colors.h"
 #include "grid/grid_screen.h"
+#include "stnprog/station_env.h"
 #include "stnprog/tables.h"
-#include "support/temp_dir.h"
+#include "support/screen_text.h"
 #include "textwin/headless.h"
+#include "textwin/keys.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnprog {
 
-struct EditorRig : ::testing::Test {
-  EditorRig() : old(std::filesystem::current_path()) { std::filesystem::current_path(dir.path); }
-  ~EditorRig() override {
-    std::filesystem::current_path(old);
-    textwin::UseTerminal();
-  }
-  const textwin::CellScreen& Shot(int n) { return h.Snapshots().at(static_cast<std::size_t>(n)); }
+struct EditorRig {
+  EditorRig() : h(textwin::UseHeadless()) { env.Intercom = true; }
+  ~EditorRig() { textwin::UseTerminal(); }
+  const textwin::CellScreen& Shot(int n) const { return h.Snapshots().at(static_cast<std::size_t>(n)); }
+  // Leaving a changed grid by its question: the first button keeps the
+  // changes, the second drops them.
+  void Keep() { h.PushKeys({textwin::key::kEsc, textwin::key::kEnter}); }
+  void Discard() { h.PushKeys({textwin::key::kEsc, textwin::key::kRight, textwin::key::kEnter}); }
   // The exchange's software version (its text and its numeric value alike).
   void Version(const std::string& version) {
     env.Version = version;
@@ -33,12 +36,10 @@ struct EditorRig : ::testing::Test {
     env.VerMajor = static_cast<int>(env.VerNum);
   }
 
-  testing::TempDir dir;
-  std::filesystem::path old;
-  textwin::HeadlessScreen& h = textwin::UseHeadless();
+  textwin::HeadlessScreen& h;
   common::ColorSets colors;
-  Tables t;
-  StationEnv env;  // 6 trunk lines, 32 extensions, version 12.2
+  std::unique_ptr<Tables> tables = std::make_unique<Tables>();
+  StationEnv env;
 };
 
 // Letters of the attributes the editors use: the grid's window (grey), the
@@ -50,13 +51,13 @@ inline const testing::AttrLegend& EditorLegend() {
   return legend;
 }
 
-// The whole screen as text rows and attribute rows.
+// The whole 80 x 25 screen as text rows and attribute rows.
 inline ::testing::AssertionResult ScreenIs(const textwin::CellScreen& s, const std::vector<std::string>& text,
                                            const std::vector<std::string>& attrs) {
   return testing::PictureIs(s, 0, 0, text, attrs, EditorLegend());
 }
 
-// A screen in the form ScreenIs takes (for writing a new picture).
+// Prints a screen in the form ScreenIs takes (for writing a new picture).
 inline std::string ScreenSource(const textwin::CellScreen& s) {
   std::string out;
   for (const std::string& row : testing::Glyphs(s, 0, s.Rows() - 1, 0, s.Cols() - 1)) out += "      \"" + row + "\",\n";
@@ -65,11 +66,6 @@ inline std::string ScreenSource(const textwin::CellScreen& s) {
   return out;
 }
 
-// Whether a row of the screen holds a text (UTF-8).
-inline bool Shows(const textwin::CellScreen& s, const std::string& utf8) {
-  for (const std::string& row : testing::Glyphs(s, 0, s.Rows() - 1, 0, s.Cols() - 1))
-    if (row.find(utf8) != std::string::npos) return true;
-  return false;
-}
+using testing::Shows;
 
 }  // namespace kvt::stnprog

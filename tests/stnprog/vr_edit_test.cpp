@@ -15,24 +15,18 @@ namespace {
 namespace key = textwin::key;
 using testing::PictureIs;
 
-// The question on leaving a changed table: its first button keeps the
-// changes, the second ("Выход") drops them.
-const std::initializer_list<uint16_t> kSave = {key::kEsc, key::kEnter};
-const std::initializer_list<uint16_t> kDiscard = {key::kEsc, key::kRight, key::kEnter};
-
-using VrEdit = EditorRig;
-
 // The built-in table: the defaults as the steps, the window from row 4
 // centred, the description column cut at the window's right edge (its
 // separator would fall on the border), the cursor on T12's steps. The last
 // page holds the names out of order (T10 and T20) and T27's default of 10.
-TEST_F(VrEdit, ShowsTheTimersWithNamesUnitsAndDefaults) {
-  h.PushSnapshot();
-  h.PushKey(key::kCtrlPgDn);
-  h.PushSnapshot();
-  t.vr.Edit(colors);
-  ASSERT_EQ(h.Snapshots().size(), 2u);
-  EXPECT_TRUE(ScreenIs(Shot(0),
+TEST(VrEdit, ShowsTheTimersWithNamesUnitsAndDefaults) {
+  EditorRig rig;
+  rig.h.PushSnapshot();
+  rig.h.PushKey(key::kCtrlPgDn);
+  rig.h.PushSnapshot();
+  rig.tables->vr.Edit(rig.colors);
+  ASSERT_EQ(rig.h.Snapshots().size(), 2u);
+  EXPECT_TRUE(ScreenIs(rig.Shot(0),
                        {
                            "                                                                                ",
                            "                                                                                ",
@@ -87,9 +81,9 @@ TEST_F(VrEdit, ShowsTheTimersWithNamesUnitsAndDefaults) {
                            "......ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss..",
                            "................................................................................",
                        }));
-  EXPECT_EQ(Shot(0).CursorRow(), 8);
-  EXPECT_EQ(Shot(0).CursorCol(), 15);
-  EXPECT_TRUE(PictureIs(Shot(1), 8, 4,
+  EXPECT_EQ(rig.Shot(0).CursorRow(), 8);
+  EXPECT_EQ(rig.Shot(0).CursorCol(), 15);
+  EXPECT_TRUE(PictureIs(rig.Shot(1), 8, 4,
                         {
                             "║ T19 │     8   │0.25 с│   8 │ Время перед автонабором по СЛ           ░",
                             "║ T10 │     4   │ 5 сек│   4 │ Продолж. вызова (заказ,будильник)       ░",
@@ -111,66 +105,66 @@ TEST_F(VrEdit, ShowsTheTimersWithNamesUnitsAndDefaults) {
 // What is typed over T12's 2 steps, then Enter: a value outside 1-10 shows
 // the message and keeps the field open (Esc there leaves the old text);
 // one inside closes it. The table is kept on leaving either way.
-struct StepCase {
-  std::vector<uint16_t> keys;
-  bool refused;
-  int16_t stored;
-};
-const StepCase kStepCases[] = {
-    {{'1', '1'}, true, 2},
-    {{'0'}, true, 2},
-    {{key::kEnter, key::kDelete, key::kDelete}, true, 2},  // a blank cell
-    {{'1'}, false, 1},
-    {{'1', '0'}, false, 10},
-    {{'7'}, false, 7},
-};
-struct VrSteps : EditorRig, ::testing::WithParamInterface<StepCase> {};
-
-TEST_P(VrSteps, OneToTenTaken) {
-  const StepCase& c = GetParam();
-  for (uint16_t k : c.keys) h.PushKey(k);
-  h.PushKey(key::kEnter);
-  h.PushSnapshot();
-  if (c.refused) h.PushKeys({key::kEsc, key::kEsc});  // the message, then the field: its old text
-  h.PushKey(key::kCtrlW);
-  t.vr.Edit(colors);
-  ASSERT_EQ(h.Snapshots().size(), 1u);
-  EXPECT_EQ(Shows(Shot(0), "Разрешен ввод значения от 1 до 10"), c.refused);
-  EXPECT_EQ(Shot(0).At(8, 15).attr == 0x0F, c.refused) << "the field stays open";
-  EXPECT_EQ(t.vr.Value[0], c.stored);
-  EXPECT_EQ(h.Pending(), 0u);
+TEST(VrEdit, TakesOneToTenSteps) {
+  struct Case {
+    std::vector<uint16_t> keys;
+    bool refused;
+    int16_t stored;
+  };
+  const Case cases[] = {
+      {{'1', '1'}, true, 2},
+      {{'0'}, true, 2},
+      {{key::kEnter, key::kDelete, key::kDelete}, true, 2},  // a blank cell
+      {{'1'}, false, 1},
+      {{'1', '0'}, false, 10},
+      {{'7'}, false, 7},
+  };
+  for (const Case& c : cases) {
+    EditorRig rig;
+    for (uint16_t k : c.keys) rig.h.PushKey(k);
+    rig.h.PushKey(key::kEnter);
+    rig.h.PushSnapshot();
+    if (c.refused) rig.h.PushKeys({key::kEsc, key::kEsc});  // the message, then the field: its old text
+    rig.h.PushKey(key::kCtrlW);
+    rig.tables->vr.Edit(rig.colors);
+    const std::string label = "case stored " + std::to_string(c.stored) + (c.refused ? " refused" : "");
+    ASSERT_EQ(rig.h.Snapshots().size(), 1u) << label;
+    EXPECT_EQ(Shows(rig.Shot(0), "Разрешен ввод значения от 1 до 10"), c.refused) << label;
+    EXPECT_EQ(rig.Shot(0).At(8, 15).attr == 0x0F, c.refused) << label << ": the field stays open";
+    EXPECT_EQ(rig.tables->vr.Value[0], c.stored) << label;
+    EXPECT_EQ(rig.h.Pending(), 0u) << label;
+  }
 }
-INSTANTIATE_TEST_SUITE_P(Typed, VrSteps, ::testing::ValuesIn(kStepCases));
 
 // Timers loaded as 0 (a parameter file may hold that) read "0" and stay 0
 // when another timer is changed; typing into one stores what was typed.
-TEST_F(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
-  VrTbl& vr = t.vr;
+TEST(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
+  EditorRig rig;
+  VrTbl& vr = rig.tables->vr;
   vr.Value[2] = vr.Value[3] = 0;
-  h.PushSnapshot();
-  h.PushKeys({key::kDown, '6', key::kEnter, key::kDown, '5', key::kEnter});
-  h.PushKeys(kSave);
-  vr.Edit(colors);
-  ASSERT_EQ(h.Snapshots().size(), 1u);
-  EXPECT_TRUE(
-      PictureIs(Shot(0), 8, 4, {"║ T12 │     2   │", "║ T13 │     5   │", "║ T14 │     0   │", "║ T15 │     0   │"}));
+  rig.h.PushSnapshot();
+  rig.h.PushKeys({key::kDown, '6', key::kEnter, key::kDown, '5', key::kEnter});
+  rig.Keep();
+  vr.Edit(rig.colors);
+  ASSERT_EQ(rig.h.Snapshots().size(), 1u);
+  EXPECT_TRUE(PictureIs(rig.Shot(0), 8, 4,
+                        {"║ T12 │     2   │", "║ T13 │     5   │", "║ T14 │     0   │", "║ T15 │     0   │"}));
   EXPECT_EQ(vr.Value[1], 6);
   EXPECT_EQ(vr.Value[2], 5);
   EXPECT_EQ(vr.Value[3], 0);
 }
 
 // An edit reaches the table only when the user keeps the changes.
-struct VrLeave : EditorRig, ::testing::WithParamInterface<bool> {};
-
-TEST_P(VrLeave, KeptEditReachesTheTableDiscardedDoesNot) {
-  const bool keep = GetParam();
-  h.PushKeys({'9', key::kEnter});
-  h.PushKeys(keep ? kSave : kDiscard);
-  t.vr.Edit(colors);
-  EXPECT_EQ(t.vr.Value[0], keep ? 9 : 2);
-  EXPECT_EQ(h.Pending(), 0u);
+TEST(VrEdit, KeptEditReachesTheTableDiscardedDoesNot) {
+  for (bool keep : {true, false}) {
+    EditorRig rig;
+    rig.h.PushKeys({'9', key::kEnter});
+    keep ? rig.Keep() : rig.Discard();
+    rig.tables->vr.Edit(rig.colors);
+    EXPECT_EQ(rig.tables->vr.Value[0], keep ? 9 : 2) << keep;
+    EXPECT_EQ(rig.h.Pending(), 0u) << keep;
+  }
 }
-INSTANTIATE_TEST_SUITE_P(KeptOrNot, VrLeave, ::testing::Bool());
 
 }  // namespace
 }  // namespace kvt::stnprog
