@@ -53,11 +53,11 @@ void SlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
   const double version = VersionValue(env.Version);
   const int16_t newer = version > 10.0, newest = version > 12.2;
   TextCells city(rows, kCityChars), labels(rows, kLabelChars), exit(rows, 1), dial(rows, kDialChars);
+  city.SetAll(CityNumber);
+  dial.SetAll(DialBuffer);
   for (int i = 0; i < rows; ++i) {
-    city.Set(i, CityNumber[i]);
     labels.Set(i, kLabels[i]);
     exit.Set(i, std::string(1, ExitDigit[i]));
-    dial.Set(i, DialBuffer[i]);
   }
   const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);
   const grid::GridColDef defs[] = {
@@ -75,13 +75,13 @@ void SlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
   grid.AddCols(defs);
   grid.SetFixedCols(9);
   if (RunGrid(grid, colors) != 1) return;
-  for (int i = 0; i < rows; ++i) {
-    if (city.Changed(i)) CityNumber[i] = city.Row(i);
+  city.StoreChangedInto(CityNumber);
+  dial.StoreChangedInto(DialBuffer);
+  for (int i = 0; i < rows; ++i)
     if (exit.Changed(i)) ExitDigit[i] = exit.Row(i)[0];
-    if (dial.Changed(i)) DialBuffer[i] = dial.Row(i);
-  }
   if (!SaveCityNumbers(kCityFile))
-    dialogs::AttnBox(common::Format("Городские номера СЛ не записаны в файл %s"_cp, kCityFile).c_str(), &colors.BoxBlue);
+    dialogs::AttnBox(common::Format("Городские номера СЛ не записаны в файл %s"_cp, kCityFile).c_str(),
+                     &colors.BoxBlue);
 }
 
 }  // namespace kvt::stnprog

@@ -16,9 +16,6 @@ namespace {
 
 namespace key = textwin::key;
 
-const std::initializer_list<uint16_t> kSave = {key::kEsc, key::kEnter};
-const std::initializer_list<uint16_t> kDiscard = {key::kEsc, key::kRight, key::kEnter};
-
 // More than 16 extensions: two pairs of columns, 20-35 on the left and 36-51
 // on the right, the last one cut before the border; the cursor on 20's target.
 TEST(PraEdit, FourColumnsForMoreThanSixteenExtensions) {
@@ -200,7 +197,7 @@ TEST(PraEdit, LoopCheckAsksAtTheFirstExtensionWithoutEnd) {
     int loopAt;  // 0: no question
   };
   std::vector<Forward> longest;  // 20 -> 21 -> ... -> 51, which keeps its calls
-  for (int n = 20; n < 51; ++n) longest.push_back({n, n + 1});
+  for (int n = 20; n < 51; ++n) longest.emplace_back(n, n + 1);
   const Case cases[] = {
       {32, {}, 0},
       {32, {{20, 21}, {21, 20}}, 20},
@@ -242,7 +239,7 @@ TEST(PraEdit, RepeatCorrectionGoesBackIntoTheTable) {
   PraTbl& pra = rig.tables->pra;
   pra.Target[1] = 20;
   rig.h.PushKeys({'2', '1', key::kEnter});
-  rig.h.PushKeys(kSave);
+  rig.Keep();
   rig.h.PushSnapshot();
   rig.h.PushText("П"_cp);
   rig.h.PushSnapshot();
@@ -260,17 +257,13 @@ TEST(PraEdit, RepeatCorrectionGoesBackIntoTheTable) {
 }
 
 TEST(PraEdit, KeptEditReachesTheTableDiscardedDoesNot) {
-  struct Case {
-    std::initializer_list<uint16_t> leave;
-    int16_t stored;
-  };
-  for (const Case& c : {Case{kSave, 40}, Case{kDiscard, 37}}) {
+  for (bool keep : {true, false}) {
     EditorRig rig;
     rig.h.PushKeys({key::kRight, key::kDown, '4', '0', key::kEnter});
-    rig.h.PushKeys(c.leave);
+    keep ? rig.Keep() : rig.Discard();
     rig.tables->pra.Edit(rig.env, rig.colors);
-    EXPECT_EQ(rig.tables->pra.Target[17], c.stored);
-    EXPECT_EQ(rig.h.Pending(), 0u);
+    EXPECT_EQ(rig.tables->pra.Target[17], keep ? 40 : 37) << keep;
+    EXPECT_EQ(rig.h.Pending(), 0u) << keep;
   }
 }
 

@@ -9,13 +9,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor_rig.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace kvt::stnprog {
@@ -24,8 +23,6 @@ namespace {
 namespace key = textwin::key;
 namespace fs = std::filesystem;
 
-const std::initializer_list<uint16_t> kSave = {key::kEsc, key::kEnter};
-const std::initializer_list<uint16_t> kDiscard = {key::kEsc, key::kRight, key::kEnter};
 const char* const kCityFile = "BAZA/GORNOMSL.KVT";
 
 // The editor's rig in a folder of its own holding BAZA, where the city
@@ -42,14 +39,8 @@ struct SlRig : EditorRig {
   fs::path old;
 };
 
-void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::Slurp;
+using testing::Spit;
 
 // A city number as a row holds it: 10 characters, blank-padded.
 std::string Row(std::string number) {
@@ -220,7 +211,7 @@ TEST(SlEdit, VersionDecidesTheEditableColumns) {
   };
   for (const auto& [version, expected] : cases) {
     SlRig rig;
-    rig.env.Version = version;
+    rig.Version(version);
     std::vector<int> reached;
     auto note = [&] {
       const int col = rig.h.Shown().CursorCol();
@@ -288,7 +279,7 @@ TEST(SlEdit, KeptEditReachesTheTableAndTheFileDiscardedDoesNot) {
     rig.h.PushText("5551234");
     rig.h.PushKeys({key::kEnter, key::kRight, key::kSpace, key::kRight, key::kRight, key::kRight, key::kRight, '0',
                     key::kEnter, key::kRight, '3', key::kEnter, key::kRight, '9', '8', '7', key::kEnter});
-    rig.h.PushKeys(keep ? kSave : kDiscard);
+    keep ? rig.Keep() : rig.Discard();
     rig.Edit();
     const SlTbl& sl = rig.tables->sl;
     EXPECT_EQ(rig.h.Pending(), 0u) << keep;
@@ -356,7 +347,7 @@ TEST(SlEdit, UnwritableFolderKeepsTheOldFileAndSaysSo) {
   auto run = [&] {
     rig.h.PushText("5551234");
     rig.h.PushKey(key::kEnter);
-    rig.h.PushKeys(kSave);
+    rig.Keep();
     rig.h.PushSnapshot();
     rig.h.PushKey(key::kEnter);
     rig.Edit();

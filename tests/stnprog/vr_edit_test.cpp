@@ -15,11 +15,6 @@ namespace {
 namespace key = textwin::key;
 using testing::PictureIs;
 
-// The question on leaving a changed table: its first button keeps the
-// changes, the second ("Выход") drops them.
-const std::initializer_list<uint16_t> kSave = {key::kEsc, key::kEnter};
-const std::initializer_list<uint16_t> kDiscard = {key::kEsc, key::kRight, key::kEnter};
-
 // The built-in table: the defaults as the steps, the window from row 4
 // centred, the description column cut at the window's right edge (its
 // separator would fall on the border), the cursor on T12's steps. The last
@@ -149,7 +144,7 @@ TEST(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
   vr.Value[2] = vr.Value[3] = 0;
   rig.h.PushSnapshot();
   rig.h.PushKeys({key::kDown, '6', key::kEnter, key::kDown, '5', key::kEnter});
-  rig.h.PushKeys(kSave);
+  rig.Keep();
   vr.Edit(rig.colors);
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
   EXPECT_TRUE(PictureIs(rig.Shot(0), 8, 4,
@@ -161,17 +156,13 @@ TEST(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
 
 // An edit reaches the table only when the user keeps the changes.
 TEST(VrEdit, KeptEditReachesTheTableDiscardedDoesNot) {
-  struct Case {
-    std::initializer_list<uint16_t> leave;
-    int16_t stored;
-  };
-  for (const Case& c : {Case{kSave, 9}, Case{kDiscard, 2}}) {
+  for (bool keep : {true, false}) {
     EditorRig rig;
     rig.h.PushKeys({'9', key::kEnter});
-    rig.h.PushKeys(c.leave);
+    keep ? rig.Keep() : rig.Discard();
     rig.tables->vr.Edit(rig.colors);
-    EXPECT_EQ(rig.tables->vr.Value[0], c.stored);
-    EXPECT_EQ(rig.h.Pending(), 0u);
+    EXPECT_EQ(rig.tables->vr.Value[0], keep ? 9 : 2) << keep;
+    EXPECT_EQ(rig.h.Pending(), 0u) << keep;
   }
 }
 
