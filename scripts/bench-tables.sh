@@ -76,6 +76,27 @@ wire_bytes() {
     END { print wire, sent }' "$2"
 }
 
+# Median time of one byte there and back through a pseudo-terminal in raw
+# mode on this machine, in microseconds: the cost the wire does not have.
+pty_round_trip_us() {
+  python3 - <<'PY'
+import os, statistics, time, tty
+master, slave = os.openpty()
+tty.setraw(master)
+tty.setraw(slave)
+times = []
+for _ in range(2000):
+    start = time.perf_counter_ns()
+    os.write(master, b"x")
+    os.read(slave, 1)
+    os.write(slave, b"x")
+    os.read(master, 1)
+    times.append(time.perf_counter_ns() - start)
+print(round(statistics.median(times) / 1000))
+PY
+}
+round_trip_us=$(pty_round_trip_us)
+
 run() {  # label, log, state, stnprog arguments...
   local label=$1 log=$2 state=$3
   shift 3
@@ -89,7 +110,8 @@ run() {  # label, log, state, stnprog arguments...
   stop_exchange
   [ "$status" -eq 0 ] || { echo "stnprog $* ended with status $status:" >&2; cat out.txt >&2; exit 1; }
   read -r wire sent < <(wire_bytes "$state.start" "$log")
-  awk -v w="$times" -v wire="$wire" -v sent="$sent" -v speed="$speed" -v label="$label" -v req="$(wc -l <"$log")" 'BEGIN {
+  awk -v w="$times" -v wire="$wire" -v sent="$sent" -v speed="$speed" -v label="$label" -v req="$(wc -l <"$log")" \
+    -v rtt="$round_trip_us" 'BEGIN {
     split(w, t, " ")
     wall = t[1]; cpu = t[2] + t[3]
     limit = wire * 10 / speed
@@ -98,6 +120,9 @@ run() {  # label, log, state, stnprog arguments...
     printf "  wall time   %.3f s = %.3f x the line limit (%+.1f %%)\n", wall, wall / limit, 100 * (wall / limit - 1)
     printf "  sent        %d bytes, each after the echo of the one before: %.0f us over the limit per byte\n", sent,
       1e6 * (wall - limit) / sent
+    pty = limit + sent * rtt / 1e6
+    printf "  with one round trip through a pseudo-terminal (%d us, measured now) per byte sent: %.3f s;\n", rtt, pty
+    printf "    wall time over that  %+.1f %%\n", 100 * (wall / pty - 1)
     printf "  CPU         %.3f s = %.2f %% of the wall time\n", cpu, 100 * cpu / wall
   }'
 }
