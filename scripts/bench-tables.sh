@@ -11,6 +11,14 @@
 # the record's fixed size), every write with an empty frame. The exchange has
 # version 12.2, 6 trunk lines and 32 extensions.
 #
+# The PC sends a byte only once the echo of the one before is back, so every
+# byte it sends waits for one round trip through the pseudo-terminal (into
+# the kernel and out to stnsim, stnsim woken, and back the same way), which
+# a real line does not have. The reads send a byte a request and stay close
+# to the limit; the writes send a whole record a request, so the script
+# prints the time over the limit per byte sent, to set against that round
+# trip on the machine at hand.
+#
 # Usage: scripts/bench-tables.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,9 +71,31 @@ wire_bytes() {
         else { n = size[code] + 0; if (n < fixed(code)) n = fixed(code); ans = n + 2 }
       }
       wire += 2 * req + ans
+      sent += req
     }
-    END { print wire }' "$2"
+    END { print wire, sent }' "$2"
 }
+
+# Median time of one byte there and back through a pseudo-terminal in raw
+# mode on this machine, in microseconds: the cost the wire does not have.
+pty_round_trip_us() {
+  python3 - <<'PY'
+import os, statistics, time, tty
+master, slave = os.openpty()
+tty.setraw(master)
+tty.setraw(slave)
+times = []
+for _ in range(2000):
+    start = time.perf_counter_ns()
+    os.write(master, b"x")
+    os.read(slave, 1)
+    os.write(slave, b"x")
+    os.read(master, 1)
+    times.append(time.perf_counter_ns() - start)
+print(round(statistics.median(times) / 1000))
+PY
+}
+round_trip_us=$(pty_round_trip_us)
 
 run() {  # label, log, state, stnprog arguments...
   local label=$1 log=$2 state=$3
@@ -79,14 +109,20 @@ run() {  # label, log, state, stnprog arguments...
   set -e
   stop_exchange
   [ "$status" -eq 0 ] || { echo "stnprog $* ended with status $status:" >&2; cat out.txt >&2; exit 1; }
-  wire=$(wire_bytes "$state.start" "$log")
-  awk -v w="$times" -v wire="$wire" -v speed="$speed" -v label="$label" -v req="$(wc -l <"$log")" 'BEGIN {
+  read -r wire sent < <(wire_bytes "$state.start" "$log")
+  awk -v w="$times" -v wire="$wire" -v sent="$sent" -v speed="$speed" -v label="$label" -v req="$(wc -l <"$log")" \
+    -v rtt="$round_trip_us" 'BEGIN {
     split(w, t, " ")
     wall = t[1]; cpu = t[2] + t[3]
     limit = wire * 10 / speed
     printf "%s: %d requests at %d bit/s, %d bytes on the line\n", label, req, speed, wire
     printf "  line limit  %.3f s\n", limit
     printf "  wall time   %.3f s = %.3f x the line limit (%+.1f %%)\n", wall, wall / limit, 100 * (wall / limit - 1)
+    printf "  sent        %d bytes, each after the echo of the one before: %.0f us over the limit per byte\n", sent,
+      1e6 * (wall - limit) / sent
+    pty = limit + sent * rtt / 1e6
+    printf "  with one round trip through a pseudo-terminal (%d us, measured now) per byte sent: %.3f s;\n", rtt, pty
+    printf "    wall time over that  %+.1f %%\n", 100 * (wall / pty - 1)
     printf "  CPU         %.3f s = %.2f %% of the wall time\n", cpu, 100 * cpu / wall
   }'
 }

@@ -23,7 +23,9 @@ for t in "${targets[@]}"; do
   if ! build-fuzz/bin/fuzz_"$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$work/$t-" \
         "$work/$t" fuzz/corpus/"$t" >"$log" 2>&1; then
     echo "fuzz_$t FAILED:"; grep -E 'ERROR|SUMMARY|#[0-9]+ in' "$log" | head -20
-    ls "$work/$t-"* 2>/dev/null && cp "$work/$t-"* . 2>/dev/null || true
+    # The input that failed is kept in the build folder, out of the source tree.
+    mkdir -p build-fuzz/artifacts
+    cp "$work/$t-"* build-fuzz/artifacts/ 2>/dev/null && ls build-fuzz/artifacts/"$t-"* || true
     status=1
     continue
   fi

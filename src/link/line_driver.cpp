@@ -176,7 +176,9 @@ void LineDriver::WriteByte(uint8_t byte) {
 // Reads what the port holds, waiting for a byte up to the time-out. When more
 // bytes of an answer are on the way and none is there yet, sleeps first for
 // the time a FIFO's worth of them needs on the line, within the byte's
-// time-out, so that one read takes them.
+// time-out, so that one read takes them. The sleep stops a byte short of
+// the batch: the last byte is waited for on the descriptor, which wakes when
+// it comes, so a late wake-up never delays the end of an answer.
 void LineDriver::Receive() {
   if (expected_ <= 1) {
     const int b = port_->ReadByte(TimeoutMs());
@@ -187,7 +189,7 @@ void LineDriver::Receive() {
   const int64_t deadline = clock::NowUs() + TimeoutMs() * 1000LL;
   int n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), 0);
   if (n == 0) {
-    port_->AwaitBytes(std::min(expected_, kGatherBytes) * ByteTimeUs(speed_));
+    port_->AwaitBytes((std::min(expected_, kGatherBytes) - 1) * ByteTimeUs(speed_));
     const int64_t leftMs = std::max<int64_t>((deadline - clock::NowUs()) / 1000, 0);
     n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), static_cast<int>(leftMs));
   }

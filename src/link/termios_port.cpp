@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,7 +108,12 @@ void RemoveSignalRestore() {
 
 class TermiosPort final : public Port {
  public:
-  TermiosPort(int fd, std::unique_ptr<UucpLock> lock) : fd_(fd), lock_(std::move(lock)) {}
+  // The waits of a line are a byte time or a few of them (half a
+  // millisecond at 19200 bit/s), so its sleeps end on time to a microsecond
+  // instead of the default 50 us late.
+  TermiosPort(int fd, std::unique_ptr<UucpLock> lock) : fd_(fd), lock_(std::move(lock)) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  }
   ~TermiosPort() override {
     if (saved_) RestoreState();
     ioctl(fd_, TIOCNXCL);

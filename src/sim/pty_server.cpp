@@ -27,6 +27,9 @@ speed_t CodeOf(uint32_t bitsPerSecond) {
 
 constexpr int kIdleWaitMs = 1000;
 constexpr int kRetryWriteMs = 10;
+// A PC in the middle of a run sends its next request within a few
+// milliseconds of an answer; this much silence means it paused or ended.
+constexpr int64_t kQuietUs = 50 * 1000;
 
 }  // namespace
 
@@ -75,12 +78,14 @@ void PtyServer::SendDue(int64_t nowUs) {
       return;
     }
     out.pop_front();
+    lastByteUs_ = nowUs;
     const int64_t byteUs = link::ByteTimeUs(LineSpeed());
     nextDueUs_ = std::max(nextDueUs_, nowUs - byteUs) + byteUs;
   }
 }
 
-bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
+bool PtyServer::Run(int stopFd, const std::function<void()>& whenQuiet) {
+  bool heard = false;  // bytes came in since whenQuiet last ran
   for (;;) {
     auto& out = core_.Output();
     if (core_.Vanished()) {
@@ -88,7 +93,10 @@ bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
       return true;
     }
     int64_t timeoutUs = kIdleWaitMs * 1000LL;
-    if (!out.empty()) timeoutUs = std::clamp<int64_t>(nextDueUs_ - NowUs(), 0, timeoutUs);
+    if (!out.empty())
+      timeoutUs = std::clamp<int64_t>(nextDueUs_ - NowUs(), 0, timeoutUs);
+    else if (heard)
+      timeoutUs = std::clamp<int64_t>(lastByteUs_ + kQuietUs - NowUs(), 0, timeoutUs);
     // To the microsecond: a millisecond poll would send the bytes of a fast
     // line in late pairs.
     const timespec timeout{static_cast<time_t>(timeoutUs / 1000000), static_cast<long>(timeoutUs % 1000000) * 1000};
@@ -100,18 +108,25 @@ bool PtyServer::Run(int stopFd, const std::function<void()>& afterInput) {
       uint8_t buf[256];
       const ssize_t n = read(master_, buf, sizeof buf);
       if (n > 0) {
+        const int64_t arrivedUs = NowUs();
         const bool idle = out.empty();
         const uint32_t speed = LineSpeed();
         for (ssize_t i = 0; i < n; ++i) core_.Receive(buf[i], speed, NowUs());
         // The byte the PC wrote reaches the exchange a byte time later, and
-        // what goes back (its echo, or the answer) takes another one.
-        if (idle && !out.empty()) nextDueUs_ = NowUs() + 2 * link::ByteTimeUs(speed);
-        afterInput();
+        // what goes back (its echo, or the answer) takes another one; the
+        // time the core took (its log line) is not the line's.
+        if (idle && !out.empty()) nextDueUs_ = arrivedUs + 2 * link::ByteTimeUs(speed);
+        lastByteUs_ = NowUs();
+        heard = true;
       }
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
       clock::Real().SleepUs(kRetryWriteMs * 1000);  // no reader on the other side yet: do not spin
     }
     SendDue(NowUs());
+    if (heard && out.empty() && NowUs() - lastByteUs_ >= kQuietUs) {
+      heard = false;
+      whenQuiet();
+    }
   }
 }
 

@@ -24,9 +24,11 @@ class PtyServer {
   const std::string& SlavePath() const { return slavePath_; }
 
   // Serves until stopFd becomes readable or the exchange vanishes (then the
-  // pseudo-terminal is closed at once). afterInput runs after each batch of
-  // received bytes. Returns true when the exchange vanished.
-  bool Run(int stopFd, const std::function<void()>& afterInput);
+  // pseudo-terminal is closed at once). whenQuiet runs once the line has
+  // been quiet for a moment after bytes came in (nothing received, nothing
+  // left to send), so that work done there never delays an answer or an
+  // echo. Returns true when the exchange vanished.
+  bool Run(int stopFd, const std::function<void()>& whenQuiet);
 
   void Close();
 
@@ -39,6 +41,7 @@ class PtyServer {
   int slave_ = -1;  // held open so the line survives the PC closing it
   std::string slavePath_;
   int64_t nextDueUs_ = 0;
+  int64_t lastByteUs_ = 0;  // when a byte last came in or went out
 };
 
 }  // namespace kvt::sim

@@ -63,7 +63,7 @@ const char kHelp[] =
     "  --busy N              the first N fetches get an empty answer (an exchange still busy)\n"
     "  --state FILE          keep call buffer, tables and clock in FILE across runs: read at start\n"
     "                        when it exists (then it wins over --records and --records-file), written\n"
-    "                        after every change and at exit\n"
+    "                        after a change once the line is quiet for 50 ms, and at exit\n"
     "  --help                this text\n"
     "Numbers may be written in decimal or as 0x hexadecimal.\n";
 

@@ -94,29 +94,15 @@ Bytes AlTbl::Encode(int k, double verNum) const {
 }
 
 bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
-  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) {
-    progress.Counter(kFirstNumber + k, false);
-    const int n = ReadRecord(link, static_cast<uint8_t>(kFirstRequest + k));
-    if (n < 0) {
-      progress.EndMark(true);
-      return false;
-    }
-    Decode(k, link.Buffer(), n);
-  }
-  progress.EndMark(false);
-  return true;
+  return ReadRecords(
+      link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
+      [this](int k, const uint8_t* answer, int n) { Decode(k, answer, n); });
 }
 
 void AlTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
-  bool any = false;
-  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) {
-    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + k), Encode(k, env.VerNum));
-    progress.Counter(kFirstNumber + k, r != WriteResult::Taken);
-    any |= r != WriteResult::Taken;
-    if (r == WriteResult::Silent) break;
-  }
-  if (any) failed = true;
-  progress.EndMark(any);
+  WriteRecords(
+      link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
+      [&](int k) { return Encode(k, env.VerNum); }, failed);
 }
 
 // A blank priority is written as two blanks, so that it reads back blank and

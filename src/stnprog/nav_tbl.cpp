@@ -45,28 +45,14 @@ Bytes NavTbl::Encode(int t) const {
 }
 
 bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
-  for (int t = 0; t < kTables; ++t) {
-    progress.Counter(t + 1, false);
-    const int n = ReadRecord(link, static_cast<uint8_t>(kFirstRequest + t));
-    if (n < 0) {
-      progress.EndMark(true);
-      return false;
-    }
-    Decode(t, link.Buffer(), n, env.Extensions);
-  }
-  progress.EndMark(false);
-  return true;
+  return ReadRecords(
+      link, progress, kTables, kFirstRequest, [](int t) { return t + 1; },
+      [&](int t, const uint8_t* answer, int n) { Decode(t, answer, n, env.Extensions); });
 }
 
 void NavTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
-  bool any = false;
-  for (int t = 0; t < kTables; ++t) {
-    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + t), Encode(t));
-    any |= r != WriteResult::Taken;
-    if (r == WriteResult::Silent) break;
-  }
-  if (any) failed = true;
-  progress.EndMark(any);
+  WriteRecords(
+      link, progress, kTables, kFirstRequest, nullptr, [this](int t) { return Encode(t); }, failed);
 }
 
 bool NavTbl::RowHoldsExtension(int t, int r) const {

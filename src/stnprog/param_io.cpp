@@ -17,12 +17,6 @@ namespace kvt::stnprog {
 
 namespace {
 
-bool Blank(const char* name) {
-  for (; *name; ++name)
-    if (static_cast<unsigned char>(*name) > ' ') return false;
-  return true;
-}
-
 void Console(const char* cp866Text, const char* name) {
   common::ConsoleWrite(cp866Text);
   common::ConsoleWrite(name);
@@ -36,10 +30,6 @@ void Console(const char* cp866Text, const char* name) {
   ExitStnprog();
 }
 
-void CopyName(char* dest, const std::string& name) {
-  std::snprintf(dest, common::CmdLineOpts::kNameChars + 2, "%s", name.c_str());
-}
-
 }  // namespace
 
 bool ReplaceFile(const std::string& dosName, const std::string& text) {
@@ -48,8 +38,8 @@ bool ReplaceFile(const std::string& dosName, const std::string& text) {
 }
 
 std::string ParamFileName(const Stnprog& p) {
-  if (!Blank(p.Opts.OutName)) return p.Opts.OutName;
-  if (!Blank(p.Opts.InName)) return p.Opts.InName;
+  if (!BlankName(p.Opts.OutName)) return p.Opts.OutName;
+  if (!BlankName(p.Opts.InName)) return p.Opts.InName;
   return kDefaultParamFile;
 }
 
@@ -97,7 +87,7 @@ void ReadFilParam(Stnprog& p) {
 }
 
 void WriteFile(Stnprog& p) {
-  if (Blank(p.Opts.OutName)) CopyName(p.Opts.OutName, Blank(p.Opts.InName) ? kDefaultParamFile : p.Opts.InName);
+  if (BlankName(p.Opts.OutName)) CopyName(p.Opts.OutName, BlankName(p.Opts.InName) ? kDefaultParamFile : p.Opts.InName);
   if (p.Dialog()) {
     const int r = dialogs::AskFilNam("Имя файла хранения параметров :"_cp, p.Opts.OutName, kNameChars,
                                      p.Colors.BoxGreyWhite, p.Colors.MenuBlue, ".DAT", p.Err, 'w');

@@ -30,16 +30,13 @@ Bytes PraTbl::Encode(int extensions) const {
 }
 
 bool PraTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
-  const int n = ReadRecord(link, kRequest);
-  if (n >= 0) Decode(link.Buffer(), n);
-  progress.EndMark(n < 0);
-  return n >= 0;
+  return ReadRecords(link, progress, 1, kRequest, nullptr,
+                     [this](int, const uint8_t* answer, int n) { Decode(answer, n); });
 }
 
 void PraTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
-  const bool ok = WriteRecord(link, kRequest, Encode(env.Extensions)) == WriteResult::Taken;
-  if (!ok) failed = true;
-  progress.EndMark(!ok);
+  WriteRecords(
+      link, progress, 1, kRequest, nullptr, [&](int) { return Encode(env.Extensions); }, failed);
 }
 
 void PraTbl::PutFile(std::string& out, const StationEnv& env) const {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "link/protocol.h"
 #include "link/station_link.h"
+#include "stnprog/zag_tbl.h"
 
 namespace kvt::stnprog {
 
@@ -23,5 +25,16 @@ enum class WriteResult {
   Silent,   // no valid answer after every repetition: the rest of a table is not sent
 };
 WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data);
+
+// A table of `count` records, record i at request firstCode + i, its counter
+// label(i) on the progress row. Reading shows the counter before each record,
+// decodes it and stops at the first that fails (false). Writing shows the
+// counter after each record (marked when it failed) and stops at a silent
+// exchange; failed is set when any record failed. Both end with the table's
+// end mark.
+bool ReadRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
+                 const std::function<int(int)>& label, const std::function<void(int, const uint8_t*, int)>& decode);
+void WriteRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
+                  const std::function<int(int)>& label, const std::function<Bytes(int)>& encode, bool& failed);
 
 }  // namespace kvt::stnprog

@@ -64,29 +64,15 @@ Bytes SlTbl::Encode(int i, int verMajor) const {
 }
 
 bool SlTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
-  for (int i = 0; i < std::min(Rows, kRows); ++i) {
-    progress.Counter(i + 1, false);
-    const int n = ReadRecord(link, static_cast<uint8_t>(kFirstRequest + i));
-    if (n < 0) {
-      progress.EndMark(true);
-      return false;
-    }
-    Decode(i, link.Buffer(), n, env.VerMajor);
-  }
-  progress.EndMark(false);
-  return true;
+  return ReadRecords(
+      link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
+      [&](int i, const uint8_t* answer, int n) { Decode(i, answer, n, env.VerMajor); });
 }
 
 void SlTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
-  bool any = false;
-  for (int i = 0; i < std::min(Rows, kRows); ++i) {
-    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + i), Encode(i, env.VerMajor));
-    progress.Counter(i + 1, r != WriteResult::Taken);
-    any |= r != WriteResult::Taken;
-    if (r == WriteResult::Silent) break;
-  }
-  if (any) failed = true;
-  progress.EndMark(any);
+  WriteRecords(
+      link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
+      [&](int i) { return Encode(i, env.VerMajor); }, failed);
 }
 
 void SlTbl::PutFile(std::string& out, const StationEnv& env) const {

@@ -1,7 +1,8 @@
 // The start-up of the programming program, in its order, and the exit routine.
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 
+#include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/stnprog.h"
@@ -21,14 +22,6 @@ void SaveSettings() {
   if (g_prog) g_prog->Cfg.Save();
 }
 
-bool Blank(const char* text) {
-  for (; *text; ++text)
-    if (static_cast<unsigned char>(*text) > ' ') return false;
-  return true;
-}
-
-void CopyName(char* dest, const char* name) { std::snprintf(dest, common::CmdLineOpts::kNameChars + 2, "%s", name); }
-
 // Steps 7 and 9-10: the main frame; the settings' parameter file and interrupt.
 void StartScreen(Stnprog& p) {
   if (!p.Dialog()) return;
@@ -39,15 +32,14 @@ void StartScreen(Stnprog& p) {
 
 void TakeSettings(Stnprog& p) {
   p.CfgRead = p.Cfg.Load();
-  if (Blank(p.Opts.InName)) {
+  if (BlankName(p.Opts.InName)) {
     if (p.CfgRead)
       CopyName(p.Opts.InName, p.Cfg.Line(2));
     else if (p.Opts.OptI)
       CopyName(p.Opts.InName, kDefaultParamFile);
   }
-  const char* line1 = p.Cfg.Line(1);
-  if (p.Opts.Irq == 255 && p.CfgRead && std::strlen(line1) >= 3 && std::strchr("034", line1[2]))
-    p.Opts.Irq = static_cast<uint8_t>(line1[2] - '0');
+  const int irq = p.CfgRead ? common::CfgIrqChoice(p.Cfg) : -1;
+  if (p.Opts.Irq == 255 && irq >= 0) p.Opts.Irq = static_cast<uint8_t>(irq);
 }
 
 void AskNomPort(Stnprog& p) {
@@ -133,7 +125,21 @@ void Stnprog::ApplyEnv(const StationEnv& e) {
   Link.Version = e.Version;
 }
 
-void ExitStnprog() { common::ProgramErr().Exit(false); }
+bool BlankName(const char* name) {
+  for (; *name; ++name)
+    if (static_cast<unsigned char>(*name) > ' ') return false;
+  return true;
+}
+
+void CopyName(char* dest, const char* name) { std::snprintf(dest, common::CmdLineOpts::kNameChars + 2, "%s", name); }
+
+// A run that ends on a line error tells why on standard error after its
+// message (a pulled cable, an exchange that stopped answering, a busy port).
+void ExitStnprog() {
+  common::ErrReport& err = common::ProgramErr();
+  if (g_prog) appshell::ReportLinkReasonAtExit(err, g_prog->Link);
+  err.Exit(false);
+}
 
 void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   g_prog = &p;

@@ -61,6 +61,11 @@ void WriteFile(Stnprog& p);
 // and time after its stem ("BAZA\KVT_ATS.DAT" -> "BAZA\KVT_ATS_20240131_235959.DAT").
 std::string BackupName(const std::string& paramFile, long long unixSeconds);
 
+// A file name with no character above the blank; a name copied into an
+// option's buffer (cut to fit).
+bool BlankName(const char* name);
+void CopyName(char* dest, const char* name);
+
 const char* UsageText();
 const char* BannerText();
 

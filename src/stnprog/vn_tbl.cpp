@@ -17,29 +17,14 @@ Bytes VnTbl::Encode(int group) const {
 }
 
 bool VnTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
-  for (int g = 0; g < kGroups; ++g) {
-    progress.Counter(g + 1, false);
-    const int n = ReadRecord(link, static_cast<uint8_t>(kFirstRequest + g));
-    if (n < 0) {
-      progress.EndMark(true);
-      return false;
-    }
-    Decode(g, link.Buffer(), n);
-  }
-  progress.EndMark(false);
-  return true;
+  return ReadRecords(
+      link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; },
+      [this](int g, const uint8_t* answer, int n) { Decode(g, answer, n); });
 }
 
 void VnTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
-  bool any = false;
-  for (int g = 0; g < kGroups; ++g) {
-    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(kFirstRequest + g), Encode(g));
-    progress.Counter(g + 1, r != WriteResult::Taken);
-    any |= r != WriteResult::Taken;
-    if (r == WriteResult::Silent) break;
-  }
-  if (any) failed = true;
-  progress.EndMark(any);
+  WriteRecords(
+      link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; }, [this](int g) { return Encode(g); }, failed);
 }
 
 void VnTbl::PutFile(std::string& out) const {

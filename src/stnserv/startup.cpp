@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
 #include "stnserv/clock.h"
@@ -9,7 +10,6 @@
 #include "stnserv/download.h"
 #include "stnserv/download_report.h"
 #include "stnserv/interrupt.h"
-#include "stnserv/link_reason.h"
 #include "stnserv/run_notes.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
@@ -107,7 +107,7 @@ bool IdentifyStation(Stnserv& s) {
 
 void ExitStnserv() {
   common::ErrReport& err = common::ProgramErr();
-  if (g_runLink) ReportLinkReasonAtExit(err, *g_runLink);
+  if (g_runLink) appshell::ReportLinkReasonAtExit(err, *g_runLink);
   err.Exit(true);
 }
 

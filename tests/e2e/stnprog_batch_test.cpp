@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "e2e_rig.h"
 
@@ -125,6 +126,21 @@ std::string Edited(std::string text) {
   return text;
 }
 
+// The tables an exchange holds, by request code ("0A"), from its state
+// file, each without its trailing zero bytes (a write does not send them and
+// a read gives 0 for them).
+std::map<std::string, std::string> TableBlocks(const std::string& stateFile) {
+  std::map<std::string, std::string> out;
+  for (const std::string& line : CrLfLines(Slurp(stateFile))) {
+    if (line.rfind("table ", 0) != 0) continue;
+    std::string hex = line.substr(9);
+    while (hex.size() >= 3 && hex.compare(hex.size() - 3, 3, " 00") == 0) hex.resize(hex.size() - 3);
+    if (hex == "00") hex.clear();
+    out[line.substr(6, 2)] = hex;
+  }
+  return out;
+}
+
 TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   const Version& v = kVersions[2];
   TempDir dir;
@@ -132,14 +148,32 @@ TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   Spit(dir / "in.dat", edited);
   Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(x.Started());
+  std::map<std::string, std::string> expected = TableBlocks(x.State());
   RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out,
             "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
             "  - параметров СЛ\n  - наведения\n  - параметров АЛ\n  - внешних номеров\n");
   EXPECT_EQ(TableRequests(x), Concat({{"01"}, WriteRequests(6, 32)}));  // identified again after the header
+  ASSERT_EQ(x.Stop(), 0);
+  // Every record the file did not change goes back as the exchange held it;
+  // the edited ones hold what the file says, byte for byte.
+  const std::string timers = expected["09"];
+  expected["09"] = timers.substr(0, 6) + "30 02" + timers.substr(11);  // T12: 7 steps of 40, twice
+  expected["0A"] = "06" + expected["0A"].substr(2);                    // 20 -> 25
+  expected["1A"] = "1F 0A 02 55 50";
+  expected["10"] = "01 20 00 80 02 00 00 00 04";
+  expected["23"] = "03 1F 3F 3F 05 00 00 00 00 00 00 00 00 00 00 47";
+  expected["0D"] = "12 34 56 78 9A 12 34 56";
+  const std::map<std::string, std::string> now = TableBlocks(x.State());
+  for (const auto& [code, bytes] : expected) {
+    const auto it = now.find(code);
+    EXPECT_EQ(it == now.end() ? "missing" : it->second, bytes) << "table " << code;
+  }
   // What the exchange keeps now reads back as the file.
-  r = Prog(dir.path, x.Slave(), {"/n:1", "/o:back.dat"});
+  Exchange again(dir.path, Concat({{"--speed", "19200"}, v.options}));
+  ASSERT_TRUE(again.Started());
+  r = Prog(dir.path, again.Slave(), {"/n:1", "/o:back.dat"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Slurp(dir / "back.dat"), edited);
   EXPECT_EQ(Slurp(dir / "in.dat"), edited);
@@ -203,17 +237,36 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
   EXPECT_EQ(r.out,
             "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
             "\n -- Ошибка COM \nСохранение данных в файле out.dat\n\n -- Ошибка COM \n");
+  EXPECT_EQ(r.err, "COM1 (" + x.Slave() + "): станция ответила данными вместо подтверждения\n");
   EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
 }
 
-TEST(StnprogBatch, ExchangeVanishingLeavesTheParameterFileUntouched) {
+// An exchange lost in the middle of a read, of a write, or between the
+// parameter file's header and its tables (it does not answer the second
+// identification): code 4 with the place, the reason on standard error, and
+// the parameter file as it was.
+TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
   const struct {
     Strings args;
     const char* fault;
-    std::string message;
+    std::string message, reason;
+    Strings requests;  // table requests after the first identification
   } cases[] = {
-      {{"/n:1", "/o:tables.dat"}, "vanish:25", "\nal.GetStation -- Ошибка COM \n"},
-      {{"/n:1", "/i:tables.dat"}, "vanish:A5", "  - параметров АЛ\n\n -- Ошибка COM \n"},
+      {{"/n:1", "/o:tables.dat"},
+       "vanish:25",
+       "  - параметров АЛ\n\nal.GetStation -- Ошибка COM \n",
+       "линия к станции пропала",
+       Concat({{"08", "09", "0A"}, Hex(0x18, 6), Hex(0x10, 7), Hex(0x20, 6)})},
+      {{"/n:1", "/i:tables.dat"},
+       "vanish:A5",
+       "  - параметров АЛ\n\n -- Ошибка COM \n",
+       "линия к станции пропала",
+       Concat({{"01", "08", "89", "8A"}, Hex(0x98, 6), Hex(0x90, 7), Hex(0xA0, 6)})},
+      {{"/n:1", "/i:tables.dat", "/o:tables.dat"},
+       "silence:01:2",
+       "\nReadFilParam -- Ошибка COM : статус\n",
+       "станция не ответила вовремя",
+       {"01"}},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -224,10 +277,40 @@ TEST(StnprogBatch, ExchangeVanishingLeavesTheParameterFileUntouched) {
     const RunResult r = Prog(dir.path, x.Slave(), c.args);
     EXPECT_EQ(r.status, 4) << c.fault;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "COM1 (" + x.Slave() + "): " + c.reason + "\n") << c.fault;
+    x.Stop();
+    EXPECT_EQ(TableRequests(x), c.requests) << c.fault;
     EXPECT_EQ(Slurp(dir / "tables.dat"), before);
     for (const auto& e : fs::directory_iterator(dir.path))
       EXPECT_EQ(e.path().filename().string().find(".dat."), std::string::npos) << "left behind: " << e.path();
   }
+}
+
+// The settings file names the parameter file when /i has none, and the
+// name of the file saved goes back into it; a run without a settings file
+// leaves none behind.
+TEST(StnprogBatch, SettingsFileNamesTheParameterFileAndKeepsTheOneSaved) {
+  TempDir dir;
+  fs::create_directory(dir / "baza");
+  std::string cfg = "1 3\r\nold.dat\r\n";
+  for (int n = 3; n <= 29; ++n) cfg += "line " + std::to_string(n) + "\r\n";
+  cfg += "%\r\n";
+  Spit(dir / "baza/Tables.cfg", cfg);
+  Spit(dir / "old.dat", Golden(kVersions[2]));
+  RunResult r = Prog(dir.path, dir / "none", {"/i", "/o:new.dat"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "Ввод данных из файла old.dat\nСохранение данных в файле new.dat\n");
+  EXPECT_EQ(Slurp(dir / "new.dat"), Golden(kVersions[2]));
+  std::string expected = cfg;
+  expected.replace(expected.find("old.dat"), 7, "new.dat");
+  EXPECT_EQ(Slurp(dir / "baza/Tables.cfg"), expected);
+
+  TempDir bare;
+  fs::create_directory(bare / "baza");
+  Spit(bare / "in.dat", Golden(kVersions[2]));
+  r = Prog(bare.path, bare / "none", {"/i:in.dat", "/o:out.dat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::is_empty(bare / "baza"));
 }
 
 TEST(StnprogBatch, CommandLineAndFileErrors) {
@@ -252,6 +335,7 @@ TEST(StnprogBatch, CommandLineAndFileErrors) {
       {{"/i:bad.dat", "/o:x.dat"}, 37, "ReadFilParam -- Нарушение структуры файла bad.dat, строка 4\n"},
       {{"/i", "/o:nodir\\x.dat"}, 38, "\nWriteFile -- Ошибка доступа к файлу nodir\\x.dat\n\nWriteFile -- "},
       {{"/n:1", "/o:x.dat"}, 4, "\nAskNomPort -- Ошибка COM : статус\n"},
+      {{"/d", "/o:x.dat"}, 7, "\nMainBox -- "},  // no terminal for the screen
   };
   for (const auto& c : cases) {
     const RunResult r = Prog(dir.path, dir / "none", c.args);

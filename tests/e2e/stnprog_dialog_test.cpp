@@ -67,14 +67,19 @@ TEST(StnprogDialog, PortPromptEscapedWorksWithTheDefaultsAndSavesThem) {
   EXPECT_NE(saved.find(text::FromUtf8("\r\nT27 05:00:00 10 - ")), std::string::npos);  // the built-in default
 }
 
+// The port typed at the prompt is the one identified; with a file as well
+// the input is asked for.
 TEST(StnprogDialog, InputChoiceAskedWithPortAndFileEscapeEnds) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
   TempDir dir;
   Spit(dir / "IN.DAT", Golden122());
   Exchange x(dir.path, {"--speed", "19200"});
   ASSERT_TRUE(x.Started());
-  auto t = InTerminal(dir, x.Slave(), "/d /n:1 /i:in");
+  auto t = InTerminal(dir, x.Slave(), "/d /i:in");
   ASSERT_TRUE(t->Started()) << t->Error();
+  ASSERT_TRUE(t->WaitFor("Введите номер порта:")) << t->Text();
+  t->SendText("1");
+  t->SendKeys({"Enter"});
   ASSERT_TRUE(t->WaitFor("Имя файла параметров :")) << t->Text();
   t->SendKeys({"Enter"});
   ASSERT_TRUE(t->WaitFor("Данные вводить:")) << t->Text();
@@ -82,6 +87,7 @@ TEST(StnprogDialog, InputChoiceAskedWithPortAndFileEscapeEnds) {
   t->SendKeys({"Escape"});
   EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
   x.Stop();
+  EXPECT_EQ(Count(x.Requests(), "01"), 1);
   EXPECT_EQ(Count(x.Requests(), "08"), 0);
 }
 

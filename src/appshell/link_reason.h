@@ -6,10 +6,10 @@
 #include "common/err_report.h"
 #include "link/station_link.h"
 
-namespace kvt::stnserv {
+namespace kvt::appshell {
 
 // When the run ends on a link error (code 4) and the link knows why, the
 // reason goes to standard error as one line once the message is out.
 void ReportLinkReasonAtExit(const common::ErrReport& err, const link::StationLink& link);
 
-}  // namespace kvt::stnserv
+}  // namespace kvt::appshell

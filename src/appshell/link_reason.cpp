@@ -1,4 +1,4 @@
-#include "stnserv/link_reason.h"
+#include "appshell/link_reason.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "link/failure.h"
 #include "text/cp866.h"
 
-namespace kvt::stnserv {
+namespace kvt::appshell {
 
 namespace {
 
@@ -29,4 +29,4 @@ void ReportLinkReasonAtExit(const common::ErrReport& err, const link::StationLin
   if (first) std::atexit(WriteReason);
 }
 
-}  // namespace kvt::stnserv
+}  // namespace kvt::appshell
