@@ -107,10 +107,13 @@ std::vector<std::string> GridEditor::Compose() const {
     }
   };
   const int innerRight = innerLeft + width - 1;
+  // An odd spare column goes to the left of a caption line: the captions are
+  // drawn one column narrower than the grid's first column, so their
+  // junctions then meet the column lines below.
   if (const char* const* caption = g_.Caption())
     for (int i = 0; caption[i] && caption[i][0]; ++i) {
       const std::string_view line = caption[i];
-      put(innerTop + i, innerLeft + std::max(0, (width - static_cast<int>(line.size())) / 2), innerRight, line);
+      put(innerTop + i, innerLeft + std::max(0, (width - static_cast<int>(line.size()) + 1) / 2), innerRight, line);
     }
   put(headerRow_, innerLeft, innerRight,
       std::string(static_cast<std::size_t>(width), static_cast<char>(kDoubleHorizontal)));

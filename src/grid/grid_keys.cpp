@@ -132,7 +132,11 @@ void GridEditor::Edit(uint16_t firstKey) {
     StandardEditor(firstKey);
     return;
   }
+  // A typed first key reaches the column's editor as its first input too;
+  // one it did not read is not taken for a key on the grid.
+  if (firstKey) tw::StuffKey(firstKey);
   c.editor(c.Cell(nav_.curRow), nav_.curRow, nav_.curCol - 1);
+  tw::DropStuffedKeys();
   c.Cell(nav_.curRow)[c.Width] = '\0';
   c.ColChanged = 1;
   PrintCell(nav_.curRow, nav_.curCol);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/number_book.h"
 #include "stnprog/station_env.h"
@@ -67,6 +68,17 @@ class AlTbl {
   // Section 05 with parameter `ppp`: 0 the settings, else the phonebook of
   // extension ppp (20 .. 19 + Extensions, anything else is malformed).
   int GetFile(LineReader& in, const StationEnv& env, int ppp);
+
+  // The editor "[ Установки АЛ ]" over the first Extensions records: accepted
+  // changes go into Settings, and row 21 into DirectCall.
+  void Edit(const StationEnv& env, const common::ColorSets& colors);
+  // The phonebook of an extension (number n) in a small grid at the cursor;
+  // accepted changes go into its Phonebook.
+  static void EditPhonebook(Ext& rec, int n, const common::ColorSets& colors);
+  // The check of a settings cell's field (row 0-21) at version verNum: 0
+  // accepts, non-zero refuses; a message box says why, and the text may be
+  // blanked (row 13 from version 12.2 on, row 21 before it).
+  static int CheckSetting(std::string& text, int row, double verNum, const common::BoxColors& message);
 
  private:
   std::string SettingsLine(int k, const StationEnv& env) const;

@@ -1,6 +1,6 @@
 // EditTables: the menu " Коррекция  таблиц " and its sub-menu " Наведение ".
-// Each item opens its table's editor; the editors' grids are not part of
-// this program yet, so an item says so in a message box.
+// Each item opens its table's editor; the sub-menu's items open the
+// direction tables of the trunk lines and the intercom.
 #include <functional>
 
 #include "dialogs/dialogs.h"
@@ -41,8 +41,20 @@ tw::MenuAttrs Attrs(const common::MenuColors& c) {
           static_cast<uint8_t>(c.Bar)};
 }
 
-// The editor of a table (the grids come with the table editors).
-void OpenEditor(Stnprog& p) { dialogs::AttnBox("Редактор таблицы пока не подключен"_cp, &p.Colors.BoxBlue); }
+// The editor of the main menu's item (from 0; not the direction tables,
+// which have their sub-menu).
+void OpenEditor(Stnprog& p, int item) {
+  const StationEnv env = p.Env();
+  switch (item) {
+    case 0: p.T.vr.Edit(p.Colors); break;
+    case 1: p.T.pra.Edit(env, p.Colors); break;
+    case 2: p.T.sl.Edit(env, p.Colors); break;
+    case 4: p.T.al.Edit(env, p.Colors); break;
+    case 5: p.T.vn.EditCommonBook(p.Colors); break;
+    case 6: p.T.vn.EditAlarmNumbers(p.Colors); break;
+    default: break;
+  }
+}
 
 [[noreturn]] void MenuFailed(Stnprog& p) {
   tw::CloseWindow();
@@ -93,7 +105,7 @@ void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
   if (!OpenMenuWindow(top, left, bottom, right, c, " Наведение "_cp)) MenuFailed(p);
   RunItems(p, kSubItems, 3, c, [&p](int i, tw::MenuItem& item) {
     if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
-    item.action = [&p] { OpenEditor(p); };
+    item.action = [&p, i] { p.T.nav.Edit(i, kSubItems[i].text, p.Env(), p.Colors); };
   });
 }
 
@@ -110,7 +122,7 @@ void EditTables(Stnprog& p) {
     if (i == kNavItem)
       item.action = [&p, main] { NavigationMenu(p, main); };
     else
-      item.action = [&p] { OpenEditor(p); };
+      item.action = [&p, i] { OpenEditor(p, i); };
   });
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
 #include "stnprog/record_io.h"
@@ -51,6 +52,13 @@ class NavTbl {
   void PutFile(std::string& out, const StationEnv& env) const;
   // The section of table number `number` (1-7).
   int GetFile(LineReader& in, const StationEnv& env, int number);
+
+  // The editor "[ Наведение ...]" of table t, chosen by the sub-menu item
+  // itemText (named in the title); accepted changes go into Cells[t].
+  void Edit(int t, const char* itemText, const StationEnv& env, const common::ColorSets& colors);
+  // A cell's check: blank, or an extension 20 .. 19 + extensions; otherwise
+  // a message box tells the range and the entry is refused (non-zero).
+  static int CheckCell(const std::string& text, int extensions, const common::BoxColors& message);
 
  private:
   bool RowHoldsExtension(int t, int r) const;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
 #include "stnprog/record_io.h"
@@ -40,6 +41,14 @@ class PraTbl {
 
   void PutFile(std::string& out, const StationEnv& env) const;
   int GetFile(LineReader& in);
+
+  // The first extension (20 + k) whose forwarding chain, followed for at
+  // most `extensions` steps, does not end at an extension that keeps its
+  // calls; 0 when every chain ends. A target outside 20-51 ends a chain.
+  int LoopAt(int extensions) const;
+  // The editor "[ Переадресация ]": accepted changes go into Target; a loop
+  // found afterwards is reported, and the user may correct the table again.
+  void Edit(const StationEnv& env, const common::ColorSets& colors);
 };
 
 }  // namespace kvt::stnprog

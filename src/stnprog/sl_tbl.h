@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
 #include "stnprog/record_io.h"
@@ -30,6 +31,7 @@ class SlTbl {
   static constexpr int kCityChars = 10;
   static constexpr int kDialChars = 8;
   static constexpr uint8_t kFirstRequest = link::protocol::kTrunkFirst;
+  static constexpr const char* kCityFile = "BAZA\\GORNOMSL.KVT";
 
   SlTbl();
 
@@ -56,6 +58,18 @@ class SlTbl {
 
   void PutFile(std::string& out, const StationEnv& env) const;
   int GetFile(LineReader& in, const StationEnv& env);
+
+  // The city numbers' file (DOS name), line k the number of trunk line k + 1.
+  // Loading takes up to six lines into the rows from the first (control
+  // characters skipped, the first 10 characters of a longer line); a missing
+  // file leaves the rows. Saving replaces the file as a whole with the six
+  // rows; false when it cannot be written (the old file is kept).
+  void LoadCityNumbers(const std::string& dosName);
+  bool SaveCityNumbers(const std::string& dosName) const;
+  // The editor "[ Параметры СЛ ]": the city numbers are read from their file
+  // first; accepted changes go into the table and the city numbers into the
+  // file (a failed save is reported in a message box).
+  void Edit(const StationEnv& env, const common::ColorSets& colors);
 
  private:
   uint8_t Flags(int i, int verMajor) const;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/number_book.h"
 #include "stnprog/zag_tbl.h"
@@ -40,6 +41,11 @@ class VnTbl {
   void PutFile(std::string& out) const;
   // The section of group number `number` (1-4).
   int GetFile(LineReader& in, int number);
+
+  // The editors "[ Общая записная книжка ]" (groups 0-2) and "[ Номера
+  // охранной сигнализации]" (group 3): accepted changes go into the groups.
+  void EditCommonBook(const common::ColorSets& colors);
+  void EditAlarmNumbers(const common::ColorSets& colors);
 };
 
 }  // namespace kvt::stnprog

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
 #include "stnprog/record_io.h"
@@ -60,6 +61,10 @@ class VrTbl {
   // the last line after 21).
   void PutFile(std::string& out) const;
   int GetFile(LineReader& in);
+
+  // The editor "[ Временные параметры  ]": the steps of each timer, 1-10;
+  // accepted changes go into Value.
+  void Edit(const common::ColorSets& colors);
 };
 
 }  // namespace kvt::stnprog

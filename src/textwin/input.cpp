@@ -213,6 +213,7 @@ bool KeyReady() {
 }
 
 void StuffKey(uint16_t code) { St().stuffed.push_back(code); }
+void DropStuffedKeys() { St().stuffed.clear(); }
 
 void FlushKeys() {
   Drain();

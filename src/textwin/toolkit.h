@@ -76,6 +76,8 @@ uint16_t WaitKey();
 bool KeyReady();
 // Places a key in the keyboard buffer, to be read before anything typed.
 void StuffKey(uint16_t code);
+// Forgets the keys placed with StuffKey that nothing has read.
+void DropStuffedKeys();
 // Drops keys typed ahead.
 void FlushKeys();
 // Waits at most timeoutMs for any input (key or mouse); true when some is there.

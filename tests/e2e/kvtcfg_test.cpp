@@ -49,19 +49,6 @@ void Keys(TmuxSession& t, const Strings& keys) {
   for (const std::string& k : keys) ASSERT_TRUE(t.SendKeys({k}));
 }
 
-// Waits until the terminal's cursor is at the position. The table drops keys
-// typed ahead of a cursor move, so each move waits for the one before.
-bool WaitCursor(TmuxSession& t, int row, int col) {
-  for (int i = 0; i < 250; ++i) {
-    int r = -1, c = -1;
-    bool visible = false;
-    if (t.Cursor(r, c, visible) && r == row && c == col) return true;
-    timespec ts{0, 20 * 1000 * 1000};
-    nanosleep(&ts, nullptr);
-  }
-  return false;
-}
-
 // One key to a pick list that is open, then the list closes on Enter.
 void Pick(TmuxSession& t, const std::string& entry, int downs) {
   ASSERT_TRUE(t.WaitFor(entry)) << t.Text();
@@ -111,17 +98,17 @@ TEST(KvtCfgInTerminal, EditsBothFormsAndTheServiceProgramTakesTheSettings) {
   ASSERT_TRUE(t->SendText("3"));
   Keys(*t, {"Tab"});
   ASSERT_TRUE(t->WaitFor("сортиров")) << t->Text();
-  ASSERT_TRUE(WaitCursor(*t, 10, 60)) << t->Text();
+  ASSERT_TRUE(t->WaitCursor(10, 60)) << t->Text();
   Keys(*t, {"Down"});
-  ASSERT_TRUE(WaitCursor(*t, 11, 60)) << t->Text();
+  ASSERT_TRUE(t->WaitCursor(11, 60)) << t->Text();
   Keys(*t, {"Enter"});
   Pick(*t, "│ C     │", 1);  // type B
   Keys(*t, {"Right"});
-  ASSERT_TRUE(WaitCursor(*t, 11, 71)) << t->Text();
+  ASSERT_TRUE(t->WaitCursor(11, 71)) << t->Text();
   Keys(*t, {"Enter"});
   Pick(*t, "P - по программным номерам", 1);  // so a small b
   ASSERT_TRUE(t->Click(12, 60));              // the third station's type: the cursor goes there
-  ASSERT_TRUE(WaitCursor(*t, 12, 60)) << t->Text();
+  ASSERT_TRUE(t->WaitCursor(12, 60)) << t->Text();
   ASSERT_TRUE(t->Click(12, 60));  // and a click on the current cell edits it
   Pick(*t, "│ C     │", 2);
   Keys(*t, {"Escape"});

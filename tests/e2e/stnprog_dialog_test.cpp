@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "e2e_rig.h"
@@ -94,12 +95,16 @@ TEST(StnprogDialog, SubMenuItemsFollowTrunkLinesAndIntercom) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
   const struct {
     Strings options;
-    const char* opens;    // quick keys that open an editor
+    const char* opens;    // quick keys of items that open their table
     const char* refuses;  // quick keys of items that cannot be chosen
   } cases[] = {
       {{"--trunks", "4", "--flags", "1"}, "4Д", "56"},
       {{"--trunks", "6"}, "56", "Д"},
   };
+  const std::map<std::string, std::string> titles = {{"4", "[ Наведение СЛ4  ]"},
+                                                     {"5", "[ Наведение СЛ5  ]"},
+                                                     {"6", "[ Наведение СЛ6  ]"},
+                                                     {"Д", "[ Наведение Домофона ]"}};
   for (const auto& c : cases) {
     TempDir dir;
     Strings options = {"--speed", "19200"};
@@ -112,14 +117,15 @@ TEST(StnprogDialog, SubMenuItemsFollowTrunkLinesAndIntercom) {
     t->SendText("Н");
     ASSERT_TRUE(t->WaitFor(" Наведение ")) << t->Text();
     t->SendText(c.refuses);
-    EXPECT_FALSE(t->WaitFor("Редактор таблицы", 700)) << c.refuses;
+    EXPECT_FALSE(t->WaitFor("[ Наведение ", 700)) << c.refuses;
     const std::string opens = c.opens;
     for (std::size_t i = 0; i < opens.size();) {
       const std::size_t len = static_cast<unsigned char>(opens[i]) < 0x80 ? 1 : 2;
+      const std::string title = titles.at(opens.substr(i, len));
       t->SendText(opens.substr(i, len));
-      EXPECT_TRUE(t->WaitFor("Редактор таблицы")) << opens.substr(i, len) << t->Text();
-      t->SendKeys({"Enter"});
-      EXPECT_TRUE(t->WaitGone("Редактор таблицы")) << t->Text();
+      EXPECT_TRUE(t->WaitFor(title)) << title << t->Text();
+      t->SendKeys({"Escape"});  // nothing changed: the table closes at once
+      EXPECT_TRUE(t->WaitGone(title)) << t->Text();
       i += len;
     }
     t->SendKeys({"Escape"});

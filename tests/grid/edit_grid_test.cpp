@@ -51,7 +51,7 @@ TEST_F(EditGrid, DrawsCaptionHeadersFixedColumnAndBothBars) {
   EXPECT_EQ(Run(), 0);
   const std::vector<std::string> text = {
       " ╔═[■]════════════════════════════════════════ Абоненты ╗   ",
-      " ║                  Таблица абонентов                   ▲   ",
+      " ║                   Таблица абонентов                  ▲   ",
       " ║ N     Имя          Тариф                             ■   ",
       " ║п/п│абонента│Номер│ руб. │Вкл│ Примечание │  Лимит    ░   ",
       " ╠═══╪════════╪═════╪══════╪═══╪════════════╪═══════════░   ",
@@ -319,6 +319,29 @@ TEST(EditGridAlone, ColumnEditorF4AndCheckRoutine) {
   EXPECT_STREQ(g.Col(2).Cell(1), "def") << "the refused edit left the cell";
   EXPECT_EQ(g.Col(2).ColChanged, 0);
   EXPECT_STREQ(g.Col(0).Cell(1), "9  ");
+}
+
+// A typed key opens the column's editor and is its first input; a key the
+// editor leaves unread is dropped, not taken for a key on the grid.
+TEST(EditGridAlone, TypedKeyIsTheColumnEditorsFirstInput) {
+  tw::HeadlessScreen& screen = tw::UseHeadless();
+  kvt::common::ColorSets colors;
+  char a[2] = "a", b[2] = "b";
+  char* rows[] = {a, b};
+  std::vector<int> firstRead;  // per call: the character the editor read (row 0), or none (-1)
+  GridTbl g(1, 2, nullptr, nullptr, colors.BoxBlue, false, false, 0, 0, 10, 40, false);
+  g.AddCol({1, 1, kvt::grid::CELL_TEXT, "E", rows, 0, nullptr, nullptr, [&](char* text, int row, int) {
+              firstRead.push_back(row == 0 ? tw::KeyChar(tw::GetKey()) : -1);
+              if (firstRead.size() > 2) tw::GetKey();  // a key taken again and again: end it
+              text[0] = 'x';
+            }});
+  screen.PushText("q");
+  screen.PushKey(key::kDown);
+  screen.PushText("r");
+  screen.PushKey(key::kCtrlW);
+  EXPECT_EQ(g.EditGrid(colors.MenuBlue, false), 1);
+  EXPECT_EQ(firstRead, (std::vector<int>{'q', -1}));
+  EXPECT_EQ(screen.Pending(), 0u);
 }
 
 TEST(EditGridAlone, CutLastColumnIsReachedAndEditedWhole) {

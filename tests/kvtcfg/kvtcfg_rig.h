@@ -81,13 +81,7 @@ inline std::string Attrs(int width, char fill, std::initializer_list<std::pair<i
   return row;
 }
 
-// True when the screen shows the text (UTF-8) somewhere.
-inline bool Shows(const tw::CellScreen& s, const std::string& utf8) {
-  const std::string cp = text::FromUtf8(utf8);
-  for (int r = 0; r < s.Rows(); ++r)
-    if (s.Text(r, 0, s.Cols()).find(cp) != std::string::npos) return true;
-  return false;
-}
+using testing::Shows;
 
 }  // namespace kvt::kvtcfg_test
 

@@ -29,6 +29,14 @@ inline std::vector<std::string> TextRows(const textwin::CellScreen& s, int top, 
   return rows;
 }
 
+// True when the screen shows the text (UTF-8) somewhere on one row.
+inline bool Shows(const textwin::CellScreen& s, const std::string& utf8) {
+  const std::string cp = text::FromUtf8(utf8);
+  for (int r = 0; r < s.Rows(); ++r)
+    if (s.Text(r, 0, s.Cols()).find(cp) != std::string::npos) return true;
+  return false;
+}
+
 // Attribute letters of a region; an attribute missing from the legend shows as '?'.
 inline std::vector<std::string> AttrRows(const textwin::CellScreen& s, const AttrLegend& legend, int top, int bottom,
                                          int left = 0, int right = -1) {

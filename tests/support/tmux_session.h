@@ -141,6 +141,15 @@ class TmuxSession {
   bool WaitGone(const std::string& text, int timeoutMs = 5000) {
     return Poll(timeoutMs, [&] { return Text().find(text) == std::string::npos; });
   }
+  // Waits until the cursor is at the position (a program that drops keys
+  // typed ahead of a move gets the next key only after this).
+  bool WaitCursor(int row, int col, int timeoutMs = 5000) {
+    return Poll(timeoutMs, [&] {
+      int r = -1, c = -1;
+      bool visible = false;
+      return Cursor(r, c, visible) && r == row && c == col;
+    });
+  }
   // Waits for the command to end; its exit status, or -1 after timeoutMs.
   // (The shell that runs the command writes the status into the session's
   // directory: tmux's own record of it is not always there.)

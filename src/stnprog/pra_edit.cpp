@@ -1,0 +1,64 @@
+// The forwarding table's editor: extensions 20-35 in the left pair of
+// columns, 36-51 in the right pair when the exchange has more than 16, and
+// the check for forwarding loops after every accepted edit.
+#include "common/format.h"
+#include "dialogs/dialogs.h"
+#include "grid/grid.h"
+#include "stnprog/edit_cells.h"
+#include "stnprog/pra_tbl.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+constexpr int kFirstNumber = 20;
+constexpr int kPageRows = 16, kInnerRows = 19;
+constexpr int kNumberChars = 2;
+
+// After a loop was found: true to correct the table again.
+bool AskCorrectAgain(int number, const common::ColorSets& colors) {
+  const std::string question = common::Format("Зацикливание таблицы на номере %2i:"_cp, number);
+  const char* buttons[] = {"Повторить коррекцию"_cp, "Конец работы"_cp};
+  const int choice = dialogs::AskChoice(question.c_str(), buttons, 2, colors.MenuBlue);
+  return choice == 1 || choice == -1;
+}
+
+}  // namespace
+
+int PraTbl::LoopAt(int extensions) const {
+  for (int k = 0; k < extensions && k < kRows; ++k) {
+    int previous = kFirstNumber + k, current = Target[k], steps = 0;
+    while (steps < extensions && current != previous) {
+      if (current < kFirstNumber || current >= kFirstNumber + kRows) break;  // ends as if kept
+      previous = current;
+      current = Target[current - kFirstNumber];
+      ++steps;
+    }
+    if (steps >= extensions) return kFirstNumber + k;
+  }
+  return 0;
+}
+
+void PraTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
+  const bool twoPairs = env.Extensions > kPageRows;
+  const int cols = twoPairs ? 4 : 2;
+  int top = -1, left = -1, bottom = 0, right = 0;
+  dialogs::PlaceBox(twoPairs ? 45 : 23, kInnerRows, top, left, bottom, right);
+  grid::GridTbl grid(cols, kPageRows, "[ Переадресация ]"_cp, nullptr, colors.BoxGrey, false, false, top, left, bottom,
+                     right, false);
+  const std::string range =
+      common::Format("Разрешен ввод номера от %2i до %2i"_cp, kFirstNumber, kFirstNumber - 1 + env.Extensions);
+  const grid::CellCheckFn check = RangeCheck(kFirstNumber, kFirstNumber - 1 + env.Extensions, range, colors.BoxBlue);
+  for (int pair = 0; pair < cols / 2; ++pair) {
+    grid.AddCol({0, kNumberChars, grid::CELL_INT, ";  Номер  "_cp, Number + pair * kPageRows, 0, "##"});
+    grid.AddCol({1, kNumberChars, grid::CELL_INT, ";    Адрес  "_cp, Target + pair * kPageRows, 0, "##", check});
+  }
+  grid.SetFixedCols(cols - 1);
+  while (RunGrid(grid, colors) == 1) {
+    const int loop = LoopAt(env.Extensions);
+    if (loop == 0 || !AskCorrectAgain(loop, colors)) break;
+  }
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,87 @@
+// The trunk-line table's editor: one row a trunk line under the nine caption
+// lines; which columns may be edited depends on the exchange's software.
+#include <algorithm>
+
+#include "common/format.h"
+#include "dialogs/dialogs.h"
+#include "grid/grid.h"
+#include "stnprog/edit_cells.h"
+#include "stnprog/sl_tbl.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+constexpr int kInnerCols = 72, kCaptionRows = 11, kTopRow = 4;
+constexpr int kLabelChars = 3;
+
+const char* const kCaption[] = {
+    "─────────┬───┬─────────────────┬──────┬──────┬─────┬───┬───────────────"_cp,
+    "         │   │      ЗАПРЕТ     │      │Запрет│Выход│   │               "_cp,
+    "         │   ├───────────┬─────┤      │тари- │  в  │   │               "_cp,
+    "Городской│   │ исходящей │     │Режим │фика- │ меж-│Тип│    Буфер      "_cp,
+    "  номер  │ L │   связи   │Откл.│'Факс'│ ции  │город│ СЛ│дополнительного"_cp,
+    "         │   ├─────┬─────┤через│      │ вход.│ для │   │    набора     "_cp,
+    "         │   │Общий│через│ Т27 │      │разго-│ ГАТС│   │               "_cp,
+    "         │   │     │ '9' │     │      │ воров│     │   │               "_cp,
+    "         │   ├─────┼─────┼─────┼──────┼──────┼─────┼───┤               "_cp,
+    "",
+};
+
+const char* const kLabels[SlTbl::kRows] = {"01+", "02+", "03+", "04+", "05+", "06+"};
+
+// A yes/no cell: "1", "0", a blank or nothing (a blank counts as 0).
+grid::CellCheckFn FlagCheck(const common::BoxColors& colors) {
+  return [&colors](std::string& text) {
+    if (text.empty() || text[0] == '1' || text[0] == '0' || text[0] == ' ') return 0;
+    dialogs::AttnBox("Разрешен ввод 1,0 или пробела"_cp, &colors);
+    return 1;
+  };
+}
+
+}  // namespace
+
+void SlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
+  const int rows = std::clamp(Rows, 0, kRows);
+  int top = kTopRow, left = -1, bottom = 0, right = 0;
+  dialogs::PlaceBox(kInnerCols, rows + kCaptionRows, top, left, bottom, right);
+  grid::GridTbl grid(10, rows, "[ Параметры СЛ ]"_cp, kCaption, colors.BoxGrey, false, false, top, left, bottom, right,
+                     false);
+  LoadCityNumbers(kCityFile);
+
+  const double version = VersionValue(env.Version);
+  const int16_t newer = version > 10.0, newest = version > 12.2;
+  TextCells city(rows, kCityChars), labels(rows, kLabelChars), exit(rows, 1), dial(rows, kDialChars);
+  city.SetAll(CityNumber);
+  dial.SetAll(DialBuffer);
+  for (int i = 0; i < rows; ++i) {
+    labels.Set(i, kLabels[i]);
+    exit.Set(i, std::string(1, ExitDigit[i]));
+  }
+  const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);
+  const grid::GridColDef defs[] = {
+      {1, kCityChars, grid::CELL_TEXT, "          ", city.Rows(), 0, "%%%%%%%%%%"},
+      {0, kLabelChars, grid::CELL_TEXT, "   ", labels.Rows(), 0, "???"},
+      {1, 1, grid::CELL_INT, " 11+ ", BanOutAll, 0, "%", flag, {}, 1},
+      {1, 1, grid::CELL_INT, " 12+ ", BanOut9, 0, "%", flag, {}, 1},
+      {1, 1, grid::CELL_INT, " 13+ ", BanOffT27, 0, "%", flag, {}, 1},
+      {newer, 1, grid::CELL_INT, " 14+  ", FaxMode, 0, "%", flag, {}, 1},
+      {newest, 1, grid::CELL_INT, " 15+  ", NoTariffIn, 0, "%", flag, {}, 1},
+      {newer, 1, grid::CELL_TEXT, " 8_+ ", exit.Rows(), 0, "%"},
+      {newer, 1, grid::CELL_INT, "9_+", LineType, 0, "%", RangeCheck(1, 3, "Тип СЛ от 1 до 3"_cp, colors.BoxBlue)},
+      {newer, kDialChars, grid::CELL_TEXT, "               ", dial.Rows(), 0, "%%%%%%%%"},
+  };
+  grid.AddCols(defs);
+  grid.SetFixedCols(9);
+  if (RunGrid(grid, colors) != 1) return;
+  city.StoreChangedInto(CityNumber);
+  dial.StoreChangedInto(DialBuffer);
+  for (int i = 0; i < rows; ++i)
+    if (exit.Changed(i)) ExitDigit[i] = exit.Row(i)[0];
+  if (!SaveCityNumbers(kCityFile))
+    dialogs::AttnBox(common::Format("Городские номера СЛ не записаны в файл %s"_cp, kCityFile).c_str(),
+                     &colors.BoxBlue);
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,381 @@
+// The extension settings grid and the personal phonebook: their windows, the
+// settings cell editor's checks by the exchange's version, the space toggle
+// by row, and what leaving each grid does to the records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor_rig.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+namespace {
+
+namespace key = textwin::key;
+
+std::vector<uint16_t> Times(uint16_t k, int n) { return std::vector<uint16_t>(static_cast<std::size_t>(n), k); }
+
+struct AlEdit : EditorRig, ::testing::Test {
+  Tables& t = *tables;
+  void Push(const std::vector<uint16_t>& keys) {
+    for (uint16_t k : keys) h.PushKey(k);
+  }
+  void Open() { t.al.Edit(env, colors); }
+};
+
+// The grid as it opens for 32 extensions: the setting texts fixed, as many
+// extension columns as fit and the next one cut at the edge, both bars.
+TEST_F(AlEdit, WindowAsItOpens) {
+  t.al.Rec[0].Settings[0] = "1 ", t.al.Rec[1].Settings[1] = "1 ", t.al.Rec[2].Settings[5] = "1 ";
+  t.al.Rec[12].Settings[8] = "1 ", t.al.Rec[3].Settings[16] = "1 ";
+  h.PushSnapshot();
+  h.PushKey(key::kEsc);
+  Open();
+  const textwin::CellScreen& s = Shot(0);
+  EXPECT_TRUE(ScreenIs(s,
+                       {
+                           "╔═[■]══════════════════════════════════════════════════════════[ Установки АЛ ]╗",
+                           "║                                      │ Номера АЛ (внутренние абоненты)       ▲",
+                           "║ Индивидуальные установки и приоритеты├──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬── ■",
+                           "║                                      │20│21│22│23│24│25│26│27│28│29│30│31│3  ░",
+                           "╠══════════════════════════════════════╪══╪══╪══╪══╪══╪══╪══╪══╪══╪══╪══╪══╪═══░",
+                           "║ Запрет инициирования 2-го соединения │1 │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Разрешение включения охраны          │  │1 │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет требования соединения         │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет переадресации                 │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Разрешение режима 'Не беспокоить'    │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет включения ГГС                 │  │  │1 │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет заказа соединения             │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет открывания двери              │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет выхода на все СЛ              │  │  │  │  │  │  │  │  │  │  │  │  │1  ░",
+                           "║ Запрет междугородней связи           │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет международной связи           │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет автодозвона                   │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Режим 'Факс'                         │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Прямой выход на СЛ (v12.1 и ниже)    │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет выхода на СЛ1                 │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет выхода на СЛ2                 │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет выхода на СЛ3                 │  │  │  │1 │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет выхода на СЛ4                 │  │  │  │  │  │  │  │  │  │  │  │  │   ▼",
+                           "╚═◄░░░■░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░►═╝",
+                           "                                                                                ",
+                       },
+                       {
+                           "gggmgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggttttttttttttttttg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "..ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss",
+                       }))
+      << ScreenSource(s);
+  EXPECT_EQ(s.CursorRow(), 5);
+  EXPECT_EQ(s.CursorCol(), 40);
+}
+
+// 16 extensions, after Ctrl-End: the last extension's column next to the
+// texts, the column thumb at the end of its bar.
+TEST_F(AlEdit, SixteenExtensionsAtTheirEnd) {
+  env.Extensions = 16;
+  t.al.Rec[15].Settings[0] = "1 ";
+  h.PushKey(key::kCtrlEnd);
+  h.PushSnapshot();
+  h.PushKey(key::kEsc);
+  Open();
+  const textwin::CellScreen& s = Shot(0);
+  EXPECT_TRUE(ScreenIs(s,
+                       {
+                           "╔═[■]══════════════════════════════════════════════════════════[ Установки АЛ ]╗",
+                           "║                                      │ Номера АЛ (внутренние абоненты)       ▲",
+                           "║ Индивидуальные установки и приоритеты├──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬── ■",
+                           "║                                      │35│                                    ░",
+                           "╠══════════════════════════════════════╪══╪════════════════════════════════════░",
+                           "║ Запрет инициирования 2-го соединения │1 │                                    ░",
+                           "║ Разрешение включения охраны          │  │                                    ░",
+                           "║ Запрет требования соединения         │  │                                    ░",
+                           "║ Запрет переадресации                 │  │                                    ░",
+                           "║ Разрешение режима 'Не беспокоить'    │  │                                    ░",
+                           "║ Запрет включения ГГС                 │  │                                    ░",
+                           "║ Запрет заказа соединения             │  │                                    ░",
+                           "║ Запрет открывания двери              │  │                                    ░",
+                           "║ Запрет выхода на все СЛ              │  │                                    ░",
+                           "║ Запрет междугородней связи           │  │                                    ░",
+                           "║ Запрет международной связи           │  │                                    ░",
+                           "║ Запрет автодозвона                   │  │                                    ░",
+                           "║ Режим 'Факс'                         │  │                                    ░",
+                           "║ Прямой выход на СЛ (v12.1 и ниже)    │  │                                    ░",
+                           "║ Запрет выхода на СЛ1                 │  │                                    ░",
+                           "║ Запрет выхода на СЛ2                 │  │                                    ░",
+                           "║ Запрет выхода на СЛ3                 │  │                                    ░",
+                           "║ Запрет выхода на СЛ4                 │  │                                    ▼",
+                           "╚═◄░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░■►═╝",
+                           "                                                                                ",
+                       },
+                       {
+                           "gggmgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggttttttttttttttttg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "..ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss",
+                       }))
+      << ScreenSource(s);
+}
+
+// The settings cell editor's checks, by row and version: a cell typed on its
+// row of extension 20 (the field opened with Enter, or by the typed key),
+// the message it gives, and what the cell holds once the grid is kept.
+TEST_F(AlEdit, SettingChecks) {
+  const struct {
+    const char* version;
+    int row;
+    const char* before;
+    std::vector<uint16_t> keys;   // from the grid, up to the field's end
+    std::vector<uint16_t> after;  // once the message or the field is gone
+    const char* stored;
+    const char* message;
+  } cases[] = {
+      {"12.2", 0, "  ", {'1', key::kEnter}, {}, "1 ", nullptr},
+      {"12.2", 0, "1 ", {key::kEnter, '0', key::kEnter}, {}, "0 ", nullptr},
+      {"12.2", 0, "1 ", {key::kEnter, key::kDelete, key::kEnter}, {}, "  ", nullptr},
+      {"12.2", 0, "  ", {'2', key::kEnter}, {key::kEsc, key::kEsc}, "  ", "Разрешен ввод 1,0 или пробела"},
+      {"12.2", 19, "  ", {'7', key::kEnter}, {key::kEsc, key::kEsc}, "  ", "Разрешен ввод 1,0 или пробела"},
+      {"12.1", 13, "  ", {'1', key::kEnter}, {}, "1 ", nullptr},
+      {"12.1", 13, "  ", {'3', key::kEnter}, {key::kEsc, key::kEsc}, "  ", "Разрешен ввод 1,0 или пробела"},
+      {"12.2",
+       13,
+       "1 ",
+       {'1', key::kEnter},
+       {key::kEsc, key::kEnter},
+       "  ",
+       "Ввод в поле имеет смысл для версии 12.1 и меньше"},
+      {"12.2", 20, "  ", {'7', key::kEnter}, {}, "7 ", nullptr},
+      {"12.2", 21, "  ", {'5', key::kEnter}, {}, "5 ", nullptr},
+      {"12.2", 21, "  ", {'5', '5', key::kEnter}, {}, "55", nullptr},
+      {"12.2",
+       21,
+       "  ",
+       {key::kEnter, key::kRight, '5', key::kEnter},
+       {key::kEsc, key::kEsc},
+       "  ",
+       "Неразрешенное значение прямого набора"},
+      {"12.1", 21, "  ", {key::kEnter, key::kEnter}, {}, "  ", nullptr},
+      {"12.1", 21, "42", {'5', key::kEnter}, {key::kEsc}, "  ", "Ввод в поле разрешен для версии 12.2 и больше"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + ", row " + std::to_string(c.row) + ", stored \"" + c.stored + "\"");
+    Version(c.version);
+    t.al.Rec[0].Settings[c.row] = c.before;
+    Push(Times(key::kDown, c.row));
+    Push(c.keys);
+    h.PushSnapshot();
+    Push(c.after);
+    h.PushKey(key::kCtrlW);
+    Open();
+    EXPECT_EQ(t.al.Rec[0].Settings[c.row], c.stored);
+    const textwin::CellScreen& s = h.Snapshots().back();
+    EXPECT_EQ(Shows(s, "[ Внимание ]"), c.message != nullptr);
+    if (c.message) {
+      EXPECT_TRUE(Shows(s, c.message));
+    }
+    EXPECT_EQ(h.Pending(), 0u);
+  }
+}
+
+// The space bar toggles a setting on rows 0-19 only; on the priority, the
+// direct call and the phonebook's row it beeps and changes nothing.
+TEST_F(AlEdit, SpaceTogglesTheSettingRowsOnly) {
+  const struct {
+    int row;
+    const char* before;
+    const char* after;
+    int beeps;
+  } cases[] = {
+      {5, "  ", "1 ", 0},  {5, "1 ", "  ", 0},  {19, "0 ", "  ", 0},
+      {20, "3 ", "3 ", 1}, {21, "  ", "  ", 1}, {22, "  ", "  ", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    t.al.Rec[2].Settings[c.row] = c.before;
+    const int beeps = h.Beeps();
+    Push(Times(key::kDown, c.row));
+    h.PushKeys({key::kRight, key::kRight, key::kSpace, key::kCtrlW});
+    Open();
+    EXPECT_EQ(t.al.Rec[2].Settings[c.row], c.after);
+    EXPECT_EQ(h.Beeps() - beeps, c.beeps);
+    EXPECT_EQ(h.Pending(), 0u);
+  }
+}
+
+// Leaving the grid: kept edits reach the records, the direct call also its
+// transferred copy; dropped ones reach nothing. The column of extension 32,
+// cut at the window's edge, and the last one are reached and edited.
+TEST_F(AlEdit, LeavingKeepsOrDropsTheEdits) {
+  const struct {
+    const char* name;
+    std::vector<uint16_t> moves;
+    int ext;
+    bool keep;
+  } cases[] = {
+      {"kept", {}, 0, true},
+      {"dropped", {}, 0, false},
+      {"cut column kept", Times(key::kRight, 12), 12, true},
+      {"last column kept", {key::kCtrlEnd}, 31, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.al = AlTbl();
+    t.al.Rec[c.ext].DirectCall = t.al.Rec[c.ext].Settings[AlTbl::kDirectCallRow] = "7 ";
+    Push(c.moves);
+    h.PushKeys({'1', key::kEnter});
+    Push(Times(key::kDown, AlTbl::kDirectCallRow));
+    h.PushKeys({key::kEnter, '4', '2', key::kEnter});
+    c.keep ? Keep() : Discard();
+    Open();
+    const AlTbl::Ext& e = t.al.Rec[c.ext];
+    EXPECT_EQ(e.Settings[0], c.keep ? "1 " : "  ");
+    EXPECT_EQ(e.Settings[AlTbl::kDirectCallRow], c.keep ? "42" : "7 ");
+    EXPECT_EQ(e.DirectCall, c.keep ? "42" : "7 ");
+    EXPECT_EQ(h.Pending(), 0u);
+  }
+}
+
+// The phonebook of extension 25, opened from its column's last row: at the
+// cursor, moved up and left to stay on the screen, over the settings grid;
+// its number column is cut at the window's edge.
+TEST_F(AlEdit, PhonebookOpensFromItsRow) {
+  t.al.Rec[5].Phonebook.Entry[0] = "0951234567      ";
+  t.al.Rec[5].Phonebook.Entry[9] = "1234567890123456";
+  Push(Times(key::kRight, 5));
+  Push(Times(key::kDown, AlTbl::kPhonebookRow));
+  h.PushKey(key::kEnter);
+  h.PushSnapshot();
+  h.PushKeys({key::kEsc, key::kEsc});
+  Open();
+  const textwin::CellScreen& s = Shot(0);
+  EXPECT_TRUE(ScreenIs(s,
+                       {
+                           "╔═[■]══════════════════════════════════════════════════════════[ Установки АЛ ]╗",
+                           "║                                      │ Номера АЛ (внутренние абоненты)       ▲",
+                           "║ Индивидуальные установки и приоритеты├──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬── ░",
+                           "║                                      │20│21│22│23│24│25│26│27│28│29│30│31│3  ░",
+                           "╠══════════════════════════════════════╪══╪══╪══╪══╪══╪══╪══╪══╪══╪══╪══╪══╪═══░",
+                           "║ Запрет включения ГГС                 │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет заказа соединения             │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет открывания двери              │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет выхода на все СЛ              │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет междугородней связи           │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
+                           "║ Запрет международной связи           │  │  │  ╔═[■]══[ Записная книжка АЛ25 ]╗",
+                           "║ Запрет автодозвона                   │  │  │  ║                              ║",
+                           "║ Режим 'Факс'                         │  │  │  ║  Код  │    Номер телефона    ║",
+                           "║ Прямой выход на СЛ (v12.1 и ниже)    │  │  │  ╠═══════╪══════════════════════╣",
+                           "║ Запрет выхода на СЛ1                 │  │  │  ║  000  │   0951234567         ║",
+                           "║ Запрет выхода на СЛ2                 │  │  │  ║  001  │                      ║",
+                           "║ Запрет выхода на СЛ3                 │  │  │  ║  002  │                      ║",
+                           "║ Запрет выхода на СЛ4                 │  │  │  ║  003  │                      ║",
+                           "║ Запрет выхода на СЛ5                 │  │  │  ║  004  │                      ║",
+                           "║ Запрет выхода на СЛ6                 │  │  │  ║  005  │                      ║",
+                           "║ Приоритет                            │  │  │  ║  006  │                      ║",
+                           "║ Прямой вызов (v12.2 и выше)          │  │  │  ║  007  │                      ║",
+                           "║ Редакция личной записной книжки      │  │  │  ║  008  │                      ║",
+                           "╚═◄░░░░░░░░░░░░░■░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║  009  │   1234567890123456   ║",
+                           "                                                ╚══════════════════════════════╝",
+                       },
+                       {
+                           "gggmgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggttttttttttttttttg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggmgggttttttttttttttttttttttttg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "..ssssssssssssssssssssssssssssssssssssssssssssssgggggggggggggggggggggggggggggggg",
+                       }))
+      << ScreenSource(s);
+}
+
+// The phonebook's edits are kept or dropped by its own question, whatever
+// the settings grid does after; the whole 16-digit number is edited through
+// the cut column.
+TEST_F(AlEdit, PhonebookKeepsOrDropsItsEdits) {
+  const struct {
+    const char* name;
+    bool keepBook, keepGrid;
+  } cases[] = {
+      {"book kept, grid dropped", true, false},
+      {"book dropped, grid kept", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.al = AlTbl();
+    Push(Times(key::kDown, AlTbl::kPhonebookRow));
+    h.PushKeys({'5', key::kDown, key::kDown});  // a typed key opens the book as Enter does
+    h.PushText("1234567890123456");
+    h.PushKey(key::kEnter);
+    c.keepBook ? Keep() : Discard();
+    c.keepGrid ? Keep() : Discard();
+    Open();
+    EXPECT_EQ(t.al.Rec[0].Phonebook.Entry[2], c.keepBook ? "1234567890123456" : std::string(16, ' '));
+    EXPECT_EQ(t.al.Rec[0].Phonebook.Entry[0], std::string(16, ' '));
+    EXPECT_EQ(h.Pending(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace kvt::stnprog

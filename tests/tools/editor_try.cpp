@@ -1,0 +1,59 @@
+// editor_try EDITOR [--extensions N] [--version V]: opens one of the
+// programming program's table editors over the tables of a fresh exchange
+// (6 trunk lines, 32 extensions, version 12.2 unless told) on the terminal,
+// for trying it by hand and for the byte benchmark. EDITOR: timers,
+// forwarding, trunks, directions, extensions, book, alarms.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/colors.h"
+#include "stnprog/station_env.h"
+#include "stnprog/tables.h"
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+namespace sp = kvt::stnprog;
+namespace tw = kvt::textwin;
+
+int main(int argc, char** argv) {
+  sp::StationEnv env;
+  env.Intercom = true;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--extensions")) {
+      env.Extensions = std::atoi(argv[i + 1]);
+    } else if (!std::strcmp(argv[i], "--version")) {
+      env.Version = argv[i + 1];
+      env.VerNum = sp::VersionValue(env.Version);
+      env.VerMajor = static_cast<int>(env.VerNum);
+    }
+  }
+  auto t = std::make_unique<sp::Tables>();
+  kvt::common::ColorSets colors;
+  const std::map<std::string, std::function<void()>> editors = {
+      {"timers", [&] { t->vr.Edit(colors); }},
+      {"forwarding", [&] { t->pra.Edit(env, colors); }},
+      {"trunks", [&] { t->sl.Edit(env, colors); }},
+      {"directions", [&] { t->nav.Edit(0, "  СЛ1  "_cp, env, colors); }},
+      {"extensions", [&] { t->al.Edit(env, colors); }},
+      {"book", [&] { t->vn.EditCommonBook(colors); }},
+      {"alarms", [&] { t->vn.EditAlarmNumbers(colors); }},
+  };
+  const auto editor = argc > 1 ? editors.find(argv[1]) : editors.end();
+  if (editor == editors.end()) {
+    std::puts("editor_try timers|forwarding|trunks|directions|extensions|book|alarms [--extensions N] [--version V]");
+    return 2;
+  }
+  if (!tw::StartScreen()) {
+    std::puts("editor_try needs a terminal");
+    return 1;
+  }
+  if (tw::MonochromeDisplay()) colors.SetMono();
+  editor->second();
+  tw::EndScreen();
+  return 0;
+}
