@@ -326,12 +326,6 @@ TEST(Options, OldSoftwareVersion) {
   EXPECT_EQ(Serv(other.path, y.Slave(), {"/n:1", "/t"}).status, 0);
 }
 
-}  // namespace
-}  // namespace kvt::e2e
-
-namespace kvt::e2e {
-namespace {
-
 // An exchange whose records the program cannot decode (a model other than
 // 1-3), or whose identification is too short to hold the model and the
 // frame key: its status line still shows, but no clock is set and no record
@@ -383,12 +377,6 @@ TEST(Options, ExchangeThatCannotBeServed) {
   ASSERT_TRUE(x.Started());
   EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1", "/a"}).status, 0);
 }
-
-}  // namespace
-}  // namespace kvt::e2e
-
-namespace kvt::e2e {
-namespace {
 
 // Output names are kept as written: one with characters that code page 866
 // lacks is refused on the command line (code 3, the reason on standard

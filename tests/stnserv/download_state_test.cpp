@@ -75,23 +75,18 @@ struct Rig : ServRig {
     Output(kind, OutputOf(kind));
     EXPECT_TRUE(Identify());
   }
+  // A run under the line faults given, ending with the code.
+  void RunEndingWith(int16_t code, const Strings& faults = {}) {
+    for (const std::string& f : faults) Fault(f.c_str());
+    stnserv::Download(s);
+    EXPECT_EQ(err.Code, code);
+    core.ClearFaults();
+    err.SetCode(0);
+  }
   // A run that is cut off after storing its n-th record.
-  void KilledRun(int n) {
-    Fault(("lost:03:" + std::to_string(n) + ":0").c_str());
-    Fault("lost:02:2:0");
-    stnserv::Download(s);
-    EXPECT_EQ(err.Code, common::ERR_COM);
-    core.ClearFaults();
-    err.SetCode(0);
-  }
+  void KilledRun(int n) { RunEndingWith(common::ERR_COM, {"lost:03:" + std::to_string(n) + ":0", "lost:02:2:0"}); }
   // A run cut off before its first record (a listing has its header then).
-  void KilledBeforeFetching() {
-    Fault("lost:02:1:0");
-    stnserv::Download(s);
-    EXPECT_EQ(err.Code, common::ERR_COM);
-    core.ClearFaults();
-    err.SetCode(0);
-  }
+  void KilledBeforeFetching() { RunEndingWith(common::ERR_COM, {"lost:02:1:0"}); }
   void Run() {
     stnserv::Download(s);
     EXPECT_EQ(err.Code, 0) << err.Detail;
@@ -192,9 +187,7 @@ TEST_P(EachOutput, EmptyBufferEndsTheDoubt) {
   const sim::RecordBuffer all = rig.core.Records();
   rig.KilledRun(kStoredBeforeKill);
   rig.core.Records().clear();
-  stnserv::Download(rig.s);
-  EXPECT_EQ(rig.err.Code, rig.kind == stnserv::OUT_LISTING ? common::ERR_END : 0);  // a listing says "Буфер пуст"
-  rig.err.SetCode(0);
+  rig.RunEndingWith(rig.kind == stnserv::OUT_LISTING ? common::ERR_END : 0);  // a listing says "Буфер пуст"
   rig.core.Records() = {all[kStoredBeforeKill - 1], all.back()};
   rig.Run();
   sim::RecordBuffer expected(all.begin(), all.begin() + kStoredBeforeKill);
@@ -209,13 +202,9 @@ TEST_P(EachOutput, FetchThatNeverReachesTheExchange) {
   Rig rig(GetParam());
   rig.core.ResetContents(6, kRecords);
   const sim::RecordBuffer all = rig.core.Records();
-  rig.Fault("lost:03:1:0");
-  stnserv::Download(rig.s);
-  EXPECT_EQ(rig.err.Code, common::ERR_COM);
+  rig.RunEndingWith(common::ERR_COM, {"lost:03:1:0"});
   EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, sim::RecordBuffer(all.begin(), all.begin() + 1)));
   EXPECT_EQ(rig.core.Records(), all);
-  rig.core.ClearFaults();
-  rig.err.SetCode(0);
   rig.Run();
   EXPECT_EQ(Stored(rig.kind), Expected(rig.kind, all));
 }
