@@ -156,8 +156,10 @@ void LineDriver::WriteByte(uint8_t byte) {
   const int64_t waitMs = echoMissed_ ? 2 * ByteTimeUs(speed_) / 1000 + kShortEchoMs : TimeoutMs();
   const int64_t deadline = clock::NowMs() + waitMs;
   for (;;) {
-    const int64_t left = deadline - clock::NowMs();
-    const int b = left > 0 ? port_->ReadByte(static_cast<int>(left)) : -1;
+    // What has arrived is looked at even when the wait is over: a program
+    // that was not scheduled for a while must not take its echo for answer.
+    const int64_t left = std::max<int64_t>(deadline - clock::NowMs(), 0);
+    const int b = port_->ReadByte(static_cast<int>(left));
     if (b < 0) break;
     if (b == byte) {
       echo_ = Echo::Present;

@@ -448,6 +448,38 @@ TEST(StationLink, LineThatStopsEchoingStillWorks) {
   EXPECT_TRUE(rig.core.Records().empty());
 }
 
+// A clock on a machine so loaded that, once crawling is set, 30 ms pass
+// between any two looks at it.
+class CrawlingClock final : public clock::FakeClock {
+ public:
+  CrawlingClock() { clock::Use(this); }
+  ~CrawlingClock() override { clock::Use(nullptr); }
+  CrawlingClock(const CrawlingClock&) = delete;
+  CrawlingClock& operator=(const CrawlingClock&) = delete;
+  int64_t NowUs() override {
+    if (crawling) AdvanceUs(30000);
+    return FakeClock::NowUs();
+  }
+  bool crawling = false;
+};
+
+// An echo that came back while the program was not running is still taken
+// as the echo, also when the wait for it has run out by the time it looks.
+TEST(StationLink, EchoThatCameDuringAStallIsStillTheEcho) {
+  CrawlingClock clock;
+  Rig rig;
+  rig.core.ResetContents(4, 3);
+  ASSERT_EQ(rig.link.Identify(), 16);
+  rig.core.SetEcho(false);
+  EXPECT_GE(rig.link.FetchCallRecord(true), 8);  // the echo is missed: its waits are cut short
+  rig.core.SetEcho(true);
+  clock.crawling = true;
+  EXPECT_GE(rig.link.FetchCallRecord(false), 8);
+  EXPECT_GE(rig.link.FetchCallRecord(false), 8);
+  EXPECT_EQ(rig.link.FetchCallRecord(false), 0);
+  EXPECT_TRUE(rig.core.Records().empty());
+}
+
 TEST(StationLink, InterruptChoiceBecomesTheVectorNumber) {
   const struct {
     uint8_t port, irq, vector;
