@@ -22,7 +22,9 @@
 namespace kvt::e2e {
 namespace {
 
-constexpr int kRecords = 300;
+// Enough that the runs before the last cannot empty the buffer, also when
+// every one of them lives to its longest.
+constexpr int kRecords = 800;
 constexpr int kRandomKills = 10;
 constexpr int kAimedKills = 10;
 constexpr int kMostStoredByAnAimedRun = 8;
@@ -68,6 +70,11 @@ std::string Expected(const Bytes& call, const KindCase& k) {
 unsigned Seed() {
   const char* given = std::getenv("KVT_KILL_SEED");
   return given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+}
+
+std::string AsanOptionsWithoutLeakCheck() {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
 }
 
 // The strace that kills stnserv as it enters its sync number `when`.
@@ -117,6 +124,9 @@ TEST_P(KillDuringDownload, EveryRecordStoredExactlyOnce) {
     o.env = {{"KVT_COM1", x.Slave()}};
     testing::Child serv;
     const bool aim = run % 2 == 1;
+    // The leak check of a sanitizer build cannot run under strace: a run the
+    // aimed kill missed would end with its failure instead of its own status.
+    if (aim) o.env.push_back({"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()});
     if (aim) {
       // The sync of record r, and for the database the first (after the
       // row) or the second (after the header) of its two.
