@@ -50,7 +50,7 @@ class FifoReader {
 
 // The import text to standard output (a pipe to the test) and to /dev/null,
 // a character device: every record taken, the run ends normally.
-TEST(SpecialFiles, ImportTextToAPipeOrADevice) {
+TEST(NonRegularFiles, ImportTextToAPipeOrADevice) {
   for (const char* out : {"/dev/stdout", "/dev/null"}) {
     SCOPED_TRACE(out);
     TempDir dir;
@@ -66,7 +66,7 @@ TEST(SpecialFiles, ImportTextToAPipeOrADevice) {
   }
 }
 
-TEST(SpecialFiles, ListingIntoAFifoWithAReader) {
+TEST(NonRegularFiles, ListingIntoAFifoWithAReader) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "kvt_dat.txt").c_str(), 0600), 0);
   Exchange x(dir.path, {"--speed", "19200", "--records", "5"});
@@ -86,7 +86,7 @@ TEST(SpecialFiles, ListingIntoAFifoWithAReader) {
 // Outputs that cannot be taken end the run at once with the output's open
 // error, before anything is fetched; a FIFO is never opened for reading and
 // writing, which would stand in for its missing reader.
-TEST(SpecialFiles, OutputsRefusedAtOnce) {
+TEST(NonRegularFiles, OutputsRefusedAtOnce) {
   const char* kNoReader =
       "Stnserv: не открыть kvt_dat.txt: No such device or address; у канала FIFO нет читателя: сначала запустите "
       "программу, которая его читает\n";
@@ -120,7 +120,7 @@ TEST(SpecialFiles, OutputsRefusedAtOnce) {
 }
 
 // A settings file that is a FIFO is read as a missing one: the defaults.
-TEST(SpecialFiles, SettingsFileThatIsAFifo) {
+TEST(NonRegularFiles, SettingsFileThatIsAFifo) {
   TempDir dir;
   std::filesystem::create_directory(dir / "baza");
   ASSERT_EQ(mkfifo((dir / "baza/Tables.cfg").c_str(), 0600), 0);
@@ -135,7 +135,7 @@ TEST(SpecialFiles, SettingsFileThatIsAFifo) {
 // Every file the programs create is made for reading and writing by all and
 // left to the umask: an operator and a cron user sharing a group (umask 002)
 // can both write the outputs.
-TEST(SpecialFiles, CreatedFilesFollowTheUmask) {
+TEST(NonRegularFiles, CreatedFilesFollowTheUmask) {
   for (const char* mask : {"002", "077"}) {
     SCOPED_TRACE(std::string("umask ") + mask);
     const mode_t expected = 0666 & ~static_cast<mode_t>(std::stoi(mask, nullptr, 8));
