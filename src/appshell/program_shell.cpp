@@ -1,5 +1,6 @@
 #include "appshell/program_shell.h"
 
+#include "common/user_notes.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -44,6 +45,7 @@ void InstallProgramShell(common::ErrReport& err, const ProgramShell& shell) {
   g_programCleanUp = shell.CleanUp;
   common::SetCleanup(CleanUp);
   common::InstallMemoryHook(shell.ReportEnd);
+  if (shell.NotesName) common::SetUserNotes(shell.NotesName, textwin::ScreenActive);
 }
 
 }  // namespace kvt::appshell

@@ -17,6 +17,9 @@ struct ProgramShell {
   // Whether an end by the out-of-memory hook also reports code 2 (as the
   // program's own exit routine does).
   bool ReportEnd = true;
+  // The name in front of the program's lines on standard error
+  // (common/user_notes), kept while the screen is up; null: not set here.
+  const char* NotesName = nullptr;
 };
 
 // Makes err the program's error state with the table and usage text, shows

@@ -4,19 +4,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <vector>
+#include <cerrno>
+#include <cstdio>
 
+#include "common/replace_target.h"
+#include "common/stale_temps.h"
 #include "common/temp_files.h"
 
 namespace kvt::common {
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+constexpr int kNameTries = 100;
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The replaced file's owner, group and mode go to the new one as far as the
+// user may give them (the group of a user's own file, anything for root);
+// a new file gets the usual mode.
+void TakeOverAttributes(int fd, const ReplaceTarget& t) {
+  if (!t.Exists) {
+    fchmod(fd, NewFileMode());
+    return;
+  }
+  if (t.St.st_uid != geteuid() || t.St.st_gid != getegid()) {
+    if (fchown(fd, t.St.st_uid, t.St.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), t.St.st_gid) != 0) {
+      // The new file stays the user's own: what the user may do.
+    }
+  }
+  fchmod(fd, t.St.st_mode & 07777);
+}
+
+void SyncFolder(const std::string& folder) {
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  fsync(dir);
+  close(dir);
 }
 
 }  // namespace
@@ -25,55 +52,117 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
 AtomicFile::~AtomicFile() { Abandon(); }
 
+bool AtomicFile::Fail(ReplaceStage stage, int error) {
+  failure_.Stage = stage;
+  failure_.Error = error;
+  return false;
+}
+
 bool AtomicFile::Open() {
-  // A directory of that name could never be replaced: the file cannot be opened.
-  struct stat target {};
-  if (stat(path_.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return false;
-  std::string templ = path_ + ".XXXXXX";
-  std::vector<char> name(templ.begin(), templ.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  // Keep the old file's permissions, or the usual ones for a new file.
-  struct stat st {};
-  mode_t mode = 0666 & ~[] {
-    mode_t m = umask(0);
-    umask(m);
-    return m;
-  }();
-  if (stat(path_.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  fchmod(fd, mode);
-  stream_ = fdopen(fd, "wb");
-  if (!stream_) {
-    close(fd);
-    unlink(name.data());
-    return false;
-  }
-  tempPath_ = name.data();
-  RegisterTempFile(tempPath_.c_str());
+  Abandon();
+  failure_ = {};
+  ReplaceTarget t;
+  failure_ = InspectTarget(path_, t);
+  if (failure_.Stage != ReplaceStage::None) return false;
+  failure_.Folder = t.Folder;
+  target_ = t.Path;
+  direct_ = t.Direct;
+  if (direct_) return OpenDirect();
+  RemoveStaleTemporaries(target_);
+  if (!OpenTemporary()) return false;
+  TakeOverAttributes(fileno(stream_), t);
   return true;
 }
 
+// A FIFO or a device takes the contents as they come; a FIFO without a
+// reader would hold the open, so it is refused.
+bool AtomicFile::OpenDirect() {
+  const int fd = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(ReplaceStage::File, errno);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  stream_ = fdopen(fd, "wb");
+  if (!stream_) {
+    close(fd);
+    return Fail(ReplaceStage::File, errno);
+  }
+  return true;
+}
+
+// The temporary has no name while it is written where the file system
+// allows that (a kill then leaves nothing behind); else it gets its name at
+// once. Either way it is held by this writer from before it has a name.
+bool AtomicFile::OpenTemporary() {
+  const std::string folder = DirectoryOf(target_);
+  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0 && !HoldTemporary(fd)) {
+    close(fd);
+    fd = -1;
+  }
+  for (int i = 0; fd < 0 && i < kNameTries; ++i) {
+    const std::string name = TemporaryName(target_);
+    fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(ReplaceStage::Folder, errno);
+    }
+    tempPath_ = name;
+    RegisterTempFile(tempPath_.c_str());
+    HoldTemporary(fd);
+  }
+  if (fd < 0) return Fail(ReplaceStage::Folder, EEXIST);
+  stream_ = fdopen(fd, "wb");
+  if (!stream_) {
+    const int error = errno;
+    close(fd);
+    Abandon();
+    return Fail(ReplaceStage::Folder, error);
+  }
+  return true;
+}
+
+// Links a temporary without a name into the folder, under a free name.
+bool AtomicFile::NameTemporary() {
+  if (!tempPath_.empty()) return true;
+  const std::string self = "/proc/self/fd/" + std::to_string(fileno(stream_));
+  for (int i = 0; i < kNameTries; ++i) {
+    const std::string name = TemporaryName(target_);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tempPath_ = name;
+      RegisterTempFile(tempPath_.c_str());
+      return true;
+    }
+    if (errno != EEXIST) return Fail(ReplaceStage::Write, errno);
+  }
+  return Fail(ReplaceStage::Write, EEXIST);
+}
+
 bool AtomicFile::Write(const char* data, std::size_t size) {
-  return stream_ && std::fwrite(data, 1, size, stream_) == size;
+  if (!stream_) return false;
+  if (std::fwrite(data, 1, size, stream_) == size) return true;
+  return Fail(ReplaceStage::Write, errno);
 }
 
 bool AtomicFile::Commit() {
   if (!stream_) return false;
-  bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fileno(stream_)) == 0;
-  ok = (std::fclose(stream_) == 0) && ok;
-  stream_ = nullptr;
-  if (ok) ok = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
-  if (!ok) unlink(tempPath_.c_str());
-  ForgetTempFile(tempPath_.c_str());
-  tempPath_.clear();
-  if (!ok) return false;
-  int dir = open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
+  bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  if (!ok) Fail(ReplaceStage::Write, errno);
+  if (direct_) {
+    ok = std::fclose(stream_) == 0 && ok;
+    stream_ = nullptr;
+    return ok;
   }
-  return true;
+  if (ok && fsync(fileno(stream_)) != 0) ok = Fail(ReplaceStage::Write, errno);
+  if (ok) ok = NameTemporary();
+  // The temporary stays held until it has become the file.
+  if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) ok = Fail(ReplaceStage::Write, errno);
+  if (ok) {
+    ForgetTempFile(tempPath_.c_str());
+    tempPath_.clear();
+    SyncFolder(DirectoryOf(target_));
+  }
+  Abandon();
+  return ok;
 }
 
 void AtomicFile::Abandon() {

@@ -7,7 +7,9 @@
 
 #include "common/atomic_file.h"
 #include "common/dos_path.h"
+#include "common/format.h"
 #include "common/open_no_wait.h"
+#include "text/cp866.h"
 
 namespace kvt::common {
 
@@ -105,14 +107,19 @@ bool TablesCfg::Load() {
 
 bool TablesCfg::Save() {
   if (!Changed || !loaded_) return true;
-  AtomicFile file(ResolveDosPath(fileName_));
-  if (!file.Open()) return false;
-  for (const auto& line : lines_) {
-    if (!file.Write(line.data(), line.size()) || !file.Write("\r\n", 2)) return false;
+  // A line that would not read back would cut the file for every later line.
+  for (int n = 1; n <= kLines; ++n) {
+    if (CfgLineKeeps(Line(n))) continue;
+    saveFailure_ = Format("строка %d \"%.20s\" прочлась бы из файла иначе; файл не записан"_cp, n, Line(n));
+    return false;
   }
-  if (!file.Write("%\r\n", 3) || !file.Commit()) return false;
-  Changed = false;
-  return true;
+  AtomicFile file(ResolveDosPath(fileName_));
+  bool ok = file.Open();
+  for (const auto& line : lines_) ok = ok && file.Write(line.data(), line.size()) && file.Write("\r\n", 2);
+  ok = ok && file.Write("%\r\n", 3) && file.Commit();
+  saveFailure_ = ok ? "" : file.Reason();
+  if (ok) Changed = false;
+  return ok;
 }
 
 const char* TablesCfg::Line(int n) const { return lines_[n - 1].c_str(); }
@@ -128,6 +135,13 @@ void TablesCfg::SetLineInt(int n, int value) { SetLine(n, std::to_string(value).
 
 void TablesCfg::SetLineReal(int n, double value, int width, int decimals) {
   SetLine(n, FormatFixed(value, width, decimals));
+}
+
+bool CfgLineKeeps(const char* text) {
+  std::string line = text;
+  if (line.find('\n') != std::string::npos || line.find("\r\n") != std::string::npos) return false;
+  Trim(line);
+  return line.empty() || line[0] != '%';
 }
 
 int CfgIrqChoice(const TablesCfg& cfg) {

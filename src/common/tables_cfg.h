@@ -29,6 +29,8 @@ class TablesCfg {
   // True when nothing had to be written (also before any Load) or the file
   // was written; false when it could not be (Changed then stays true).
   bool Save();
+  // Why the last Save failed (CP866), empty after one that succeeded.
+  const std::string& SaveFailure() const { return saveFailure_; }
   bool Loaded() const { return loaded_; }
 
   // n is a line number, 1 to 29 (CfgLine names them).
@@ -47,7 +49,13 @@ class TablesCfg {
   std::string lines_[kLines];
   std::string fileName_;
   bool loaded_ = false;  // Load ran for this file name
+  std::string saveFailure_;
 };
+
+// Whether a line of that text reads back as the same text (leading and
+// trailing blanks aside): false for one that begins with "%", which would end
+// the data there, and for one with a line end inside.
+bool CfgLineKeeps(const char* text);
 
 // The interrupt choice of the port line (its third character): 0, 3 or 4, or
 // -1 when it is blank or anything else (the port's default).

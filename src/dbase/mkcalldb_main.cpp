@@ -1,10 +1,12 @@
 // mkcalldb [--model1] [--] <file>: creates an empty call-record database
 // for the service program; an existing file is left alone.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/atomic_file.h"
 #include "common/dos_path.h"
 #include "dbase/call_db.h"
 #include "dbase/database.h"
@@ -22,6 +24,13 @@ const char kUsage[] =
     "code page 866 lacks), 40 not created.\n";
 
 void Complain(const std::string& cp866) { std::fputs(kvt::text::ToUtf8(cp866 + "\n").c_str(), stderr); }
+
+// Why the file could not be made: its folder, else the last system error.
+std::string WhyNotCreated(const std::string& dosName, int error) {
+  const kvt::common::ReplaceFailure f = kvt::common::CheckReplaceable(kvt::common::ResolveDosPath(dosName));
+  if (f.Stage != kvt::common::ReplaceStage::None) return kvt::common::DescribeReplaceFailure(f);
+  return kvt::text::FromUtf8(std::strerror(error != 0 ? error : EIO));
+}
 
 int Usage(bool asked) {
   std::fputs(kUsage, asked ? stdout : stderr);
@@ -62,11 +71,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!kvt::dbase::CreateDatabase(dosName, kvt::dbase::CallDatabaseFields(model1))) {
+    const int error = errno;
     if (kvt::common::FileExists(dosName)) {  // made by another run meanwhile
       Complain(dosName + " "_cp + "- файл уже есть"_cp);
       return 1;
     }
-    Complain(dosName + " "_cp + "- не создать базу"_cp);
+    Complain(dosName + " "_cp + "- не создать базу: "_cp + WhyNotCreated(dosName, error));
     return 40;
   }
   return 0;

@@ -39,6 +39,12 @@ tw::Form BeginForm(const common::MenuColors& c) {
   return form;
 }
 
+int CheckKeptInFile(const std::string& text, const common::ColorSets& colors) {
+  if (common::CfgLineKeeps(text.c_str())) return 0;
+  dialogs::AttnBox(" Текст, начинающийся с %, оборвал бы файл настроек "_cp, &colors.BoxBlue);
+  return 1;
+}
+
 void RunFormAndClose(KvtCfg& k, tw::Form& form) {
   form.hook = SaveQuestion(k.Colors.MenuBlue);
   if (tw::RunForm(form) != 1) k.Cfg.Changed = true;

@@ -2,6 +2,7 @@
 // with the save question.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "kvtcfg/kvt_cfg.h"
@@ -29,6 +30,11 @@ void PrintLabels(const std::vector<Label>& labels, uint8_t attr);
 
 // An empty form in the form set's field attributes.
 textwin::Form BeginForm(const common::MenuColors& c);
+
+// The check of a text field whose value goes into the settings file as it
+// stands: a value that would not read back from the file (one that begins
+// with "%" ends the file's data there) is told and the field kept open.
+int CheckKeptInFile(const std::string& text, const common::ColorSets& colors);
 
 // Runs the form with the save question as its key hook. A run that ends other
 // than by Esc marks the settings changed. Then the window closes, mouse level 2.

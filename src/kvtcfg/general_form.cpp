@@ -61,7 +61,8 @@ void RunGeneralForm(KvtCfg& k) {
   form.fields = {
       {1, 28, port, "#", none, true, [&colors](std::string& t) { return CheckPort(t, colors); }},
       {1, 44, port + 2, "#", none, true, [&colors](std::string& t) { return CheckInterrupt(t, colors); }},
-      {2, 28, k.Bufs.Buf(common::kCfgParamFile), std::string(40, 'F'), upper, true, nullptr},
+      {2, 28, k.Bufs.Buf(common::kCfgParamFile), std::string(40, 'P'), upper, true,
+       [&colors](std::string& t) { return CheckKeptInFile(t, colors); }},
       {3, 28, k.Bufs.Buf(common::kCfgMono), "Y", upper, true, nullptr},
       {4, 57, k.Bufs.Buf(common::kCfgExtraCheck), "Y", upper, true, nullptr},
       {5, 57, k.Bufs.Buf(common::kCfgCallFileType), "<123>", upper, true, nullptr},

@@ -1,6 +1,8 @@
 // The settings editor's program-wide objects, handed to each of its steps.
 #pragma once
 
+#include <string>
+
 #include "common/cmdline.h"
 #include "common/colors.h"
 #include "common/err_report.h"
@@ -21,6 +23,7 @@ struct KvtCfg {
   common::TablesCfg& Cfg;
   common::ColorSets& Colors;
   FormBuffers Bufs{};
+  std::string UnkeptArgument{};  // UTF-8: the first argument without a CP866 form
 };
 
 }  // namespace kvt::kvtcfg

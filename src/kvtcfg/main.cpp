@@ -1,9 +1,8 @@
 // kvt_cfg: the settings editor of the suite.
-#include <string>
-#include <vector>
+#include <csignal>
 
+#include "common/program_args.h"
 #include "kvtcfg/startup.h"
-#include "text/cp866.h"
 
 namespace {
 
@@ -19,13 +18,12 @@ common::TablesCfg g_cfg("baza\\Tables.cfg");
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit, or a FIFO whose reader went away, makes the write of
+  // the settings fail instead of ending the program with the terminal taken.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   // Arguments arrive in the user's charset; the programs work in CP866.
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(text::FromUtf8(argv[i]));
-  std::vector<const char*> cp866Argv;
-  for (const auto& a : args) cp866Argv.push_back(a.c_str());
-  cp866Argv.push_back(nullptr);
-
-  kvtcfg::KvtCfg k{g_err, g_opts, g_cfg, g_colors};
-  kvtcfg::RunKvtCfg(k, argc, cp866Argv.data());
+  const common::ProgramArgs args(argc, argv);
+  kvtcfg::KvtCfg k{g_err, g_opts, g_cfg, g_colors, {}, args.Unkept()};
+  kvtcfg::RunKvtCfg(k, args.Argc(), args.Argv());
 }

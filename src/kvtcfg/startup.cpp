@@ -1,7 +1,11 @@
 #include "kvtcfg/startup.h"
 
 #include "appshell/program_shell.h"
+#include "common/arg_checks.h"
+#include "common/atomic_file.h"
 #include "common/cfg_lines.h"
+#include "common/dos_path.h"
+#include "common/user_notes.h"
 #include "dialogs/dialogs.h"
 #include "grid/cif_tbl.h"
 #include "kvtcfg/settings_menu.h"
@@ -27,10 +31,44 @@ void ChooseColours(KvtCfg& k) {
   if (mono) k.Colors.SetMono();
 }
 
+// A name the editor cannot keep ends it before anything is shown (code 3);
+// a name cut to its longest length is told.
+bool ArgumentsKept(KvtCfg& k, int argc, const char* const* argv) {
+  if (!common::ArgumentKept(k.Err, kProgramName, k.UnkeptArgument)) {
+    common::TellUserAbout(k.UnkeptArgument, common::UnkeptArgumentReason());
+    return false;
+  }
+  for (const std::string& note : common::CutNameNotes(k.Opts, argc, argv, "i")) common::TellUser(note);
+  return true;
+}
+
+// The file that cannot be written is told before the user starts editing:
+// on standard error now, and on the screen once the frame is drawn.
+std::string UnwritableReason(const KvtCfg& k) {
+  const common::ReplaceFailure f = common::CheckReplaceable(common::ResolveDosPath(k.Cfg.FileName()));
+  if (f.Stage == common::ReplaceStage::None) return "";
+  const std::string reason = common::DescribeReplaceFailure(f);
+  common::TellUser(k.Cfg.FileName() + " не записать: "_cp + reason + "; правки не сохранятся"_cp);
+  return reason;
+}
+
+void ShowUnwritable(const KvtCfg& k, const std::string& reason) {
+  if (reason.empty()) return;
+  constexpr std::size_t kBoxChars = 70;  // what the box holds on 80 columns
+  const std::string text = (" Файл настроек не записать: "_cp + reason).substr(0, kBoxChars) + " ";
+  dialogs::AttnBox(text.c_str(), &k.Colors.BoxBlue);
+}
+
+void TellNoScreen() {
+  if (!tw::ScreenAvailable())
+    common::TellUser("нет терминала: стандартный ввод и вывод должны быть терминалом не меньше 80 на 24"_cp);
+}
+
 }  // namespace
 
 bool SaveSettings(KvtCfg& k) {
   if (k.Cfg.Save()) return true;
+  common::TellUser(k.Cfg.FileName() + " не записан: "_cp + k.Cfg.SaveFailure());
   if (k.Err.Code == common::ERR_NONE || k.Err.Code == common::ERR_END)
     k.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, k.Cfg.FileName().c_str());
   return false;
@@ -39,15 +77,18 @@ bool SaveSettings(KvtCfg& k) {
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   g_program = &k;
   grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
-  appshell::InstallProgramShell(k.Err, {common::FullErrTable(), nullptr, CleanUp, false});  // 1
-  common::ParseCmdLine(k.Opts, argc, argv, k.Err);                                          // 2
+  appshell::InstallProgramShell(k.Err, {common::FullErrTable(), nullptr, CleanUp, false, kProgramName});  // 1
+  common::ParseCmdLine(k.Opts, argc, argv, k.Err);                                                        // 2
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();
   k.Err.ClearDetail();
   k.Err.ResetPlace();
+  if (!ArgumentsKept(k, argc, argv)) return false;
   if (k.Opts.Given & common::GIVEN_INNAME) k.Cfg.SetFileName(k.Opts.InName);  // 3
   ChooseColours(k);                                                           // 5, 6
-  if (!tw::StartScreen()) {                                                   // 7
+  const std::string unwritable = UnwritableReason(k);
+  if (!tw::StartScreen()) {  // 7
+    TellNoScreen();
     tw::SetErrorCode(tw::err::kSystem);
     k.Err.SetErr(kProgramName, common::ERR_CXL, nullptr);
     return false;
@@ -58,6 +99,7 @@ bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
                         k.Err))  // 8
     return false;
   if (tw::MousePresent()) tw::SetMouseLevel(tw::kMousePointer);  // 4, 9
+  ShowUnwritable(k, unwritable);
   return true;
 }
 

@@ -18,7 +18,8 @@ std::string ParamFileName(const Stnprog& p);
 bool SaveBackup(Stnprog& p, long long localSeconds);
 
 // Replaces the file of DOS name `dosName` by `text` as a whole; false when
-// it cannot be written (the old file then stays as it was).
+// it cannot be written (the old file then stays as it was), and the reason
+// is told on standard error.
 bool ReplaceFile(const std::string& dosName, const std::string& text);
 
 }  // namespace kvt::stnprog

@@ -1,4 +1,6 @@
 // stnprog: programming of the exchange's tables.
+#include <csignal>
+
 #include "common/program_args.h"
 #include "stnprog/stnprog.h"
 
@@ -18,7 +20,12 @@ stnprog::Tables g_tables;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit, or a FIFO whose reader went away, makes the write
+  // fail (EFBIG, EPIPE) instead of ending the program in the middle of a
+  // save: the write error is shown and the terminal given back.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   const common::ProgramArgs args(argc, argv);
-  stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}};
+  stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}, args.Unkept()};
   stnprog::RunStnprog(p, args.Argc(), args.Argv());
 }

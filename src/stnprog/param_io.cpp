@@ -7,6 +7,7 @@
 #include "common/console.h"
 #include "common/dos_path.h"
 #include "common/format.h"
+#include "common/user_notes.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/backup.h"
 #include "stnprog/param_file.h"
@@ -34,7 +35,9 @@ void Console(const char* cp866Text, const char* name) {
 
 bool ReplaceFile(const std::string& dosName, const std::string& text) {
   common::AtomicFile file(common::ResolveDosPath(dosName));
-  return file.Open() && file.Write(text.data(), text.size()) && file.Commit();
+  if (file.Open() && file.Write(text.data(), text.size()) && file.Commit()) return true;
+  common::TellUser(dosName + " не записан: "_cp + file.Reason());
+  return false;
 }
 
 std::string ParamFileName(const Stnprog& p) {
@@ -104,7 +107,7 @@ void WriteFile(Stnprog& p) {
     p.Err.ReportErr();
     return;
   }
-  if (p.CfgRead) p.Cfg.SetLine(2, p.Opts.OutName);
+  if (p.CfgRead && NameFitsSettings(p.Opts.OutName)) p.Cfg.SetLine(2, p.Opts.OutName);
 }
 
 }  // namespace kvt::stnprog

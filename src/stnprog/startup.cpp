@@ -4,6 +4,9 @@
 
 #include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
+#include "common/arg_checks.h"
+#include "common/format.h"
+#include "common/user_notes.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/stnprog.h"
 #include "text/cp866.h"
@@ -19,7 +22,25 @@ Stnprog* g_prog = nullptr;
 // then closes the windows and the terminal; files are open only inside the
 // routines that use them.
 void SaveSettings() {
-  if (g_prog) g_prog->Cfg.Save();
+  if (g_prog && !g_prog->Cfg.Save())
+    common::TellUser(g_prog->Cfg.FileName() + " не записан: "_cp + g_prog->Cfg.SaveFailure());
+}
+
+// Names the program could not keep as given: refused (code 3) or told.
+void CheckArguments(Stnprog& p, int argc, const char* const* argv) {
+  if (!common::ArgumentKept(p.Err, "ParseCmdLine", p.UnkeptArgument)) {
+    common::TellUserAbout(p.UnkeptArgument, common::UnkeptArgumentReason());
+    ExitStnprog();
+  }
+  for (const std::string& note : common::CutNameNotes(p.Opts, argc, argv, "io")) common::TellUser(note);
+}
+
+// A parameter file named by /o goes into the settings read at start-up: a
+// name they cannot hold is refused before anything is read or written.
+void CheckOutputName(Stnprog& p) {
+  if (!p.CfgRead || !(p.Opts.Given & common::GIVEN_OUTNAME) || NameFitsSettings(p.Opts.OutName)) return;
+  p.Err.SetErr("ParseCmdLine", common::ERR_CMDLINE, "/o");
+  ExitStnprog();
 }
 
 // Steps 7 and 9-10: the main frame; the settings' parameter file and interrupt.
@@ -125,6 +146,13 @@ void Stnprog::ApplyEnv(const StationEnv& e) {
   Link.Version = e.Version;
 }
 
+bool NameFitsSettings(const char* name) {
+  if (common::CfgLineKeeps(name)) return true;
+  common::TellUser(common::Format(
+      "%s: имя не записать в строку 2 файла настроек (строка, начинающаяся с %%, обрывает файл)"_cp, name));
+  return false;
+}
+
 bool BlankName(const char* name) {
   for (; *name; ++name)
     if (static_cast<unsigned char>(*name) > ' ') return false;
@@ -143,15 +171,18 @@ void ExitStnprog() {
 
 void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   g_prog = &p;
-  appshell::InstallProgramShell(p.Err, {common::ProgErrTable(), UsageText(), SaveSettings, false});  // 1, 3, 4
-  p.Link.Version = "12.2";                                                                           // 2
-  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();                               // 5
-  if (p.Opts.OptW) p.Colors.SetMono();                                                               // 6
-  StartScreen(p);                                                                                    // 7
-  TakeSettings(p);                                                                                   // 8-10
-  AskNomPort(p);                                                                                     // 11
-  CheckGiven(p);                                                                                     // 12
-  p.VerNum = VersionValue(p.Link.Version);                                                           // 13
+  appshell::InstallProgramShell(p.Err,
+                                {common::ProgErrTable(), UsageText(), SaveSettings, false, kProgramName});  // 1, 3, 4
+  p.Link.Version = "12.2";                                                                                  // 2
+  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();                                      // 5
+  CheckArguments(p, argc, argv);
+  if (p.Opts.OptW) p.Colors.SetMono();  // 6
+  StartScreen(p);                       // 7
+  TakeSettings(p);                      // 8-10
+  CheckOutputName(p);
+  AskNomPort(p);                            // 11
+  CheckGiven(p);                            // 12
+  p.VerNum = VersionValue(p.Link.Version);  // 13
   p.VerMajor = static_cast<int>(p.VerNum);
   CheckStation(p);  // 14
   AskInputFile(p);  // 15

@@ -18,6 +18,8 @@ namespace kvt::stnprog {
 
 inline constexpr const char* kDefaultParamFile = "BAZA\\KVT_ATS.DAT";
 inline constexpr int kNameChars = 40;
+// The name in front of the program's lines on standard error.
+inline constexpr const char* kProgramName = "Stnprog";
 
 struct Stnprog {
   common::ErrReport& Err;
@@ -33,6 +35,7 @@ struct Stnprog {
   // The tables as read from the exchange in this run, in the parameter
   // file's form: saved as a backup before the exchange is programmed.
   std::string AsRead;
+  std::string UnkeptArgument{};  // UTF-8: the first argument without a CP866 form
 
   bool Dialog() const { return Opts.OptD != 0; }
   // The exchange as the tables see it now (the link's identification fields).
@@ -65,6 +68,11 @@ std::string BackupName(const std::string& paramFile, long long unixSeconds);
 // option's buffer (cut to fit).
 bool BlankName(const char* name);
 void CopyName(char* dest, const char* name);
+
+// Whether a parameter-file name can go into line 2 of the settings (a name
+// that begins with "%" would cut the settings file there); when not, the
+// reason is told on standard error and false returned.
+bool NameFitsSettings(const char* name);
 
 const char* UsageText();
 const char* BannerText();

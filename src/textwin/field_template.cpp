@@ -6,7 +6,7 @@ namespace kvt::textwin {
 
 namespace {
 
-constexpr std::string_view kSingles = "#%AFY?";
+constexpr std::string_view kSingles = "#%AFPY?";
 constexpr std::string_view kNotInFileNames = "*?;,=+<>|/[]\"";
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -48,6 +48,7 @@ bool FieldTemplate::Accepts(int pos, uint8_t c) const {
     case '%': return IsDigit(c) || c == ' ';
     case 'A': return IsLetter(c) || c == ' ';
     case 'F': return kNotInFileNames.find(static_cast<char>(c)) == std::string_view::npos;
+    case 'P': return c == '/' || kNotInFileNames.find(static_cast<char>(c)) == std::string_view::npos;
     case 'Y': return c == 'Y' || c == 'N' || c == 'y' || c == 'n';
     default: return true;  // '?'
   }

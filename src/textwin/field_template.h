@@ -1,6 +1,7 @@
 // Input templates of form fields: one template character per position.
 //   #  digit               %  digit or blank      A  letter or blank
 //   F  file-name character (anything but * ? ; , = + < > | / [ ] ")
+//   P  path character: a file-name character or "/"
 //   Y  Y, N, y or n        ?  any character       <...>  one of the listed characters
 #pragma once
 

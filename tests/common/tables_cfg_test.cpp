@@ -308,3 +308,25 @@ TEST_F(TablesCfgTest, FullDiskKeepsTheOldFile) {
   EXPECT_EQ(Read(), Lines(29));
   for (const auto& e : fs::directory_iterator(dir_ / "BAZA")) EXPECT_EQ(e.path().filename(), "TABLES.CFG");
 }
+
+// No line is written that would read back as something else: such a save is
+// refused with its reason and the old file stays.
+TEST_F(TablesCfgTest, LinesThatWouldNotReadBackAreNotWritten) {
+  const std::pair<const char*, bool> cases[] = {
+      {"%PAR.DAT", false}, {"  %Firma", false},  {"\t%x", false}, {"a\nb", false}, {"a\r\nb", false},
+      {"PAR%.DAT", true},  {"  spaced  ", true}, {"", true},      {"a\rb", true},
+  };
+  for (const auto& [text, keeps] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(CfgLineKeeps(text), keeps);
+    Write(Lines(29));
+    TablesCfg cfg(name_.c_str());
+    ASSERT_TRUE(cfg.Load());
+    cfg.SetLine(kCfgFirmName, text);
+    EXPECT_EQ(cfg.Save(), keeps);
+    if (keeps) continue;
+    EXPECT_EQ(Read(), Lines(29));
+    EXPECT_NE(cfg.SaveFailure().find("25"), std::string::npos);
+    cfg.Changed = false;
+  }
+}

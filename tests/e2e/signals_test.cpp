@@ -1,6 +1,7 @@
 // A run ended by a catchable signal leaves no temporary file behind: the
-// program-number list being built ("Prnom.tmp.XXXXXX") is removed, and the
-// exchange keeps every record.
+// program-number list being built (a temporary without a name, or
+// "Prnom.tmp.XXXXXX.tmp" where the file system needs one) is removed, and
+// the exchange keeps every record.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,19 @@ namespace {
 bool Logged(const Exchange& x, const std::string& code) {
   const Strings requests = x.Requests(false);
   return std::find(requests.begin(), requests.end(), code) != requests.end();
+}
+
+// The program holds a temporary file in dir: one of its own name there, or
+// one without a name (shown as deleted among its open files).
+bool BuildsIn(pid_t pid, const std::string& dir, const Strings& names) {
+  for (const std::string& name : names)
+    if (name.rfind("Prnom.tmp.", 0) == 0) return true;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const std::string to = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (to.rfind(dir + "/", 0) == 0 && to.find("(deleted)") != std::string::npos) return true;
+  }
+  return false;
 }
 
 Strings FilesIn(const std::string& dir) {
@@ -43,9 +57,7 @@ TEST(Signals, NoTemporaryFileLeftBehind) {
     while (!Logged(x, "4001") && testing::NowMsec() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(Logged(x, "4001"));
-    bool building = false;
-    for (const std::string& name : FilesIn(dir.path)) building = building || name.rfind("Prnom.tmp.", 0) == 0;
-    EXPECT_TRUE(building) << "the list is being built";
+    EXPECT_TRUE(BuildsIn(serv.Pid(), dir.path, FilesIn(dir.path))) << "the list is being built";
     serv.Signal(sig);
     EXPECT_EQ(serv.Wait(5000), 128 + sig);
     ASSERT_EQ(x.Stop(), 0);

@@ -116,7 +116,8 @@ TEST(GeneralForm, TemplatesLetThroughOnlyTheirCharacters) {
       {common::kCfgMono, 3, "x", "N", 1},
       {common::kCfgExtraCheck, 4, "y", "Y", 0},
       {common::kCfgParamFile, 2, "a.dat", "A.DAT" + std::string(35, ' '), 0},
-      {common::kCfgParamFile, 2, "*?;,=+<>|/[]\"", "BAZA\\KVT_ATS.DAT" + std::string(24, ' '), 13},
+      {common::kCfgParamFile, 2, "*?;,=+<>|[]\"", "BAZA\\KVT_ATS.DAT" + std::string(24, ' '), 12},
+      {common::kCfgParamFile, 2, "baza/x.dat", "BAZA/X.DAT" + std::string(30, ' '), 0},  // as stnprog /o: writes it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -134,6 +135,50 @@ TEST(GeneralForm, TemplatesLetThroughOnlyTheirCharacters) {
     EXPECT_EQ(rig.Buf(c.line), c.kept);
     EXPECT_EQ(rig.screen.Beeps(), c.beeps);
     EXPECT_TRUE(rig.cfg.Changed);
+  }
+}
+
+// A parameter-file name the programs wrote with "/" can be left as it is.
+TEST(GeneralForm, AParameterFileWithSlashesCanBeLeft) {
+  Rig rig;
+  Spit(rig.dir / "baza/Tables.cfg", SettingsFile({{2, "baza/x.dat"}}));
+  rig.Load();
+  rig.screen.PushKeys({key::kTab, key::kTab, key::kEsc, key::kTab, key::kF10});
+  kvtcfg::RunGeneralForm(rig.k);
+  EXPECT_EQ(rig.screen.Pending(), 0u);
+  EXPECT_TRUE(rig.cfg.Changed);
+  EXPECT_EQ(rig.Buf(common::kCfgParamFile), "baza/x.dat" + std::string(30, ' '));
+}
+
+// A text that would end the settings file's data when read back (one that
+// begins with "%") is refused with a message in both forms, the field kept open.
+TEST(SettingsForms, TextsThatWouldCutTheFileAreRefused) {
+  struct Case {
+    const char* What;
+    bool Billing;
+    std::initializer_list<uint16_t> ToField;
+    int Line;
+  } cases[] = {
+      {"parameter file", false, {key::kTab, key::kTab, key::kEsc}, common::kCfgParamFile},
+      {"firm name", true, {key::kTab, key::kCtrlW, key::kTab}, common::kCfgFirmName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Rig rig;
+    rig.Load();
+    rig.screen.PushKeys(c.ToField);
+    rig.screen.PushText("  %P.DAT");
+    rig.screen.PushKey(key::kF10);
+    rig.screen.PushSnapshot();
+    rig.screen.PushKeys({key::kEnter, key::kEsc, key::kRight, key::kEnter});  // the message, then Esc and " Нет "
+    if (c.Billing)
+      kvtcfg::RunBillingForm(rig.k);
+    else
+      kvtcfg::RunGeneralForm(rig.k);
+    EXPECT_EQ(rig.screen.Pending(), 0u);
+    ASSERT_EQ(rig.screen.Snapshots().size(), 1u);
+    EXPECT_TRUE(Shows(rig.screen.Snapshots()[0], "Текст, начинающийся с %, оборвал бы файл настроек"));
+    EXPECT_FALSE(rig.cfg.Changed);
   }
 }
 
