@@ -9,7 +9,6 @@
 #include "clock/fake_clock.h"
 #include "clock/ticks.h"
 #include "grid/grid.h"
-#include "grid/grid_input.h"
 #include "grid_screen.h"
 #include "support/grid_sample.h"
 #include "support/screen_text.h"
@@ -191,6 +190,43 @@ TEST_F(EditGrid, TypedCharacterIsTheEditorsFirstKey) {
   EXPECT_EQ(Cell(3, 0), "5  ") << "a number shorter than its \"###\" field is accepted";
   EXPECT_EQ(grid->Col(2).ColChanged, 1);
   EXPECT_EQ(h.Beeps(), 0);
+}
+
+TEST(EditGridAlone, KeysTypedAheadOfAMoveAreAllRead) {
+  // Each burst is typed before the grid has drawn its first move (one paste,
+  // a quick typist, a slow link) and ends with Ctrl-W.
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    const char* typed;  // CP866, typed after the keys
+    int col, row;       // the cell edited (column from 1)
+    const char* cell;   // its text afterwards
+  };
+  const Case cases[] = {
+      {"two rows down, then a number", {key::kRight, key::kDown, key::kDown}, "55", 3, 2, "55 "},
+      {"a page down, then a name", {key::kPgDn}, "Ы"_cp, 2, 13, "Ы       "_cp},
+      {"the last column, then the first row", {key::kCtrlEnd, key::kDown, key::kCtrlPgUp}, "7", 7, 0, "7       "},
+      {"right and back left, then a tariff",
+       {key::kRight, key::kRight, key::kRight, key::kLeft},
+       "1.5",
+       4,
+       0,
+       "1.5   "},
+  };
+  for (const Case& c : cases) {
+    tw::HeadlessScreen& screen = tw::UseHeadless();
+    screen.SetTypeAhead(true);
+    GridSample s(40);
+    auto g = s.Grid(2, 5, 20, 60);
+    for (uint16_t k : c.keys) screen.PushKey(k);
+    screen.PushText(c.typed);
+    screen.PushKeys({key::kEnter, key::kCtrlW});
+    EXPECT_EQ(g->EditGrid(s.colors.MenuBlue, false), 1) << c.name;
+    EXPECT_EQ(std::string(g->Col(c.col - 1).Cell(c.row)), c.cell) << c.name;
+    EXPECT_EQ(screen.DroppedKeys(), 0) << c.name;
+    EXPECT_EQ(screen.Pending(), 0u) << c.name;
+  }
+  tw::UseTerminal();
 }
 
 TEST(EditGridAlone, NothingEditableBeepsOnEveryMoveAndEdit) {
