@@ -388,7 +388,7 @@ TEST(EditGridAlone, CutLastColumnIsReachedAndEditedWhole) {
   char* left[] = {a.data()};
   char* right[] = {b.data()};
   // Window columns 0..30, right limit 28: the second column starts at 11 and
-  // would end at 32; its texts show in 12..27.
+  // would end at 32; its texts show in 12..29, up to the border.
   GridTbl g(2, 1, nullptr, nullptr, colors.BoxBlue, false, false, 0, 0, 6, 30, false);
   g.AddCol({1, 10, kvt::grid::CELL_TEXT, "L", left});
   g.AddCol({1, 20, kvt::grid::CELL_TEXT, "Long", right});
@@ -403,12 +403,59 @@ TEST(EditGridAlone, CutLastColumnIsReachedAndEditedWhole) {
   const auto& shots = screen.Snapshots();
   EXPECT_EQ(Glyphs(shots[0], 1, 3, 0, 30),
             (std::vector<std::string>{"║     L    │        Long      ║", "╠══════════╪══════════════════╣",
-                                      "║aaaaaaaaaa│----------------  ║"}));
-  EXPECT_EQ(Glyphs(shots[1], 3, 3, 12, 27)[0], "EFGHIJKLMNOPQRST") << "the field scrolls with the cursor";
-  EXPECT_EQ(Glyphs(shots[2], 3, 3, 11, 30)[0], "│ABCDEFGHIJKLMNOP  ║");
+                                      "║aaaaaaaaaa│------------------║"}));
+  EXPECT_EQ(Glyphs(shots[1], 3, 3, 12, 29)[0], "CDEFGHIJKLMNOPQRST") << "the field scrolls with the cursor";
+  EXPECT_EQ(Glyphs(shots[2], 3, 3, 11, 30)[0], "│ABCDEFGHIJKLMNOPQR║");
   EXPECT_STREQ(g.Col(1).Cell(0), "ABCDEFGHIJKLMNOPQRST");
   g.StoreChanged();
   EXPECT_STREQ(b.data(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST(EditGridAlone, CutColumnShowsWhatFitsUpToTheBorder) {
+  // A first column of 9 (its line at 10), then the cut one; the rows from
+  // column 10 to the right border: header line, header rule, first cell.
+  struct Case {
+    const char* name;
+    int right;
+    bool vBar;
+    int16_t width;
+    const char* header;  // CP866
+    const char* cell;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"a number of 16 digits",
+       20,
+       false,
+       16,
+       "Номер"_cp,
+       "1234567890123456",
+       {"│      Ном║", "╪═════════╣", "│123456789║"}},
+      {"beside the row bar",
+       20,
+       true,
+       16,
+       "Номер"_cp,
+       "1234567890123456",
+       {"│      Ном▲", "╪═════════■", "│123456789░"}},
+      {"two digits whose line does not fit", 14, false, 2, "32", "32", {"│32 ║", "╪═══╣", "│32 ║"}},
+  };
+  for (const Case& c : cases) {
+    tw::HeadlessScreen& screen = tw::UseHeadless();
+    kvt::common::ColorSets colors;
+    std::vector<char> a(10, 'a'), b(c.cell, c.cell + std::strlen(c.cell) + 1);
+    a.back() = '\0';
+    char* first[] = {a.data()};
+    char* second[] = {b.data()};
+    GridTbl g(2, 1, nullptr, nullptr, colors.BoxBlue, false, c.vBar, 0, 0, 8, c.right, false);
+    g.AddCol({1, 9, kvt::grid::CELL_TEXT, "L", first});
+    g.AddCol({1, c.width, kvt::grid::CELL_TEXT, c.header, second});
+    screen.PushSnapshot();
+    screen.PushKey(key::kEsc);
+    EXPECT_EQ(g.EditGrid(colors.MenuBlue, false), 0) << c.name;
+    EXPECT_EQ(Glyphs(screen.Snapshots().at(0), 1, 3, 10, c.right), c.shown) << c.name;
+  }
+  tw::UseTerminal();
 }
 
 TEST(EditGridAlone, WindowLargerThanTheScreenIsRefused) {
