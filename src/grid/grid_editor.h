@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "grid/grid_input.h"
 #include "grid/grid_view.h"
+#include "textwin/backend.h"
 
 namespace kvt::grid {
 
@@ -39,12 +39,11 @@ class GridEditor {
 
   void Apply(const view::Move& m);
   int Key(uint16_t k);  // a result when leaving, else kStay
-  bool OpensEditor(uint16_t k) const;
   void Edit(uint16_t firstKey);
   void StandardEditor(uint16_t firstKey);
   void Toggle();
 
-  void Track(const input::InputEvent& ev);
+  void Track(const textwin::InputEvent& ev);
   void WaitRelease(unsigned button);
   int LeftClick();  // a result when leaving, else kStay
   void DataClick(int row, int col);

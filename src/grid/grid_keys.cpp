@@ -38,30 +38,25 @@ std::string FieldPattern(const std::string& templ) {
 
 }  // namespace
 
-bool GridEditor::OpensEditor(uint16_t k) const {
-  return k == key::kEnter || (k == key::kF4 && g_.F4Allowed()) || (k != key::kSpace && StartsEditing(k));
-}
-
 int GridEditor::Run() {
   if (!Open()) return 0;
   int result = kStay;
   while (result == kStay) {
-    input::InputEvent ev;
+    tw::InputEvent ev;
     const bool holding = down_ & tw::kMouseLeft;
-    const input::PollResult r = tw::WaitEvent(ev, holding ? 0 : -1);
-    if (r == input::PollResult::Exhausted) {
+    const tw::PollResult r = tw::WaitEvent(ev, holding ? 0 : -1);
+    if (r == tw::PollResult::Exhausted) {
       result = 0;  // no input will ever come
       break;
     }
-    if (r == input::PollResult::Event && ev.kind == input::InputEvent::Kind::Key) {
-      // Keys typed ahead of a move are dropped, so a held key stops when it
-      // is let go; those after a key that opens the editor are its text.
-      if (!OpensEditor(ev.key)) input::DropTypeAhead();
+    if (r == tw::PollResult::Event && ev.kind == tw::InputEvent::Kind::Key) {
+      // Every key is read in turn, also those typed before the grid drew the
+      // one before: after a move they are read as they would be alone.
       result = Key(ev.key);
       UpdateThumbs();
       continue;
     }
-    if (r == input::PollResult::Event) Track(ev);
+    if (r == tw::PollResult::Event) Track(ev);
     if ((pressed_ | down_) & tw::kMouseLeft) {
       pressed_ &= ~tw::kMouseLeft;
       result = LeftClick();

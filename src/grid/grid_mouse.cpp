@@ -11,8 +11,8 @@ namespace kvt::grid {
 
 namespace tw = textwin;
 
-void GridEditor::Track(const input::InputEvent& ev) {
-  if (ev.kind != input::InputEvent::Kind::Mouse) return;
+void GridEditor::Track(const tw::InputEvent& ev) {
+  if (ev.kind != tw::InputEvent::Kind::Mouse) return;
   const tw::MouseEvent& m = ev.mouse;
   if (m.kind == tw::MouseEvent::Kind::Press) {
     down_ |= m.button;
@@ -26,13 +26,13 @@ void GridEditor::Track(const input::InputEvent& ev) {
 
 void GridEditor::WaitRelease(unsigned button) {
   while (down_ & button) {
-    input::InputEvent ev;
-    const input::PollResult r = tw::WaitEvent(ev, -1);
-    if (r == input::PollResult::Exhausted) {
+    tw::InputEvent ev;
+    const tw::PollResult r = tw::WaitEvent(ev, -1);
+    if (r == tw::PollResult::Exhausted) {
       down_ &= ~button;  // a script never holds a button for ever
-    } else if (r == input::PollResult::Event && ev.kind == input::InputEvent::Kind::Key) {
+    } else if (r == tw::PollResult::Event && ev.kind == tw::InputEvent::Kind::Key) {
       tw::detail::St().pending.push_back(ev);  // read after the release
-    } else if (r == input::PollResult::Event) {
+    } else if (r == tw::PollResult::Event) {
       const unsigned before = pressed_;
       Track(ev);
       pressed_ = before;  // presses while waiting are not new clicks

@@ -18,7 +18,8 @@ bool Place(const GridTbl& g, int col, int leftCol, Placed& out) {
   out.endCol = leftCol + c.displayWidth;
   out.cut = out.endCol > limit;
   if (out.cut && out.textCol >= limit) return false;
-  out.clipCol = std::min(out.endCol - 1, limit - 1);
+  // A cut column shows as much as fits before the right border.
+  out.clipCol = out.cut ? g.Right() - 1 : out.endCol - 1;
   out.separator = !out.cut && out.endCol < limit - 1;
   return true;
 }

@@ -15,7 +15,7 @@ struct Placed {
   int leftCol = 0;   // screen column of its left edge
   int textCol = 0;   // where its cell texts start
   int endCol = 0;    // its right edge (leftCol + display width)
-  int clipCol = 0;   // last screen column its texts may use
+  int clipCol = 0;   // last screen column its texts may use (a cut one: the last before the border)
   bool cut = false;  // it runs past the right limit and is shown cut
   bool separator = false;
 };
@@ -29,7 +29,7 @@ struct Layout {
 // The fixed columns from the window's left edge, then the scrolling ones from
 // scroll start - 1 beginning at firstShown, while they fit before the right
 // limit. A column that starts left of the limit and has its text column
-// before it is shown cut at the limit (the last one laid out).
+// before it is shown cut at the right border (the last one laid out).
 Layout LayOut(const GridTbl& g, int firstShown);
 
 // What the moves change.

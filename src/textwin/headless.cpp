@@ -60,4 +60,17 @@ PollResult HeadlessScreen::Poll(InputEvent& event, int timeoutMs) {
   return PollResult::Event;
 }
 
+bool HeadlessScreen::DiscardTypeAhead() {
+  if (!typeAhead_) return false;
+  for (auto it = script_.begin(); it != script_.end() && !it->call && !it->idle;) {
+    if (it->event.kind != InputEvent::Kind::Key) {
+      ++it;
+      continue;
+    }
+    it = script_.erase(it);
+    ++dropped_;
+  }
+  return true;
+}
+
 }  // namespace kvt::textwin

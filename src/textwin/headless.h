@@ -51,6 +51,13 @@ class HeadlessScreen : public Backend {
   std::size_t Pending() const { return script_.size(); }
   void SetMouse(bool present) { mouse_ = present; }
   void SetMonochrome(bool mono) { mono_ = mono; }
+  // The script's keys as a user who types faster than the program reads:
+  // the keys up to the next call, snapshot or idle entry are typed already,
+  // so dropping keys typed ahead drops them (mouse events stay). Off, the
+  // script is what the user types later and nothing of it is dropped.
+  void SetTypeAhead(bool on) { typeAhead_ = on; }
+  // Keys the program dropped as typed ahead.
+  int DroppedKeys() const { return dropped_; }
 
   bool Available() const override { return true; }
   bool Start() override { return true; }
@@ -62,7 +69,7 @@ class HeadlessScreen : public Backend {
   void ReportMouse(bool on) override { reports_ = on; }
   void Present(const CellScreen& screen) override;
   PollResult Poll(InputEvent& event, int timeoutMs) override;
-  bool DiscardTypeAhead() override { return false; }
+  bool DiscardTypeAhead() override;
   void Beep() override { ++beeps_; }
 
  private:
@@ -77,6 +84,8 @@ class HeadlessScreen : public Backend {
   bool mouse_ = true;
   bool reports_ = true;
   bool mono_ = false;
+  bool typeAhead_ = false;
+  int dropped_ = 0;
   std::deque<Entry> script_;
   std::vector<CellScreen> snapshots_;
   CellScreen shown_;

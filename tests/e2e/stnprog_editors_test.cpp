@@ -48,8 +48,7 @@ void ReplaceLine(std::string& file, const std::string& was, const std::string& n
   file.replace(at, from.size(), "\r\n" + text::FromUtf8(now) + "\r\n");
 }
 
-// Keys one at a time, each after the screen shows what the one before did
-// (the tables drop keys typed ahead of a cursor move).
+// Keys one at a time, each after the screen shows what the one before did.
 struct Session {
   TmuxSession& t;
   ::testing::AssertionResult Failed(const std::string& what) {

@@ -9,7 +9,6 @@
 #include "clock/fake_clock.h"
 #include "clock/ticks.h"
 #include "grid/grid.h"
-#include "grid/grid_input.h"
 #include "grid_screen.h"
 #include "support/grid_sample.h"
 #include "support/screen_text.h"
@@ -193,6 +192,43 @@ TEST_F(EditGrid, TypedCharacterIsTheEditorsFirstKey) {
   EXPECT_EQ(h.Beeps(), 0);
 }
 
+TEST(EditGridAlone, KeysTypedAheadOfAMoveAreAllRead) {
+  // Each burst is typed before the grid has drawn its first move (one paste,
+  // a quick typist, a slow link) and ends with Ctrl-W.
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    const char* typed;  // CP866, typed after the keys
+    int col, row;       // the cell edited (column from 1)
+    const char* cell;   // its text afterwards
+  };
+  const Case cases[] = {
+      {"two rows down, then a number", {key::kRight, key::kDown, key::kDown}, "55", 3, 2, "55 "},
+      {"a page down, then a name", {key::kPgDn}, "Ы"_cp, 2, 13, "Ы       "_cp},
+      {"the last column, then the first row", {key::kCtrlEnd, key::kDown, key::kCtrlPgUp}, "7", 7, 0, "7       "},
+      {"right and back left, then a tariff",
+       {key::kRight, key::kRight, key::kRight, key::kLeft},
+       "1.5",
+       4,
+       0,
+       "1.5   "},
+  };
+  for (const Case& c : cases) {
+    tw::HeadlessScreen& screen = tw::UseHeadless();
+    screen.SetTypeAhead(true);
+    GridSample s(40);
+    auto g = s.Grid(2, 5, 20, 60);
+    for (uint16_t k : c.keys) screen.PushKey(k);
+    screen.PushText(c.typed);
+    screen.PushKeys({key::kEnter, key::kCtrlW});
+    EXPECT_EQ(g->EditGrid(s.colors.MenuBlue, false), 1) << c.name;
+    EXPECT_EQ(std::string(g->Col(c.col - 1).Cell(c.row)), c.cell) << c.name;
+    EXPECT_EQ(screen.DroppedKeys(), 0) << c.name;
+    EXPECT_EQ(screen.Pending(), 0u) << c.name;
+  }
+  tw::UseTerminal();
+}
+
 TEST(EditGridAlone, NothingEditableBeepsOnEveryMoveAndEdit) {
   tw::HeadlessScreen& screen = tw::UseHeadless();
   kvt::common::ColorSets colors;
@@ -352,7 +388,7 @@ TEST(EditGridAlone, CutLastColumnIsReachedAndEditedWhole) {
   char* left[] = {a.data()};
   char* right[] = {b.data()};
   // Window columns 0..30, right limit 28: the second column starts at 11 and
-  // would end at 32; its texts show in 12..27.
+  // would end at 32; its texts show in 12..29, up to the border.
   GridTbl g(2, 1, nullptr, nullptr, colors.BoxBlue, false, false, 0, 0, 6, 30, false);
   g.AddCol({1, 10, kvt::grid::CELL_TEXT, "L", left});
   g.AddCol({1, 20, kvt::grid::CELL_TEXT, "Long", right});
@@ -367,12 +403,59 @@ TEST(EditGridAlone, CutLastColumnIsReachedAndEditedWhole) {
   const auto& shots = screen.Snapshots();
   EXPECT_EQ(Glyphs(shots[0], 1, 3, 0, 30),
             (std::vector<std::string>{"║     L    │        Long      ║", "╠══════════╪══════════════════╣",
-                                      "║aaaaaaaaaa│----------------  ║"}));
-  EXPECT_EQ(Glyphs(shots[1], 3, 3, 12, 27)[0], "EFGHIJKLMNOPQRST") << "the field scrolls with the cursor";
-  EXPECT_EQ(Glyphs(shots[2], 3, 3, 11, 30)[0], "│ABCDEFGHIJKLMNOP  ║");
+                                      "║aaaaaaaaaa│------------------║"}));
+  EXPECT_EQ(Glyphs(shots[1], 3, 3, 12, 29)[0], "CDEFGHIJKLMNOPQRST") << "the field scrolls with the cursor";
+  EXPECT_EQ(Glyphs(shots[2], 3, 3, 11, 30)[0], "│ABCDEFGHIJKLMNOPQR║");
   EXPECT_STREQ(g.Col(1).Cell(0), "ABCDEFGHIJKLMNOPQRST");
   g.StoreChanged();
   EXPECT_STREQ(b.data(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST(EditGridAlone, CutColumnShowsWhatFitsUpToTheBorder) {
+  // A first column of 9 (its line at 10), then the cut one; the rows from
+  // column 10 to the right border: header line, header rule, first cell.
+  struct Case {
+    const char* name;
+    int right;
+    bool vBar;
+    int16_t width;
+    const char* header;  // CP866
+    const char* cell;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"a number of 16 digits",
+       20,
+       false,
+       16,
+       "Номер"_cp,
+       "1234567890123456",
+       {"│      Ном║", "╪═════════╣", "│123456789║"}},
+      {"beside the row bar",
+       20,
+       true,
+       16,
+       "Номер"_cp,
+       "1234567890123456",
+       {"│      Ном▲", "╪═════════■", "│123456789░"}},
+      {"two digits whose line does not fit", 14, false, 2, "32", "32", {"│32 ║", "╪═══╣", "│32 ║"}},
+  };
+  for (const Case& c : cases) {
+    tw::HeadlessScreen& screen = tw::UseHeadless();
+    kvt::common::ColorSets colors;
+    std::vector<char> a(10, 'a'), b(c.cell, c.cell + std::strlen(c.cell) + 1);
+    a.back() = '\0';
+    char* first[] = {a.data()};
+    char* second[] = {b.data()};
+    GridTbl g(2, 1, nullptr, nullptr, colors.BoxBlue, false, c.vBar, 0, 0, 8, c.right, false);
+    g.AddCol({1, 9, kvt::grid::CELL_TEXT, "L", first});
+    g.AddCol({1, c.width, kvt::grid::CELL_TEXT, c.header, second});
+    screen.PushSnapshot();
+    screen.PushKey(key::kEsc);
+    EXPECT_EQ(g.EditGrid(colors.MenuBlue, false), 0) << c.name;
+    EXPECT_EQ(Glyphs(screen.Snapshots().at(0), 1, 3, 10, c.right), c.shown) << c.name;
+  }
+  tw::UseTerminal();
 }
 
 TEST(EditGridAlone, WindowLargerThanTheScreenIsRefused) {

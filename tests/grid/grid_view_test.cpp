@@ -152,7 +152,7 @@ TEST(GridView, LayoutSeparatorsAndTheCutLastColumn) {
   EXPECT_TRUE(cut.cut);
   EXPECT_FALSE(cut.separator);
   EXPECT_EQ(cut.textCol, 31);
-  EXPECT_EQ(cut.clipCol, 37) << "texts stop before the right limit";
+  EXPECT_EQ(cut.clipCol, 39) << "texts reach the right border";
   EXPECT_EQ(l.lastShown, 4);
   EXPECT_EQ(NextEditableCol(t.grid, {3, 0, 1, 0}).nav.curCol, 4) << "the cut column can be reached";
 
@@ -178,7 +178,7 @@ TEST(GridView, StationTableOfThirtyColumns) {
   EXPECT_EQ(l.cols[2].leftCol, 26);
   EXPECT_TRUE(l.cols[2].cut);
   EXPECT_EQ(l.cols[2].textCol, 33);
-  EXPECT_EQ(l.cols[2].clipCol, 36);
+  EXPECT_EQ(l.cols[2].clipCol, 38);
   EXPECT_EQ(NextEditableCol(g, {2, 0, 3, 0}).nav.curCol, 3);
 }
 

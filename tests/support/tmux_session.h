@@ -141,8 +141,7 @@ class TmuxSession {
   bool WaitGone(const std::string& text, int timeoutMs = 5000) {
     return Poll(timeoutMs, [&] { return Text().find(text) == std::string::npos; });
   }
-  // Waits until the cursor is at the position (a program that drops keys
-  // typed ahead of a move gets the next key only after this).
+  // Waits until the cursor is at the position.
   bool WaitCursor(int row, int col, int timeoutMs = 5000) {
     return Poll(timeoutMs, [&] {
       int r = -1, c = -1;

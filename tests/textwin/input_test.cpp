@@ -59,6 +59,16 @@ TEST_F(InputTest, WaitKeyEndsOnAnyButton) {
   EXPECT_EQ(h->ExhaustedReads(), 1);
 }
 
+TEST_F(InputTest, OnlyAWaitForAKeyDropsKeysTypedAhead) {
+  h->SetTypeAhead(true);
+  h->PushKeys({'a', 'b'});
+  h->PushCall([] {});  // 'c' comes after the question is shown
+  h->PushKey('c');
+  EXPECT_EQ(tw::GetKey(), 'a');
+  EXPECT_EQ(tw::WaitKey(), 'c') << "'b' was typed before the wait";
+  EXPECT_EQ(h->DroppedKeys(), 1);
+}
+
 TEST_F(InputTest, StuffedKeysComeFirst) {
   h->PushKey('b');
   tw::StuffKey('a');
