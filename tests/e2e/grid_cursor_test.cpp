@@ -159,32 +159,42 @@ std::unique_ptr<TmuxSession> EditorTry(const std::string& editor) {
   return std::make_unique<TmuxSession>("'" + Bin("editor_try") + "' " + editor);
 }
 
-TEST(GridCursor, StandsOnTheCurrentCellInEveryEditorOfTheProgrammingProgram) {
+struct EditorCase {
+  const char* editor;
+  const char* title;
+  int columns, rows;
+  bool lastEditable;
+};
+
+const EditorCase kEditorCases[] = {
+    {"timers", "[ Временные параметры  ]", 4, 22, false},
+    {"forwarding", "[ Переадресация ]", 4, 17, true},
+    {"trunks", "[ Параметры СЛ ]", 10, 7, true},
+    {"directions", "[ Наведение СЛ1  ]", 7, 11, true},
+    {"extensions", "[ Установки АЛ ]", 34, 25, true},
+    {"book", "[ Общая записная книжка ]", 6, 11, true},
+    {"alarms", "[ Номера охранной сигнализации]", 2, 11, true},
+};
+
+void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.editor; }
+
+class GridCursorInEditor : public ::testing::TestWithParam<EditorCase> {};
+
+// Each editor of the programming program in a terminal of its own, so the walks run side by side.
+TEST_P(GridCursorInEditor, StandsOnTheCurrentCell) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  struct Case {
-    const char* editor;
-    const char* title;
-    int columns, rows;
-    bool lastEditable;
-  };
-  const Case cases[] = {
-      {"timers", "[ Временные параметры  ]", 4, 22, false},
-      {"forwarding", "[ Переадресация ]", 4, 17, true},
-      {"trunks", "[ Параметры СЛ ]", 10, 7, true},
-      {"directions", "[ Наведение СЛ1  ]", 7, 11, true},
-      {"extensions", "[ Установки АЛ ]", 34, 25, true},
-      {"book", "[ Общая записная книжка ]", 6, 11, true},
-      {"alarms", "[ Номера охранной сигнализации]", 2, 11, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.editor);
-    auto t = EditorTry(c.editor);
-    ASSERT_TRUE(t->Started()) << t->Error();
-    Walk(*t, c.title, c.columns, c.rows, c.lastEditable);
-    t->SendKeys({"Escape"});
-    EXPECT_EQ(t->WaitExit(), 0) << t->Text();
-  }
+  const EditorCase& c = GetParam();
+  auto t = EditorTry(c.editor);
+  ASSERT_TRUE(t->Started()) << t->Error();
+  Walk(*t, c.title, c.columns, c.rows, c.lastEditable);
+  t->SendKeys({"Escape"});
+  EXPECT_EQ(t->WaitExit(), 0) << t->Text();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, GridCursorInEditor, ::testing::ValuesIn(kEditorCases),
+                         [](const ::testing::TestParamInfo<EditorCase>& info) {
+                           return std::string(info.param.editor);
+                         });
 
 TEST(GridCursor, StandsOnTheCurrentCellInAPersonalPhonebook) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
