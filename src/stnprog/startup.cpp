@@ -80,11 +80,10 @@ void CheckGiven(Stnprog& p) {
 }
 
 void CheckStation(Stnprog& p) {
-  if (p.Link.Model == 1 && p.VerMajor >= 10) return;
+  if (!StationRefusal(p.Link.Model, p.VerMajor)) return;
   p.Err.ResetPlace();
   p.Err.ClearMsg();
-  p.Err.SetDetail(p.Link.Model != 1 ? "- Программа работает только с Р20 и Р38"_cp
-                                    : "- Программа работает с версией ПО не ниже 10.0"_cp);
+  p.Err.SetDetail(StationRefusal(p.Link.Model, p.VerMajor));
   p.Err.SetCode(common::ERR_END);
   p.Err.ReportErr();
   ExitStnprog();
