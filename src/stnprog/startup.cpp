@@ -5,6 +5,7 @@
 #include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "dialogs/dialogs.h"
+#include "stnprog/station_read.h"
 #include "stnprog/stnprog.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -104,17 +105,7 @@ void AskInputFile(Stnprog& p) {
 
 }  // namespace
 
-StationEnv Stnprog::Env() const {
-  StationEnv e;
-  e.Trunks = std::min<int>(Link.Trunks, SlTbl::kRows);
-  e.Extensions = std::min<int>(Link.Extensions, AlTbl::kRecords);
-  e.Intercom = (Link.StationFlags & 1) != 0;
-  e.Model = Link.Model;
-  e.Version = Link.Version;
-  e.VerNum = VerNum;
-  e.VerMajor = VerMajor;
-  return e;
-}
+StationEnv Stnprog::Env() const { return LinkEnv(Link, VerNum, VerMajor); }
 
 void Stnprog::ApplyEnv(const StationEnv& e) {
   Link.Trunks = static_cast<uint8_t>(e.Trunks);

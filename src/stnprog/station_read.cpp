@@ -1,5 +1,7 @@
 #include "stnprog/station_read.h"
 
+#include <algorithm>
+
 namespace kvt::stnprog {
 
 namespace {
@@ -19,6 +21,18 @@ bool GetTable(link::StationLink& link, Tables& t, const StationEnv& env, ZagTbl&
 }
 
 }  // namespace
+
+StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor) {
+  StationEnv e;
+  e.Trunks = std::min<int>(link.Trunks, SlTbl::kRows);
+  e.Extensions = std::min<int>(link.Extensions, AlTbl::kRecords);
+  e.Intercom = (link.StationFlags & 1) != 0;
+  e.Model = link.Model;
+  e.Version = link.Version;
+  e.VerNum = verNum;
+  e.VerMajor = verMajor;
+  return e;
+}
 
 int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, ZagTbl& progress,
                       const std::function<void(int)>& beforeTable) {

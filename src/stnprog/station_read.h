@@ -15,6 +15,11 @@ namespace kvt::stnprog {
 
 inline constexpr int kTableCount = 6;
 
+// The exchange as the tables see it from the link's identification fields
+// (trunk lines and extensions within the tables' sizes), with the version's
+// value and whole part as taken at start-up.
+StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor);
+
 // Reads the six tables in order, calling beforeTable(i) before table i;
 // stops at the first that fails and returns its index, or -1 when all were
 // read. Tables read before a failure stay as read.
