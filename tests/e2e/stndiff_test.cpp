@@ -9,22 +9,10 @@
 #include <memory>
 
 #include "e2e_rig.h"
-#include "table_requests.h"
+#include "table_exchanges.h"
 
 namespace kvt::e2e {
 namespace {
-
-struct Version {
-  const char* text;
-  Strings options;  // of stnsim
-  int trunks, extensions;
-};
-
-const Version kVersions[] = {
-    {"10.2", {"--version", "10.2", "--trunks", "5", "--extensions", "16", "--flags", "1"}, 5, 16},
-    {"12.1", {"--version", "12.1", "--trunks", "4", "--extensions", "20"}, 4, 20},
-    {"12.2", {"--version", "12.2", "--flags", "1"}, 6, 32},
-};
 
 RunResult RunIn(const std::string& program, const std::string& cwd, const std::string& com1, const Strings& args) {
   RunOptions o;

@@ -8,24 +8,12 @@
 #include <map>
 
 #include "e2e_rig.h"
-#include "table_requests.h"
+#include "table_exchanges.h"
 
 namespace kvt::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Version {
-  const char* text;
-  Strings options;  // of stnsim
-  int trunks, extensions;
-};
-
-const Version kVersions[] = {
-    {"10.2", {"--version", "10.2", "--trunks", "5", "--extensions", "16", "--flags", "1"}, 5, 16},
-    {"12.1", {"--version", "12.1", "--trunks", "4", "--extensions", "20"}, 4, 20},
-    {"12.2", {"--version", "12.2", "--flags", "1"}, 6, 32},
-};
 
 std::string Golden(const Version& v) {
   return Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v" + v.text + ".dat");

@@ -1,6 +1,7 @@
-// The requests of the programming program's table transfers as the virtual
-// exchange logs them ("08", "89"), for the tests that check what a program
-// asked of the exchange.
+// The virtual exchanges of each software version the table tests run
+// against, and the requests of the programming program's table transfers as
+// the virtual exchange logs them ("08", "89"), for the tests that check what
+// a program asked of the exchange.
 #pragma once
 
 #include <algorithm>
@@ -26,6 +27,18 @@ inline Strings Concat(std::initializer_list<Strings> parts) {
   for (const Strings& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
+
+struct Version {
+  const char* text;
+  Strings options;  // of stnsim
+  int trunks, extensions;
+};
+
+inline const Version kVersions[] = {
+    {"10.2", {"--version", "10.2", "--trunks", "5", "--extensions", "16", "--flags", "1"}, 5, 16},
+    {"12.1", {"--version", "12.1", "--trunks", "4", "--extensions", "20"}, 4, 20},
+    {"12.2", {"--version", "12.2", "--flags", "1"}, 6, 32},
+};
 
 // Requests after the speed probes and the first identification.
 inline Strings TableRequests(const Exchange& x) {
