@@ -21,7 +21,7 @@ done
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog kvt_cfg}; do
+for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog stndiff kvt_cfg}; do
   [ -x "$root/usr/bin/$program" ] || { echo "missing /usr/bin/$program" >&2; exit 1; }
 done
 extra=$(cd "$root" && find . -type f | grep -v -e '^./usr/bin/' -e '^./usr/share/man/man1/' -e '^./usr/share/doc/' || true)
@@ -44,10 +44,12 @@ for page in "$root"/usr/share/man/man1/*.1*; do
 done
 echo "manual pages: $(ls "$root"/usr/share/man/man1 | tr '\n' ' ')"
 
-# The units name /usr/bin/stnserv; verified here against the unpacked copy.
+# The units name their program in /usr/bin; verified here against the unpacked copy.
 units=$scratch/units
 mkdir -p "$units"
-sed "s#/usr/bin/stnserv#$root/usr/bin/stnserv#" packaging/systemd/kvt-download.service >"$units/kvt-download.service"
-cp packaging/systemd/kvt-download.timer "$units/"
-systemd-analyze verify --man=no "$units/kvt-download.service" "$units/kvt-download.timer"
+for unit in kvt-download kvt-drift; do
+  sed "s#/usr/bin/#$root/usr/bin/#" "packaging/systemd/$unit.service" >"$units/$unit.service"
+  cp "packaging/systemd/$unit.timer" "$units/"
+  systemd-analyze verify --man=no "$units/$unit.service" "$units/$unit.timer"
+done
 echo "package checks passed"

@@ -13,6 +13,7 @@
 #include "grid/grid.h"
 #include "stnprog/al_tbl.h"
 #include "stnprog/edit_cells.h"
+#include "stnprog/edit_labels.h"
 #include "text/cp866.h"
 #include "textwin/form.h"
 #include "textwin/toolkit.h"
@@ -106,11 +107,11 @@ void AlTbl::EditPhonebook(Ext& rec, int n, const common::ColorSets& colors) {
   int top = 0, left = 0, bottom = 0, right = 0;
   tw::GetCursor(top, left);
   dialogs::FitBox(top, left, bottom, right, kBookCols, kBookRows);
-  const std::string title = common::Format("[ Записная книжка АЛ%02i ]"_cp, n);
+  const std::string title = PhonebookTitle(n);
   grid::GridTbl grid(2, NumberBook::kEntries, title.c_str(), nullptr, colors.BoxGrey, false, false, top, left, bottom,
                      right, false);
   TextCells codes(NumberBook::kEntries, kCodeChars), numbers(NumberBook::kEntries, NumberBook::kDigits);
-  for (int e = 0; e < NumberBook::kEntries; ++e) codes.Set(e, common::Format("%03i", e));
+  for (int e = 0; e < NumberBook::kEntries; ++e) codes.Set(e, PhonebookCode(e));
   numbers.SetAll(rec.Phonebook.Entry);
   grid.AddCol({0, kCodeChars, grid::CELL_TEXT, ";  Код  "_cp, codes.Rows()});
   grid.AddCol(
@@ -123,8 +124,8 @@ void AlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
   const int extensions = std::clamp(env.Extensions, 0, kRecords);
   int top = -1, left = -1, bottom = 0, right = 0;
   dialogs::PlaceBox(kInnerCols, kInnerRows, top, left, bottom, right);
-  grid::GridTbl grid(extensions + 1, kSettingRows, "[ Установки АЛ ]"_cp, kCaption, colors.BoxGrey, true, true, top,
-                     left, bottom, right, true);
+  grid::GridTbl grid(extensions + 1, kSettingRows, kAlTitle, kCaption, colors.BoxGrey, true, true, top, left, bottom,
+                     right, true);
 
   TextCells texts(kSettingRows, kTextChars);
   for (int r = 0; r < kSettingRows; ++r) texts.Set(r, SettingText(r));

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dialogs/dialogs.h"
+#include "stnprog/edit_labels.h"
 #include "stnprog/stnprog.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -31,8 +32,9 @@ const Item kMainItems[] = {
     {"Охранной сигнализации"_cp, Q("х"_cp)}, {"        Выход        "_cp, Q("ы"_cp)},
 };
 const Item kSubItems[] = {
-    {"  СЛ1  "_cp, Q("1")}, {"  СЛ2  "_cp, Q("2")}, {"  СЛ3  "_cp, Q("3")},      {"  СЛ4  "_cp, Q("4")},
-    {"  СЛ5  "_cp, Q("5")}, {"  СЛ6  "_cp, Q("6")}, {"Домофона "_cp, Q("Д"_cp)}, {" Выход "_cp, Q("В"_cp)},
+    {kDirectionItems[0], Q("1")},    {kDirectionItems[1], Q("2")}, {kDirectionItems[2], Q("3")},
+    {kDirectionItems[3], Q("4")},    {kDirectionItems[4], Q("5")}, {kDirectionItems[5], Q("6")},
+    {kDirectionItems[6], Q("Д"_cp)}, {" Выход "_cp, Q("В"_cp)},
 };
 constexpr int kNavItem = 3, kExitItem = 7;
 

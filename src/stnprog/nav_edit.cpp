@@ -1,7 +1,6 @@
 // The direction tables' editor: the ten rows of one trunk line's (or the
 // intercom's) table, six extension cells a row, under a caption naming the
 // table's default extension.
-#include <cstring>
 #include <string>
 
 #include "common/format.h"
@@ -9,6 +8,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/edit_cells.h"
+#include "stnprog/edit_labels.h"
 #include "stnprog/nav_tbl.h"
 #include "text/cp866.h"
 
@@ -20,14 +20,6 @@ constexpr int kInnerCols = 33, kInnerRows = 15, kTopRow = 4;
 constexpr int kFirstExtension = 20;
 constexpr const char* kHeaders[NavTbl::kCols] = {"  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 "};
 constexpr char kRule = static_cast<char>(0xC4);  // "─"
-
-// "[ Наведение СЛ1  ]": a trunk line's item without its two leading blanks,
-// the intercom's item as it is.
-std::string Title(int t, const char* itemText) {
-  const char* name = itemText;
-  if (t != NavTbl::kIntercom && std::strncmp(name, "  ", 2) == 0) name += 2;
-  return common::Format("[ Наведение %s]"_cp, name);
-}
 
 }  // namespace
 
@@ -46,7 +38,7 @@ void NavTbl::Edit(int t, const char* itemText, const StationEnv& env, const comm
   const char* const caption[] = {rule.c_str(), defaultLine.c_str(), "───┬────┬────┬────┬────┬────┬────"_cp, ""};
   int top = kTopRow, left = -1, bottom = 0, right = 0;
   dialogs::PlaceBox(kInnerCols, kInnerRows, top, left, bottom, right);
-  const std::string title = Title(t, itemText);
+  const std::string title = DirectionTitle(t, itemText);
   grid::GridTbl grid(kCols + 1, kRows, title.c_str(), caption, colors.BoxGrey, false, false, top, left, bottom, right,
                      false);
 

@@ -5,6 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/edit_cells.h"
+#include "stnprog/edit_labels.h"
 #include "stnprog/pra_tbl.h"
 #include "text/cp866.h"
 
@@ -45,8 +46,8 @@ void PraTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
   const int cols = twoPairs ? 4 : 2;
   int top = -1, left = -1, bottom = 0, right = 0;
   dialogs::PlaceBox(twoPairs ? 45 : 23, kInnerRows, top, left, bottom, right);
-  grid::GridTbl grid(cols, kPageRows, "[ Переадресация ]"_cp, nullptr, colors.BoxGrey, false, false, top, left, bottom,
-                     right, false);
+  grid::GridTbl grid(cols, kPageRows, kPraTitle, nullptr, colors.BoxGrey, false, false, top, left, bottom, right,
+                     false);
   const std::string range =
       common::Format("Разрешен ввод номера от %2i до %2i"_cp, kFirstNumber, kFirstNumber - 1 + env.Extensions);
   const grid::CellCheckFn check = RangeCheck(kFirstNumber, kFirstNumber - 1 + env.Extensions, range, colors.BoxBlue);

@@ -6,6 +6,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/edit_cells.h"
+#include "stnprog/edit_labels.h"
 #include "stnprog/sl_tbl.h"
 #include "text/cp866.h"
 
@@ -15,21 +16,6 @@ namespace {
 
 constexpr int kInnerCols = 72, kCaptionRows = 11, kTopRow = 4;
 constexpr int kLabelChars = 3;
-
-const char* const kCaption[] = {
-    "─────────┬───┬─────────────────┬──────┬──────┬─────┬───┬───────────────"_cp,
-    "         │   │      ЗАПРЕТ     │      │Запрет│Выход│   │               "_cp,
-    "         │   ├───────────┬─────┤      │тари- │  в  │   │               "_cp,
-    "Городской│   │ исходящей │     │Режим │фика- │ меж-│Тип│    Буфер      "_cp,
-    "  номер  │ L │   связи   │Откл.│'Факс'│ ции  │город│ СЛ│дополнительного"_cp,
-    "         │   ├─────┬─────┤через│      │ вход.│ для │   │    набора     "_cp,
-    "         │   │Общий│через│ Т27 │      │разго-│ ГАТС│   │               "_cp,
-    "         │   │     │ '9' │     │      │ воров│     │   │               "_cp,
-    "         │   ├─────┼─────┼─────┼──────┼──────┼─────┼───┤               "_cp,
-    "",
-};
-
-const char* const kLabels[SlTbl::kRows] = {"01+", "02+", "03+", "04+", "05+", "06+"};
 
 // A yes/no cell: "1", "0", a blank or nothing (a blank counts as 0).
 grid::CellCheckFn FlagCheck(const common::BoxColors& colors) {
@@ -46,8 +32,7 @@ void SlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
   const int rows = std::clamp(Rows, 0, kRows);
   int top = kTopRow, left = -1, bottom = 0, right = 0;
   dialogs::PlaceBox(kInnerCols, rows + kCaptionRows, top, left, bottom, right);
-  grid::GridTbl grid(10, rows, "[ Параметры СЛ ]"_cp, kCaption, colors.BoxGrey, false, false, top, left, bottom, right,
-                     false);
+  grid::GridTbl grid(10, rows, kSlTitle, kSlCaption, colors.BoxGrey, false, false, top, left, bottom, right, false);
   LoadCityNumbers(kCityFile);
 
   const double version = VersionValue(env.Version);
@@ -56,7 +41,7 @@ void SlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
   city.SetAll(CityNumber);
   dial.SetAll(DialBuffer);
   for (int i = 0; i < rows; ++i) {
-    labels.Set(i, kLabels[i]);
+    labels.Set(i, kSlRowLabels[i]);
     exit.Set(i, std::string(1, ExitDigit[i]));
   }
   const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);

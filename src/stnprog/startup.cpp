@@ -8,6 +8,7 @@
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "dialogs/dialogs.h"
+#include "stnprog/station_read.h"
 #include "stnprog/stnprog.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -101,11 +102,10 @@ void CheckGiven(Stnprog& p) {
 }
 
 void CheckStation(Stnprog& p) {
-  if (p.Link.Model == 1 && p.VerMajor >= 10) return;
+  if (!StationRefusal(p.Link.Model, p.VerMajor)) return;
   p.Err.ResetPlace();
   p.Err.ClearMsg();
-  p.Err.SetDetail(p.Link.Model != 1 ? "- Программа работает только с Р20 и Р38"_cp
-                                    : "- Программа работает с версией ПО не ниже 10.0"_cp);
+  p.Err.SetDetail(StationRefusal(p.Link.Model, p.VerMajor));
   p.Err.SetCode(common::ERR_END);
   p.Err.ReportErr();
   ExitStnprog();
@@ -126,17 +126,7 @@ void AskInputFile(Stnprog& p) {
 
 }  // namespace
 
-StationEnv Stnprog::Env() const {
-  StationEnv e;
-  e.Trunks = std::min<int>(Link.Trunks, SlTbl::kRows);
-  e.Extensions = std::min<int>(Link.Extensions, AlTbl::kRecords);
-  e.Intercom = (Link.StationFlags & 1) != 0;
-  e.Model = Link.Model;
-  e.Version = Link.Version;
-  e.VerNum = VerNum;
-  e.VerMajor = VerMajor;
-  return e;
-}
+StationEnv Stnprog::Env() const { return LinkEnv(Link, VerNum, VerMajor); }
 
 void Stnprog::ApplyEnv(const StationEnv& e) {
   Link.Trunks = static_cast<uint8_t>(e.Trunks);

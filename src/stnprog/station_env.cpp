@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/tables_cfg.h"
+#include "text/cp866.h"
 
 namespace kvt::stnprog {
 
@@ -23,6 +24,12 @@ double VersionValue(const std::string& version) {
     }
   }
   return number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);
+}
+
+const char* StationRefusal(int model, int verMajor) {
+  if (model != 1) return "- Программа работает только с Р20 и Р38"_cp;
+  if (verMajor < 10) return "- Программа работает с версией ПО не ниже 10.0"_cp;
+  return nullptr;
 }
 
 }  // namespace kvt::stnprog

@@ -25,4 +25,9 @@ struct StationEnv {
 // does not fit a number ("12.2" 12.2, "9.5" 9.5, "10" 10).
 double VersionValue(const std::string& version);
 
+// Why the tables of an exchange of this model and major software version are
+// not served (the detail of the message that ends the run), or null when
+// they are: model 1 from version 10 on.
+const char* StationRefusal(int model, int verMajor);
+
 }  // namespace kvt::stnprog

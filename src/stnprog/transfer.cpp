@@ -6,6 +6,7 @@
 #include "dialogs/dialogs.h"
 #include "stnprog/backup.h"
 #include "stnprog/param_file.h"
+#include "stnprog/station_read.h"
 #include "stnprog/stnprog.h"
 #include "stnprog/zag_tbl.h"
 #include "text/cp866.h"
@@ -17,8 +18,6 @@ namespace {
 const char* const kTableLines[6] = {"  - временных параметров\n"_cp, "  - переадресации\n"_cp,
                                     "  - параметров СЛ\n"_cp,        "  - наведения\n"_cp,
                                     "  - параметров АЛ\n"_cp,        "  - внешних номеров\n"_cp};
-const char* const kReadPlaces[6] = {"vr.GetStation",  "pra.GetStation", "sl.GetStation",
-                                    "nav.GetStation", "al.GetStation",  "vn.GetStation"};
 
 void OpenProgress(Stnprog& p, ZagTbl& progress, const char* consoleLine) {
   if (!p.Dialog()) {
@@ -33,19 +32,6 @@ void TableLine(const Stnprog& p, int table) {
   if (p.Dialog()) return;
   common::ConsoleWrite(kTableLines[table]);
   common::ConsoleFlush();
-}
-
-bool GetTable(Stnprog& p, int table, ZagTbl& progress) {
-  const StationEnv env = p.Env();
-  Tables& t = p.T;
-  switch (table) {
-    case 0: return t.vr.GetStation(p.Link, progress);
-    case 1: return t.pra.GetStation(p.Link, progress);
-    case 2: return t.sl.GetStation(p.Link, env, progress);
-    case 3: return t.nav.GetStation(p.Link, env, progress);
-    case 4: return t.al.GetStation(p.Link, env, progress);
-    default: return t.vn.GetStation(p.Link, progress);
-  }
 }
 
 void PutTable(Stnprog& p, int table, ZagTbl& progress, bool& failed) {
@@ -78,13 +64,11 @@ bool PutAll(Stnprog& p, ZagTbl& progress) {
 void LoadStation(Stnprog& p) {
   ZagTbl progress("Загрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Чтение из станции таблиц:\n"_cp);
-  for (int table = 0; table < 6; ++table) {
-    TableLine(p, table);
-    if (!GetTable(p, table, progress)) {
-      progress.Close();
-      p.Err.SetErr(kReadPlaces[table], common::ERR_COM, "");
-      ExitStnprog();
-    }
+  const int failed = ReadStationTables(p.Link, p.T, p.Env(), progress, [&p](int table) { TableLine(p, table); });
+  if (failed >= 0) {
+    progress.Close();
+    p.Err.SetErr(ReadPlace(failed), common::ERR_COM, "");
+    ExitStnprog();
   }
   progress.Close();
   p.AsRead = RenderParamFile(p.T, p.Env());

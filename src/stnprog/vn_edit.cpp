@@ -7,6 +7,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/edit_cells.h"
+#include "stnprog/edit_labels.h"
 #include "stnprog/vn_tbl.h"
 #include "text/cp866.h"
 
@@ -54,12 +55,11 @@ void EditGroups(VnTbl& vn, int first, int last, int innerCols, const char* title
 }  // namespace
 
 void VnTbl::EditCommonBook(const common::ColorSets& colors) {
-  EditGroups(*this, 0, kAlarmGroup - 1, kBookInnerCols, "[ Общая записная книжка ]"_cp, " Код "_cp, ";Номер"_cp,
-             colors);
+  EditGroups(*this, 0, kAlarmGroup - 1, kBookInnerCols, kCommonBookTitle, " Код "_cp, ";Номер"_cp, colors);
 }
 
 void VnTbl::EditAlarmNumbers(const common::ColorSets& colors) {
-  EditGroups(*this, kAlarmGroup, kAlarmGroup, kAlarmInnerCols, "[ Номера охранной сигнализации]"_cp, "   Код   "_cp,
+  EditGroups(*this, kAlarmGroup, kAlarmGroup, kAlarmInnerCols, kAlarmTitle, "   Код   "_cp,
              ";          Номер          "_cp, colors);
 }
 

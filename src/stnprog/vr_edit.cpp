@@ -4,6 +4,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/edit_cells.h"
+#include "stnprog/edit_labels.h"
 #include "stnprog/vr_tbl.h"
 #include "text/cp866.h"
 
@@ -19,8 +20,7 @@ constexpr int kValueChars = 2, kNameChars = 3, kUnitChars = 6, kDescriptionChars
 void VrTbl::Edit(const common::ColorSets& colors) {
   int top = kTopRow, left = -1, bottom = 0, right = 0;
   dialogs::PlaceBox(kInnerCols, kInnerRows, top, left, bottom, right);
-  grid::GridTbl grid(5, kRows, "[ Временные параметры  ]"_cp, nullptr, colors.BoxGrey, false, true, top, left, bottom,
-                     right, false);
+  grid::GridTbl grid(5, kRows, kVrTitle, nullptr, colors.BoxGrey, false, true, top, left, bottom, right, false);
 
   // The steps are shown as text so that a timer loaded as 0 reads "0" (a
   // number column would leave it blank) until the user changes it.

@@ -8,23 +8,12 @@
 #include <map>
 
 #include "e2e_rig.h"
+#include "table_exchanges.h"
 
 namespace kvt::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Version {
-  const char* text;
-  Strings options;  // of stnsim
-  int trunks, extensions;
-};
-
-const Version kVersions[] = {
-    {"10.2", {"--version", "10.2", "--trunks", "5", "--extensions", "16", "--flags", "1"}, 5, 16},
-    {"12.1", {"--version", "12.1", "--trunks", "4", "--extensions", "20"}, 4, 20},
-    {"12.2", {"--version", "12.2", "--flags", "1"}, 6, 32},
-};
 
 std::string Golden(const Version& v) {
   return Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v" + v.text + ".dat");
@@ -35,37 +24,6 @@ RunResult Prog(const std::string& cwd, const std::string& com1, const Strings& a
   o.cwd = cwd;
   o.env = {{"KVT_COM1", com1}, {"LANG", "C.UTF-8"}};
   return testing::Run(Bin("stnprog"), args, o);
-}
-
-Strings Hex(int from, int count) {
-  Strings out;
-  for (int i = 0; i < count; ++i) {
-    char h[16];
-    std::snprintf(h, sizeof h, "%02X", (from + i) & 0xFF);
-    out.push_back(h);
-  }
-  return out;
-}
-
-Strings Concat(std::initializer_list<Strings> parts) {
-  Strings out;
-  for (const Strings& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// Requests after the speed probes and the identification.
-Strings TableRequests(const Exchange& x) {
-  Strings r = x.Requests();
-  const auto id = std::find(r.begin(), r.end(), "01");
-  return id == r.end() ? Strings{} : Strings(id + 1, r.end());
-}
-
-Strings ReadRequests(int trunks, int extensions) {
-  return Concat({{"08", "09", "0A"}, Hex(0x18, trunks), Hex(0x10, 7), Hex(0x20, extensions), Hex(0x0C, 4)});
-}
-
-Strings WriteRequests(int trunks, int extensions) {
-  return Concat({{"08", "89", "8A"}, Hex(0x98, trunks), Hex(0x90, 7), Hex(0xA0, extensions), Hex(0x8C, 4)});
 }
 
 const std::string kReadLines =

@@ -1,0 +1,59 @@
+// One side of a comparison: the exchange's tables as read from the exchange
+// or from a parameter file, with the description of the exchange they
+// belong to and what the file lacked.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/station_link.h"
+#include "stnprog/station_env.h"
+#include "stnprog/tables.h"
+
+namespace kvt::stndiff {
+
+struct Side {
+  Side();
+
+  std::string Name;  // the file's name as given, or the port ("COM1"); CP866
+  bool FromExchange = false;
+  std::unique_ptr<stnprog::Tables> T;
+  // The exchange the tables are compared for: its size, intercom and version
+  // (VerNum and VerMajor the version's value and whole part).
+  stnprog::StationEnv Env;
+  // The file's own header, before an exchange's description replaced it.
+  stnprog::StationEnv FileHeader;
+  // The city numbers of the file beside a parameter file were read into the
+  // trunk-line table.
+  bool HasCity = false;
+  // Titles of the tables whose section the file lacks: they hold their
+  // defaults.
+  std::vector<std::string> Missing;
+};
+
+struct FileOutcome {
+  int Code = 0;    // 0 read, 32 not readable, 37 malformed
+  int LineNo = 0;  // the line it stopped at
+};
+
+// The description of the tables of a parameter file read without an
+// exchange, as the programming program reads one: 6 trunk lines, 32
+// extensions, version 12.2 until the file's header says otherwise.
+stnprog::StationEnv FilesOnlyEnv();
+
+// Reads a parameter file (a DOS name) into the side. The header sets the
+// side's description; `exchange`, when given, then replaces it, so that the
+// file is read for that exchange as programming it would read it. Without an
+// exchange the version's value and whole part are the file's version's. The
+// city numbers come from the city-number file in the parameter file's folder
+// when it exists and no exchange is given.
+FileOutcome ReadParamSide(const std::string& dosName, Side& side, const stnprog::StationEnv* exchange);
+
+// Reads every table from the identified exchange with the programming
+// program's reads; -1 when all were read, else the index of the table that
+// failed.
+int ReadExchangeSide(link::StationLink& link, Side& side);
+
+}  // namespace kvt::stndiff

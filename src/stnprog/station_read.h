@@ -1,0 +1,31 @@
+// Reading every table from the exchange, in the order the programming
+// program reads them (timers, forwarding, trunk lines, direction tables,
+// extensions, external numbers), with each table's own requests and nothing
+// else. The result is a value: the caller decides how a failed read ends.
+#pragma once
+
+#include <functional>
+
+#include "link/station_link.h"
+#include "stnprog/station_env.h"
+#include "stnprog/tables.h"
+#include "stnprog/zag_tbl.h"
+
+namespace kvt::stnprog {
+
+inline constexpr int kTableCount = 6;
+
+// The exchange as the tables see it from the link's identification fields
+// (trunk lines and extensions within the tables' sizes), with the version's
+// value and whole part as taken at start-up.
+StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor);
+
+// Reads the six tables in order, calling beforeTable(i) before table i;
+// stops at the first that fails and returns its index, or -1 when all were
+// read. Tables read before a failure stay as read.
+int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, ZagTbl& progress,
+                      const std::function<void(int)>& beforeTable);
+// The place name of table i's read ("vr.GetStation" .. "vn.GetStation").
+const char* ReadPlace(int table);
+
+}  // namespace kvt::stnprog
