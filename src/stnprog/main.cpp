@@ -19,6 +19,6 @@ stnprog::Tables g_tables;
 
 int main(int argc, char** argv) {
   const common::ProgramArgs args(argc, argv);
-  stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}};
+  stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}, {}};
   stnprog::RunStnprog(p, args.Argc(), args.Argv());
 }

@@ -19,7 +19,10 @@ Stnprog* g_prog = nullptr;
 // then closes the windows and the terminal; files are open only inside the
 // routines that use them.
 void SaveSettings() {
-  if (g_prog) g_prog->Cfg.Save();
+  if (!g_prog) return;
+  g_prog->Cfg.Save();
+  textwin::EndScreen();  // the report's lines kept while the screen was up follow it
+  g_prog->Report.WriteHeld();
 }
 
 // Steps 7 and 9-10: the main frame; the settings' parameter file and interrupt.
@@ -59,13 +62,17 @@ void AskNomPort(Stnprog& p) {
   if (p.Opts.OptN == 0) {
     p.Link.Trunks = 6;
     p.Link.Extensions = 32;
-    p.T.sl.Rows = SlTbl::kRows;
+    p.T.sl.Rows = SlTbl::kFilesOnlyRows;
     return;
   }
   if (p.Link.Identify() < 0) {
     p.Err.SetErr("AskNomPort", common::ERR_COM, ": статус"_cp);
     ExitStnprog();
   }
+  StationEnv said = p.Env();
+  said.Trunks = p.Link.Trunks;
+  said.Extensions = p.Link.Extensions;
+  p.Report.Identified(said);
   p.T.sl.Rows = std::min<int>(p.Link.Trunks, SlTbl::kRows);
 }
 
@@ -79,12 +86,23 @@ void CheckGiven(Stnprog& p) {
   }
 }
 
+// The reason an exchange is not served, or nullptr. An exchange larger than
+// the tables hold is refused before anything is read, so that no table of it
+// is cut short without a word.
+const char* RefusalOf(const Stnprog& p) {
+  if (p.Link.Model != 1) return "- Программа работает только с Р20 и Р38"_cp;
+  if (p.VerMajor < 10) return "- Программа работает с версией ПО не ниже 10.0"_cp;
+  if (!SizeServed(p.Link.Trunks, p.Link.Extensions))
+    return "- Программа работает со станциями до 8 СЛ и от 1 до 32 АЛ"_cp;
+  return nullptr;
+}
+
 void CheckStation(Stnprog& p) {
-  if (p.Link.Model == 1 && p.VerMajor >= 10) return;
+  const char* refusal = RefusalOf(p);
+  if (!refusal) return;
   p.Err.ResetPlace();
   p.Err.ClearMsg();
-  p.Err.SetDetail(p.Link.Model != 1 ? "- Программа работает только с Р20 и Р38"_cp
-                                    : "- Программа работает с версией ПО не ниже 10.0"_cp);
+  p.Err.SetDetail(refusal);
   p.Err.SetCode(common::ERR_END);
   p.Err.ReportErr();
   ExitStnprog();
@@ -143,6 +161,7 @@ void ExitStnprog() {
 
 void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   g_prog = &p;
+  RunReport::InstallSignalLine();
   appshell::InstallProgramShell(p.Err, {common::ProgErrTable(), UsageText(), SaveSettings, false});  // 1, 3, 4
   p.Link.Version = "12.2";                                                                           // 2
   if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();                               // 5

@@ -8,6 +8,10 @@ namespace kvt::stnprog {
 
 int StationEnv::VersionWhole() const { return static_cast<int>(common::ReadDecimal(Version.c_str())); }
 
+bool SizeServed(int trunks, int extensions) {
+  return trunks >= 0 && trunks <= kMaxTrunks && extensions >= kMinExtensions && extensions <= kMaxExtensions;
+}
+
 double VersionValue(const std::string& version) {
   // Only digits and one point count: no exponent, sign or hexadecimal form.
   std::string number;

@@ -6,7 +6,14 @@
 
 #include <string>
 
+#include "link/protocol.h"
+
 namespace kvt::stnprog {
+
+// The sizes of exchange the tables hold, and so the sizes a parameter
+// file's header may give: 0 to 8 trunk lines, 1 to 32 extensions.
+inline constexpr int kMaxTrunks = link::protocol::kMaxTrunks;
+inline constexpr int kMinExtensions = 1, kMaxExtensions = link::protocol::kMaxExtensions;
 
 struct StationEnv {
   int Trunks = 6;
@@ -20,6 +27,9 @@ struct StationEnv {
   // Whole-number value of the current version text.
   int VersionWhole() const;
 };
+
+// An exchange of a size the tables hold (see kMaxTrunks).
+bool SizeServed(int trunks, int extensions);
 
 // Numeric value of a version text: decimal, up to the first character that
 // does not fit a number ("12.2" 12.2, "9.5" 9.5, "10" 10).

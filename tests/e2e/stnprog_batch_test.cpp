@@ -237,7 +237,13 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
   EXPECT_EQ(r.out,
             "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
             "\n -- Ошибка COM \nСохранение данных в файле out.dat\n\n -- Ошибка COM \n");
-  EXPECT_EQ(r.err, "COM1 (" + x.Slave() + "): станция ответила данными вместо подтверждения\n");
+  const std::string reason = "COM1 (" + x.Slave() + "): станция ответила данными вместо подтверждения\n";
+  EXPECT_TRUE(r.err.ends_with("\n" + reason)) << r.err;
+  EXPECT_NE(r.err.find("Stnprog: запрос 8A при программировании станции не выполнен: " + reason), std::string::npos);
+  EXPECT_NE(r.err.find("записаны таблицы: временные параметры; с ошибкой: переадресация; не записаны: параметры СЛ, "
+                       "наведение, параметры АЛ, внешние номера; повторите программирование\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
 }
 
@@ -277,7 +283,7 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
     const RunResult r = Prog(dir.path, x.Slave(), c.args);
     EXPECT_EQ(r.status, 4) << c.fault;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "COM1 (" + x.Slave() + "): " + c.reason + "\n") << c.fault;
+    EXPECT_TRUE(r.err.ends_with("\nCOM1 (" + x.Slave() + "): " + c.reason + "\n")) << r.err;
     x.Stop();
     EXPECT_EQ(TableRequests(x), c.requests) << c.fault;
     EXPECT_EQ(Slurp(dir / "tables.dat"), before);
