@@ -267,6 +267,47 @@ TEST(SlEdit, ChecksFlagsAndLineType) {
   }
 }
 
+// The exit digit takes a digit only: the exchange has no blank for it, and
+// the parameter file none at its column.
+TEST(SlEdit, ExitDigitIsADigit) {
+  const struct {
+    std::vector<uint16_t> keys;
+    bool refused;
+    char stored;
+  } cases[] = {
+      {{'5'}, false, '5'},
+      {{'0'}, false, '0'},
+      {{key::kEnter, key::kDelete}, true, '8'},
+      {{key::kEnter, ' '}, true, '8'},
+  };
+  for (const auto& c : cases) {
+    SlRig rig;
+    rig.h.PushKeys({key::kRight, key::kRight, key::kRight, key::kRight, key::kRight});
+    for (uint16_t k : c.keys) rig.h.PushKey(k);
+    rig.h.PushKey(key::kEnter);
+    rig.h.PushSnapshot();
+    if (c.refused) rig.h.PushKeys({key::kEsc, key::kEsc});
+    rig.h.PushKey(key::kCtrlW);
+    rig.Edit();
+    ASSERT_EQ(rig.h.Snapshots().size(), 1u) << c.stored;
+    EXPECT_EQ(Shows(rig.Shot(0), "Разрешен ввод цифры от 0 до 9"), c.refused) << c.stored;
+    EXPECT_EQ(rig.tables->sl.ExitDigit[0], c.stored);
+    EXPECT_EQ(rig.h.Pending(), 0u);
+  }
+}
+
+// A city-number file that is a FIFO reads as missing: the editor opens
+// without waiting for a writer, and keeps the rows it held.
+TEST(SlEdit, CityFileThatIsAFifoReadsAsMissing) {
+  SlRig rig;
+  ASSERT_EQ(mkfifo(kCityFile, 0644), 0);
+  rig.tables->sl.CityNumber[0] = Row("1234567");
+  rig.h.PushKey(key::kEsc);
+  rig.Edit();
+  EXPECT_EQ(rig.tables->sl.CityNumber[0], Row("1234567"));
+  EXPECT_EQ(rig.h.Pending(), 0u);
+}
+
 // One change in every kind of column, kept: the city number, a flag by the
 // space bar, the exit digit, the line type and the dial buffer (the cut
 // column) reach the table, the city number its file; discarded, neither.
