@@ -78,7 +78,7 @@ void Notes(std::FILE* err, const Side& file, const Side* exchange) {
 int ReadExchange(std::FILE* err, link::StationLink& link, int portIndex, Side& side) {
   if (link.Identify() < 0) return LineFailure(err, "Identify", ": статус"_cp, link);
   const int verMajor = static_cast<int>(stnprog::VersionValue(link.Version));
-  if (const char* refusal = stnprog::StationRefusal(link.Model, verMajor))
+  if (const char* refusal = stnprog::StationRefusal(link.Model, verMajor, link.Trunks, link.Extensions))
     return Fail(err, "", common::ERR_END, refusal);
   const int failed = ReadExchangeSide(link, side);
   if (failed >= 0) return LineFailure(err, stnprog::ReadPlace(failed), "", link);

@@ -67,11 +67,21 @@ int CheckDirectCall(std::string& text, double verNum, const common::BoxColors& m
   return Refuse("Неразрешенное значение прямого набора"_cp, message);
 }
 
+// A priority is a number of one or two digits, kept left-aligned as the
+// exchange's reading gives it (" 5" is taken as "5 "), so that the screen,
+// the exchange and the parameter file all get the same number.
+int CheckPriority(std::string& text) {
+  const char first = At(text, 0), second = At(text, 1);
+  if (Blank(first) && !Blank(second)) text = std::string(1, second) + ' ';
+  return 0;  // the template admits a digit or a blank
+}
+
 // Edits a settings cell in place: one field at the cursor in the grid's
-// attributes, a digit or a blank a position, the row's check. In a column
+// attributes over the whole value (both characters of the priority and the
+// direct call), a digit or a blank a position, the row's check. In a column
 // cut at the window's edge the field shows what fits and scrolls.
 void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verNum, const common::BoxColors& message) {
-  const bool twoDigits = row == AlTbl::kDirectCallRow;
+  const bool twoDigits = row == AlTbl::kDirectCallRow || row == AlTbl::kPriorityRow;
   int cursorRow = 0, cursorCol = 0;
   tw::GetCursor(cursorRow, cursorCol);
   std::string buffer(text, twoDigits ? kCellChars : 1);
@@ -88,13 +98,14 @@ void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verN
   form.fields.push_back(std::move(field));
   form.normalAttr = grid.NormalAttr();
   form.fieldAttr = grid.FieldAttr();
-  if (tw::RunForm(form) == 0) std::memcpy(text, buffer.c_str(), std::strlen(buffer.c_str()));
+  // The buffer holds the field blank-filled to its length: all of it goes back.
+  if (tw::RunForm(form) == 0) std::memcpy(text, buffer.data(), twoDigits ? kCellChars : 1);
 }
 
 }  // namespace
 
 int AlTbl::CheckSetting(std::string& text, int row, double verNum, const common::BoxColors& message) {
-  if (row == kPriorityRow) return 0;  // the template admits a digit or a blank
+  if (row == kPriorityRow) return CheckPriority(text);
   if (row == kDirectCallRow) return CheckDirectCall(text, verNum, message);
   if (row != kOldDirectExitRow || verNum <= kLastOld) return CheckFlag(text, message);
   if (Blank(At(text, 0))) return 0;

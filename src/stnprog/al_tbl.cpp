@@ -118,7 +118,8 @@ std::string AlTbl::SettingsLine(int k, const StationEnv& env) const {
     }
   }
   const char p = e.Settings[kPriorityRow][0];
-  line += p >= '0' && p <= '9' ? common::Format(" %02i", p - '0') : std::string(3, ' ');
+  const long priority = common::ReadDecimal(e.Settings[kPriorityRow].c_str());
+  line += p >= '0' && p <= '9' ? common::Format(" %02li", priority) : std::string(3, ' ');
   if (env.VerNum > 12.1) line += " " + e.DirectCall;
   return line;
 }
@@ -162,7 +163,8 @@ int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {
       e.Settings[kPriorityRow] = kBlank2;
     } else {
       const int p = NumberAt(field, 0);
-      e.Settings[kPriorityRow] = Two(std::string(1, p < 10 ? static_cast<char>(48 + p) : '9'));
+      if (p < 0) return Malformed;
+      e.Settings[kPriorityRow] = Two(std::to_string(p));
     }
     if (n > kDirectColumn) {
       e.DirectCall = Two(line.substr(kDirectColumn, 2));

@@ -5,7 +5,8 @@
 // Data the editors show, per record Ext[k]:
 //   Settings[0..19]  the yes/no settings, "1 " set, "  " not set
 //                    (SettingText(row) names them)
-//   Settings[20]     Priority, a digit or blank (two characters)
+//   Settings[20]     Priority, a number of up to two digits, left-aligned, or
+//                    blank (two characters)
 //   Settings[21]     the direct-call number as edited
 //   Settings[22]     no data: the row that opens the phonebook
 //   Phonebook        ten numbers of 16 characters

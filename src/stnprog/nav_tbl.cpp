@@ -55,21 +55,28 @@ void NavTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed)
       link, progress, kTables, kFirstRequest, nullptr, [this](int t) { return Encode(t); }, failed);
 }
 
-bool NavTbl::RowHoldsExtension(int t, int r) const {
+bool NavTbl::RowHoldsExtension(int t, int r, int extensions) const {
   for (int j = 0; j < kCols; ++j)
-    if (Cell(t, r, j) >= kFirstNumber && Cell(t, r, j) <= kLastNumber) return true;
+    if (FileCell(t, r, j, extensions) != 0) return true;
   return false;
+}
+
+// A cell as the file holds it: an extension of the exchange, else 0 (the
+// reader takes no other number).
+int NavTbl::FileCell(int t, int r, int j, int extensions) const {
+  const int c = Cell(t, r, j);
+  return c >= kFirstNumber && c < kFirstNumber + std::min(extensions, kLastNumber - kFirstNumber + 1) ? c : 0;
 }
 
 void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
   const int trunks = std::min(env.Trunks, kIntercom);
   for (int t = 0; t < kTables; ++t) {
     if (t >= trunks && !(t == kIntercom && env.Intercom)) continue;
-    if (!RowHoldsExtension(t, 0)) continue;
+    if (!RowHoldsExtension(t, 0, env.Extensions)) continue;
     PutSection(out, 4, t + 1);
-    for (int r = 0; r < kRows && RowHoldsExtension(t, r); ++r) {
+    for (int r = 0; r < kRows && RowHoldsExtension(t, r, env.Extensions); ++r) {
       std::string line = common::Format("%02i", r);
-      for (int j = 0; j < kCols; ++j) line += common::Format(" %02i", Cell(t, r, j));
+      for (int j = 0; j < kCols; ++j) line += common::Format(" %02i", FileCell(t, r, j, env.Extensions));
       PutLine(out, line);
     }
   }

@@ -61,7 +61,8 @@ class NavTbl {
   static int CheckCell(const std::string& text, int extensions, const common::BoxColors& message);
 
  private:
-  bool RowHoldsExtension(int t, int r) const;
+  bool RowHoldsExtension(int t, int r, int extensions) const;
+  int FileCell(int t, int r, int j, int extensions) const;
 };
 
 }  // namespace kvt::stnprog

@@ -8,8 +8,6 @@ namespace kvt::stnprog {
 
 namespace {
 
-constexpr int kMinTrunks = 4, kMaxTrunks = 6;
-constexpr int kMinExtensions = 15, kMaxExtensions = 32;
 constexpr int kShortHeader = 9;
 constexpr std::size_t kVersionChars = 5;
 
@@ -22,11 +20,9 @@ std::string HeaderLine(const StationEnv& env) {
 
 // The header's data line into env; false when a value is out of range.
 bool TakeHeader(const std::string& line, StationEnv& env) {
-  const int trunks = NumberAt(line, 0);
-  if (trunks < kMinTrunks || trunks > kMaxTrunks) return false;
+  const int trunks = NumberAt(line, 0), extensions = NumberAt(line, 3);
+  if (!SizeServed(trunks, extensions)) return false;
   env.Trunks = trunks;
-  const int extensions = NumberAt(line, 3);
-  if (extensions < kMinExtensions || extensions > kMaxExtensions) return false;
   env.Extensions = extensions;
   env.Intercom = (NumberAt(line, 7) & 1) != 0;
   if (line.size() < kShortHeader) return true;
@@ -78,12 +74,14 @@ ReadOutcome ReadParams(std::FILE* file, Tables& t, StationEnv& env, const std::f
   if (r < 0) return Stop(r == ReadError ? ReadError : Malformed, in);
   if (!TakeHeader(in.Line(), env)) return Stop(Malformed, in);
   if (!afterHeader()) return {0, in.LineNo()};
+  unsigned sections = 1;
   for (;;) {
     r = in.FindSection();
-    if (r == AtEnd) return {0, in.LineNo()};
+    if (r == AtEnd) return {0, in.LineNo(), sections};
     if (r == ReadError) return Stop(r, in);
+    if (in.Tt() >= 0 && in.Tt() < 32) sections |= 1u << in.Tt();
     r = GetSection(in, t, env);
-    if (r == AtEnd) return {0, in.LineNo()};
+    if (r == AtEnd) return {0, in.LineNo(), sections};
     if (r == Malformed || r == ReadError) return Stop(r, in);
   }
 }

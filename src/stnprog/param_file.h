@@ -20,8 +20,9 @@ namespace kvt::stnprog {
 std::string RenderParamFile(const Tables& tables, const StationEnv& env);
 
 struct ReadOutcome {
-  int Code = 0;    // 0 read, 32 read error, 37 malformed
-  int LineNo = 0;  // physical lines read when it stopped
+  int Code = 0;           // 0 read, 32 read error, 37 malformed
+  int LineNo = 0;         // physical lines read when it stopped
+  unsigned Sections = 0;  // bit TT set for every section TT met
 };
 
 // Reads a parameter file into the tables. The header changes env (trunk

@@ -1,4 +1,5 @@
 // ReadFilParam, WriteFile and the backup: the parameter file on disk.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -7,6 +8,7 @@
 #include "common/console.h"
 #include "common/dos_path.h"
 #include "common/format.h"
+#include "common/open_no_wait.h"
 #include "common/user_notes.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/backup.h"
@@ -56,12 +58,27 @@ std::string BackupName(const std::string& paramFile, long long unixSeconds) {
   gmtime_r(&t, &local);  // the seconds are local time already
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "_%Y%m%d_%H%M%S", &local);
-  return paramFile.substr(0, dot) + stamp + paramFile.substr(dot);
+  // The name must stay one that /i: takes whole: the file's own stem gives
+  // way to the stamp; a folder too long for any stamp gives no name.
+  const std::size_t fixed = nameAt + std::strlen(stamp) + (paramFile.size() - dot);
+  if (fixed > static_cast<std::size_t>(common::CmdLineOpts::kNameChars)) return "";
+  const std::size_t stem = std::min(dot - nameAt, common::CmdLineOpts::kNameChars - fixed);
+  return paramFile.substr(0, nameAt + stem) + stamp + paramFile.substr(dot);
 }
 
 bool SaveBackup(Stnprog& p, long long now) {
   const std::string name = BackupName(ParamFileName(p), now);
-  if (ReplaceFile(name, p.AsRead)) return true;
+  if (name.empty()) {
+    p.Err.SetErr("SaveBackup", common::ERR_FILE_ACCESS, ParamFileName(p).c_str());
+    p.Report.Tell(common::Format("имя копии таблиц станции для %s длиннее %i символов; станция не запрограммирована"_cp,
+                                 ParamFileName(p).c_str(), common::CmdLineOpts::kNameChars));
+    p.Err.ReportErr();
+    return false;
+  }
+  if (ReplaceFile(name, p.AsRead)) {
+    p.Report.BackupSaved(name);
+    return true;
+  }
   p.Err.SetErr("SaveBackup", common::ERR_FILE_ACCESS, name.c_str());
   p.Err.ReportErr();
   return false;
@@ -69,7 +86,9 @@ bool SaveBackup(Stnprog& p, long long now) {
 
 void ReadFilParam(Stnprog& p) {
   if (!p.Dialog()) Console("Ввод данных из файла "_cp, p.Opts.InName);
-  std::FILE* file = std::fopen(common::ResolveDosPath(p.Opts.InName).c_str(), "rb");
+  // A FIFO or a device is not a parameter file: it reads as missing, and
+  // opening it never waits.
+  std::FILE* file = common::OpenRegularFile(common::ResolveDosPath(p.Opts.InName), "rb");
   if (!file) FileError(p, common::ERR_FILE_READ, 0);
   StationEnv env = p.Env();
   bool lost = false;
@@ -87,6 +106,10 @@ void ReadFilParam(Stnprog& p) {
   }
   p.ApplyEnv(env);
   if (r.Code != 0) FileError(p, r.Code, r.LineNo);
+  std::vector<int> lacking;
+  for (int table = 0; table < kTableCount; ++table)
+    if (!(r.Sections & (1u << (table + 1)))) lacking.push_back(table);
+  p.Report.ReadFromFile(p.Opts.InName, lacking);
 }
 
 void WriteFile(Stnprog& p) {
@@ -107,6 +130,7 @@ void WriteFile(Stnprog& p) {
     p.Err.ReportErr();
     return;
   }
+  p.Report.Saved(p.Opts.OutName);
   if (p.CfgRead && NameFitsSettings(p.Opts.OutName)) p.Cfg.SetLine(2, p.Opts.OutName);
 }
 

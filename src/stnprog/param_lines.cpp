@@ -34,6 +34,7 @@ int LineReader::ReadLine() {
     if (line_.empty() || line_[0] == ';') continue;
     if (line_[0] == '%') {
       atSection_ = true;
+      handedOut_ = false;
       return AtSection;
     }
     return Length();
@@ -41,12 +42,14 @@ int LineReader::ReadLine() {
 }
 
 int LineReader::FindSection() {
+  if (handedOut_) atSection_ = false;
   while (!atSection_) {
     const int r = ReadLine();
     if (r == AtEnd || r == ReadError) return r;
   }
   tt_ = NumberAt(line_, 2);
   ppp_ = NumberAt(line_, 5);
+  handedOut_ = true;
   return AtSection;
 }
 

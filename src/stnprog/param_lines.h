@@ -29,8 +29,10 @@ class LineReader {
 
   // The next significant line: its length, AtSection, AtEnd or ReadError.
   int ReadLine();
-  // Unless the last line read is a section header, reads up to the next one.
-  // AtSection with Tt() and Ppp() set, or AtEnd / ReadError.
+  // The next section header: the last line read when it is a header not
+  // handed out yet, else the next one read. AtSection with Tt() and Ppp()
+  // set, or AtEnd / ReadError. A header is handed out once, so a section
+  // whose reader takes no line (a table of no rows) cannot be found again.
   int FindSection();
 
   const std::string& Line() const { return line_; }
@@ -47,6 +49,7 @@ class LineReader {
   std::string line_;
   int lineNo_ = 0;
   bool atSection_ = false;
+  bool handedOut_ = false;  // FindSection returned the header in line_
   int tt_ = -1, ppp_ = -1;
 };
 

@@ -1,13 +1,40 @@
 #include "stnprog/record_io.h"
 
+#include "text/cp866.h"
+
 namespace kvt::stnprog {
+
+namespace {
+
+RequestFailedFn& Hook() {
+  static RequestFailedFn hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetRequestFailedHook(RequestFailedFn hook) { Hook() = std::move(hook); }
+
+void TellRequestFailed(int code, const std::string& why) {
+  if (Hook()) Hook()(code, why);
+}
+
+void TellRequestFailed(int code, const link::LinkFailure& why) {
+  const std::string reason = link::DescribeFailure(why);
+  TellRequestFailed(code, reason.empty() ? std::string("причина неизвестна"_cp) : reason);
+}
 
 int ReadRecord(link::StationLink& link, uint8_t readCode) { return link.ReadTable(readCode); }
 
 // An answer with data is a refusal, and the link keeps it as its failure.
 WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data) {
   if (link.WriteTable(readCode, data.data(), static_cast<int>(data.size())) == 0) return WriteResult::Taken;
-  return link.LastFailure().Kind == link::FailureKind::UnexpectedAnswer ? WriteResult::Refused : WriteResult::Silent;
+  TellRequestFailed(readCode | link::protocol::kWriteFlag, link.LastFailure());
+  switch (link.LastFailure().Kind) {
+    case link::FailureKind::UnexpectedAnswer: return WriteResult::Refused;
+    case link::FailureKind::LineGone: return WriteResult::Gone;
+    default: return WriteResult::Silent;
+  }
 }
 
 bool ReadRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
@@ -32,7 +59,7 @@ void WriteRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t 
     const WriteResult r = WriteRecord(link, static_cast<uint8_t>(firstCode + i), encode(i));
     if (label) progress.Counter(label(i), r != WriteResult::Taken);
     any |= r != WriteResult::Taken;
-    if (r == WriteResult::Silent) break;
+    if (r == WriteResult::Gone) break;
   }
   if (any) failed = true;
   progress.EndMark(any);

@@ -3,13 +3,16 @@
 #include <string>
 
 #include "common/dos_path.h"
+#include "common/open_no_wait.h"
 #include "stnprog/backup.h"
 #include "stnprog/sl_tbl.h"
 
 namespace kvt::stnprog {
 
 void SlTbl::LoadCityNumbers(const std::string& dosName) {
-  std::FILE* file = std::fopen(common::ResolveDosPath(dosName).c_str(), "rb");
+  // Anything but a regular file (a FIFO, a device) reads as missing, and
+  // opening it never waits.
+  std::FILE* file = common::OpenRegularFile(common::ResolveDosPath(dosName), "rb");
   if (!file) return;
   std::string row;
   bool pending = false;  // a line has begun

@@ -26,6 +26,16 @@ grid::CellCheckFn FlagCheck(const common::BoxColors& colors) {
   };
 }
 
+// The exit digit is a digit: the exchange has no blank for it (its record
+// would read back as "0"), and the parameter file holds a digit there.
+grid::CellCheckFn ExitDigitCheck(const common::BoxColors& colors) {
+  return [&colors](std::string& text) {
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9') return 0;
+    dialogs::AttnBox("Разрешен ввод цифры от 0 до 9"_cp, &colors);
+    return 1;
+  };
+}
+
 }  // namespace
 
 void SlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
@@ -53,7 +63,7 @@ void SlTbl::Edit(const StationEnv& env, const common::ColorSets& colors) {
       {1, 1, grid::CELL_INT, " 13+ ", BanOffT27, 0, "%", flag, {}, 1},
       {newer, 1, grid::CELL_INT, " 14+  ", FaxMode, 0, "%", flag, {}, 1},
       {newest, 1, grid::CELL_INT, " 15+  ", NoTariffIn, 0, "%", flag, {}, 1},
-      {newer, 1, grid::CELL_TEXT, " 8_+ ", exit.Rows(), 0, "%"},
+      {newer, 1, grid::CELL_TEXT, " 8_+ ", exit.Rows(), 0, "%", ExitDigitCheck(colors.BoxBlue)},
       {newer, 1, grid::CELL_INT, "9_+", LineType, 0, "%", RangeCheck(1, 3, "Тип СЛ от 1 до 3"_cp, colors.BoxBlue)},
       {newer, kDialChars, grid::CELL_TEXT, "               ", dial.Rows(), 0, "%%%%%%%%"},
   };

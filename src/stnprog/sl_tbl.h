@@ -1,7 +1,7 @@
 // SlTbl (instance sl): the trunk lines' restrictions and modes, exit digit,
 // line type and dial buffer, and the city number kept only on this PC.
 //
-// Data the editor shows, rows 0 .. Rows - 1 (at most 6): CityNumber[i]
+// Data the editor shows, rows 0 .. Rows - 1 (at most 8): CityNumber[i]
 // (10 characters), BanOutAll, BanOut9, BanOffT27, FaxMode, NoTariffIn
 // (0 or 1), ExitDigit[i] (one character, "8" built in), LineType[i] (1-3)
 // and DialBuffer[i] (8 characters, blanks kept). Texts are kept blank-padded
@@ -27,7 +27,10 @@ namespace kvt::stnprog {
 
 class SlTbl {
  public:
-  static constexpr int kRows = 6;
+  // Trunk lines an exchange may have (requests 24-31); working with files
+  // only the table shows six.
+  static constexpr int kRows = link::protocol::kMaxTrunks;
+  static constexpr int kFilesOnlyRows = 6;
   static constexpr int kCityChars = 10;
   static constexpr int kDialChars = 8;
   static constexpr uint8_t kFirstRequest = link::protocol::kTrunkFirst;
@@ -37,7 +40,7 @@ class SlTbl {
 
   // Rows shown and transferred: 6 working with files only, the exchange's
   // trunk lines otherwise; set once at start-up.
-  int Rows = kRows;
+  int Rows = kFilesOnlyRows;
 
   std::string CityNumber[kRows];
   int16_t BanOutAll[kRows] = {};
@@ -60,9 +63,9 @@ class SlTbl {
   int GetFile(LineReader& in, const StationEnv& env);
 
   // The city numbers' file (DOS name), line k the number of trunk line k + 1.
-  // Loading takes up to six lines into the rows from the first (control
+  // Loading takes up to eight lines into the rows from the first (control
   // characters skipped, the first 10 characters of a longer line); a missing
-  // file leaves the rows. Saving replaces the file as a whole with the six
+  // file leaves the rows. Saving replaces the file as a whole with the eight
   // rows; false when it cannot be written (the old file is kept).
   void LoadCityNumbers(const std::string& dosName);
   bool SaveCityNumbers(const std::string& dosName) const;

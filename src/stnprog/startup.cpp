@@ -81,13 +81,17 @@ void AskNomPort(Stnprog& p) {
   if (p.Opts.OptN == 0) {
     p.Link.Trunks = 6;
     p.Link.Extensions = 32;
-    p.T.sl.Rows = SlTbl::kRows;
+    p.T.sl.Rows = SlTbl::kFilesOnlyRows;
     return;
   }
   if (p.Link.Identify() < 0) {
     p.Err.SetErr("AskNomPort", common::ERR_COM, ": статус"_cp);
     ExitStnprog();
   }
+  StationEnv said = p.Env();
+  said.Trunks = p.Link.Trunks;
+  said.Extensions = p.Link.Extensions;
+  p.Report.Identified(said);
   p.T.sl.Rows = std::min<int>(p.Link.Trunks, SlTbl::kRows);
 }
 
@@ -102,10 +106,13 @@ void CheckGiven(Stnprog& p) {
 }
 
 void CheckStation(Stnprog& p) {
-  if (!StationRefusal(p.Link.Model, p.VerMajor)) return;
+  // An exchange larger than the tables hold is refused before anything is
+  // read, so that no table of it is cut short without a word.
+  const char* refusal = StationRefusal(p.Link.Model, p.VerMajor, p.Link.Trunks, p.Link.Extensions);
+  if (!refusal) return;
   p.Err.ResetPlace();
   p.Err.ClearMsg();
-  p.Err.SetDetail(StationRefusal(p.Link.Model, p.VerMajor));
+  p.Err.SetDetail(refusal);
   p.Err.SetCode(common::ERR_END);
   p.Err.ReportErr();
   ExitStnprog();
@@ -161,6 +168,7 @@ void ExitStnprog() {
 
 void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   g_prog = &p;
+  RunReport::InstallSignalLine();
   appshell::InstallProgramShell(p.Err,
                                 {common::ProgErrTable(), UsageText(), SaveSettings, false, kProgramName});  // 1, 3, 4
   p.Link.Version = "12.2";                                                                                  // 2

@@ -6,7 +6,14 @@
 
 #include <string>
 
+#include "link/protocol.h"
+
 namespace kvt::stnprog {
+
+// The sizes of exchange the tables hold, and so the sizes a parameter
+// file's header may give: 0 to 8 trunk lines, 1 to 32 extensions.
+inline constexpr int kMaxTrunks = link::protocol::kMaxTrunks;
+inline constexpr int kMinExtensions = 1, kMaxExtensions = link::protocol::kMaxExtensions;
 
 struct StationEnv {
   int Trunks = 6;
@@ -21,6 +28,9 @@ struct StationEnv {
   int VersionWhole() const;
 };
 
+// An exchange of a size the tables hold (see kMaxTrunks).
+bool SizeServed(int trunks, int extensions);
+
 // Numeric value of a version text: decimal, up to the first character that
 // does not fit a number ("12.2" 12.2, "9.5" 9.5, "10" 10).
 double VersionValue(const std::string& version);
@@ -28,6 +38,6 @@ double VersionValue(const std::string& version);
 // Why the tables of an exchange of this model and major software version are
 // not served (the detail of the message that ends the run), or null when
 // they are: model 1 from version 10 on.
-const char* StationRefusal(int model, int verMajor);
+const char* StationRefusal(int model, int verMajor, int trunks, int extensions);
 
 }  // namespace kvt::stnprog

@@ -13,8 +13,6 @@
 
 namespace kvt::stnprog {
 
-inline constexpr int kTableCount = 6;
-
 // The exchange as the tables see it from the link's identification fields
 // (trunk lines and extensions within the tables' sizes), with the version's
 // value and whole part as taken at start-up.

@@ -11,6 +11,7 @@
 #include "common/err_report.h"
 #include "common/tables_cfg.h"
 #include "link/station_link.h"
+#include "stnprog/run_report.h"
 #include "stnprog/station_env.h"
 #include "stnprog/tables.h"
 
@@ -36,6 +37,8 @@ struct Stnprog {
   // file's form: saved as a backup before the exchange is programmed.
   std::string AsRead;
   std::string UnkeptArgument{};  // UTF-8: the first argument without a CP866 form
+  // What the run did, for standard error.
+  RunReport Report;
 
   bool Dialog() const { return Opts.OptD != 0; }
   // The exchange as the tables see it now (the link's identification fields).
@@ -60,8 +63,10 @@ void ReadFilParam(Stnprog& p);
 void WriteFile(Stnprog& p);
 
 // The backup's name for a parameter file and a local time (seconds since
-// 1970 in local time): beside it, the date
-// and time after its stem ("BAZA\KVT_ATS.DAT" -> "BAZA\KVT_ATS_20240131_235959.DAT").
+// 1970 in local time): beside it, the date and time after its stem
+// ("BAZA\KVT_ATS.DAT" -> "BAZA\KVT_ATS_20240131_235959.DAT"). The stem is
+// shortened so that the name fits an option's 39 characters; empty when the
+// folder and extension leave no room for the stamp.
 std::string BackupName(const std::string& paramFile, long long unixSeconds);
 
 // A file name with no character above the blank; a name copied into an

@@ -51,9 +51,13 @@ void PutTable(Stnprog& p, int table, ZagTbl& progress, bool& failed) {
 // table that failed.
 bool PutAll(Stnprog& p, ZagTbl& progress) {
   bool failed = false;
-  for (int table = 0; table < 6; ++table) {
+  p.Report.BeginProgramming();
+  for (int table = 0; table < kTableCount; ++table) {
     TableLine(p, table);
-    PutTable(p, table, progress, failed);
+    bool tableFailed = false;
+    PutTable(p, table, progress, tableFailed);
+    p.Report.TableWritten(table, !tableFailed);
+    failed |= tableFailed;
     if (failed && !p.Dialog()) break;
   }
   return !failed;
@@ -72,14 +76,18 @@ void LoadStation(Stnprog& p) {
   }
   progress.Close();
   p.AsRead = RenderParamFile(p.T, p.Env());
+  p.Report.ReadFromExchange();
 }
 
 void UnloadStation(Stnprog& p) {
   if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return;
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
+  SetRequestFailedHook([&p](int code, const std::string& why) { p.Report.RequestFailed(code, why); });
   for (;;) {
-    if (PutAll(p, progress)) break;
+    const bool ok = PutAll(p, progress);
+    p.Report.EndProgramming();
+    if (ok) break;
     if (!p.Dialog()) {
       p.Err.SetCode(common::ERR_COM);
       p.Err.ReportErr();
@@ -88,6 +96,7 @@ void UnloadStation(Stnprog& p) {
     const char* const buttons[] = {" Повторить вывод "_cp, " Закончить работу "_cp};
     const int choice = dialogs::AskChoice("При выводе обнаружены ошибки:"_cp, buttons, 2, p.Colors.MenuBlue);
     if (choice == -1) {
+      SetRequestFailedHook(nullptr);
       progress.Close();
       p.Err.SetErr("UnloadStation", common::ERR_CXL, "");
       ExitStnprog();
@@ -95,6 +104,7 @@ void UnloadStation(Stnprog& p) {
     if (choice != 1) break;
     progress.Rewind();
   }
+  SetRequestFailedHook(nullptr);
   progress.Close();
 }
 

@@ -1,6 +1,7 @@
 #include "stnprog/vr_tbl.h"
 
 #include "common/format.h"
+#include "stnprog/record_io.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -39,7 +40,9 @@ const BuiltIn kBuiltIn[VrTbl::kRows] = {
     {"T33", "0.25 с"_cp, 1, 4, " Время между занятием СЛ и преднабором"_cp},
 };
 
-constexpr int kMaxValue = 10;
+// The most steps a slot can give: a 16-bit duration over the shortest step
+// of a quarter second, in eighths of a second.
+constexpr int kMaxValue = 0xFFFF / 2;
 constexpr int kMinLine = 15;
 constexpr int kValueColumn = 13;
 
@@ -91,6 +94,12 @@ Bytes VrTbl::EncodeValues() const {
   return data;
 }
 
+int VrTbl::RowBeyondSlot() const {
+  for (int r = 0; r < kRows; ++r)
+    if (Value[r] < 0 || long{Value[r]} * Unit[r] * 2 > 0xFFFF) return r;
+  return -1;
+}
+
 bool VrTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
   int n = ReadRecord(link, kUnitsRequest);
   if (n >= 0) {
@@ -104,8 +113,16 @@ bool VrTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
 
 void VrTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
   const int n = ReadRecord(link, kUnitsRequest);
-  if (n >= 0) DecodeUnits(link.Buffer(), n);
-  const bool ok = n >= 0 && WriteRecord(link, kValuesRequest, EncodeValues()) == WriteResult::Taken;
+  if (n >= 0)
+    DecodeUnits(link.Buffer(), n);
+  else
+    TellRequestFailed(kUnitsRequest, link.LastFailure());
+  const int beyond = n >= 0 ? RowBeyondSlot() : -1;
+  if (beyond >= 0)
+    TellRequestFailed(kValuesRequest | link::protocol::kWriteFlag,
+                      common::Format("таймер %s: %i шагов по %i/4 с не помещаются в станции; таблица не записана"_cp,
+                                     Name(beyond), Value[beyond], Unit[beyond]));
+  const bool ok = n >= 0 && beyond < 0 && WriteRecord(link, kValuesRequest, EncodeValues()) == WriteResult::Taken;
   if (!ok) failed = true;
   progress.EndMark(!ok);
 }

@@ -50,14 +50,19 @@ class VrTbl {
   void DecodeValues(const uint8_t* answer, int length);
   // The 46 bytes of write 137.
   Bytes EncodeValues() const;
+  // The first row whose steps times its step length do not fit a slot (a
+  // value taken from a file of an exchange with shorter steps), or -1.
+  int RowBeyondSlot() const;
 
   // Reads 8 then 9; false when either fails (the progress shows the end mark).
   bool GetStation(link::StationLink& link, ZagTbl& progress);
   // Refreshes Unit and Default with request 8, then writes; failed is set to
-  // true when either fails (nothing is sent when 8 fails).
+  // true when either fails (nothing is sent when 8 fails, nor when a value
+  // does not fit its slot: the hook of record_io hears why).
   void PutStation(link::StationLink& link, ZagTbl& progress, bool& failed);
 
-  // Section 01; GetFile takes up to 21 lines (a ReadResult, or the length of
+  // Section 01 (any number of steps a slot can give, 0 included); GetFile
+  // takes up to 21 lines (a ReadResult, or the length of
   // the last line after 21).
   void PutFile(std::string& out) const;
   int GetFile(LineReader& in);

@@ -3,7 +3,11 @@
 // virtual exchange's tables (data/stnprog) are what it must write, byte for
 // byte, for each software version.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 
@@ -195,7 +199,13 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
   EXPECT_EQ(r.out,
             "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
             "\n -- Ошибка COM \nСохранение данных в файле out.dat\n\n -- Ошибка COM \n");
-  EXPECT_EQ(r.err, "COM1 (" + x.Slave() + "): станция ответила данными вместо подтверждения\n");
+  const std::string reason = "COM1 (" + x.Slave() + "): станция ответила данными вместо подтверждения\n";
+  EXPECT_TRUE(r.err.ends_with("\n" + reason)) << r.err;
+  EXPECT_NE(r.err.find("Stnprog: запрос 8A при программировании станции не выполнен: " + reason), std::string::npos);
+  EXPECT_NE(r.err.find("записаны таблицы: временные параметры; с ошибкой: переадресация; не записаны: параметры СЛ, "
+                       "наведение, параметры АЛ, внешние номера; повторите программирование\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
 }
 
@@ -235,13 +245,108 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
     const RunResult r = Prog(dir.path, x.Slave(), c.args);
     EXPECT_EQ(r.status, 4) << c.fault;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "COM1 (" + x.Slave() + "): " + c.reason + "\n") << c.fault;
+    EXPECT_TRUE(r.err.ends_with("\nCOM1 (" + x.Slave() + "): " + c.reason + "\n")) << r.err;
     x.Stop();
     EXPECT_EQ(TableRequests(x), c.requests) << c.fault;
     EXPECT_EQ(Slurp(dir / "tables.dat"), before);
     for (const auto& e : fs::directory_iterator(dir.path))
       EXPECT_EQ(e.path().filename().string().find(".dat."), std::string::npos) << "left behind: " << e.path();
   }
+}
+
+// Every size an exchange may report, 0 and 8 trunk lines included: its
+// tables go into a file and from it into the exchange again, request by
+// request (a reader that took no line for 0 trunk lines found the same
+// section again for ever). An exchange the tables cannot hold is refused
+// before anything is read.
+TEST(StnprogBatch, EverySizeOfExchangeGoesThroughTheFile) {
+  for (int trunks : {0, 1, 7, 8}) {
+    TempDir dir;
+    const std::string t = std::to_string(trunks);
+    Exchange x(dir.path, {"--speed", "19200", "--trunks", t, "--extensions", "14"});
+    ASSERT_TRUE(x.Started());
+    const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
+    ASSERT_EQ(read.status, 0) << t << read.out << read.err;
+    EXPECT_NE(Slurp(dir / "a.dat").find("\r\n0" + t + " 014 0 01 12.2\r\n"), std::string::npos) << t;
+    const RunResult back = Prog(dir.path, x.Slave(), {"/n:1", "/i:a.dat"});
+    EXPECT_EQ(back.status, 0) << t << back.out << back.err;
+    x.Stop();
+    const Strings requests = TableRequests(x), writes = WriteRequests(trunks, 14);
+    EXPECT_NE(std::search(requests.begin(), requests.end(), writes.begin(), writes.end()), requests.end()) << t;
+  }
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "19200", "--extensions", "0"});
+  ASSERT_TRUE(x.Started());
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("- Программа работает со станциями до 8 СЛ и от 1 до 32 АЛ"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir / "a.dat"));
+  x.Stop();
+  EXPECT_TRUE(TableRequests(x).empty());
+}
+
+// What a batch run did is told on standard error: the exchange identified
+// (also when that is all it does), the tables read and where from, the file
+// saved; standard output keeps its texts.
+TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "19200", "--trunks", "4", "--extensions", "20", "--flags", "1"});
+  ASSERT_TRUE(x.Started());
+  const std::string identified = "Stnprog: станция опознана: модель 1, версия 12.2, СЛ: 4, АЛ: 20, домофон: есть\n";
+  const RunResult only = Prog(dir.path, x.Slave(), {"/n:1"});
+  EXPECT_EQ(only.status, 0);
+  EXPECT_EQ(only.out, "");
+  EXPECT_EQ(only.err, identified);
+  const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
+  EXPECT_EQ(
+      read.err,
+      identified + "Stnprog: таблицы прочитаны из станции: все шесть\nStnprog: таблицы сохранены в файле a.dat\n");
+  // Half a file: the sections it lacks are told, the exchange is programmed
+  // with what there is.
+  const std::string whole = Slurp(dir / "a.dat");
+  Spit(dir / "half.dat", whole.substr(0, whole.find("% 04 001")));
+  const RunResult half = Prog(dir.path, x.Slave(), {"/n:1", "/i:half.dat"});
+  EXPECT_EQ(half.status, 0);
+  EXPECT_EQ(half.err, identified +
+                          "Stnprog: таблицы прочитаны из файла half.dat; в файле нет разделов таблиц: наведение, "
+                          "параметры АЛ, внешние номера (они остались по умолчанию)\n"
+                          "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
+}
+
+// A programming run ended by SIGTERM tells which tables the exchange took
+// and which it did not.
+TEST(StnprogBatch, TerminatedProgrammingTellsWhatWasWritten) {
+  TempDir dir;
+  Spit(dir / "in.dat", Golden(kVersions[2]));
+  Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "silence:A0:1:0"});
+  ASSERT_TRUE(x.Started());
+  testing::Child prog;
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"KVT_COM1", x.Slave()}, {"LANG", "C.UTF-8"}};
+  ASSERT_TRUE(prog.Start(Bin("stnprog"), {"/n:1", "/i:in.dat"}, o));
+  auto extensionWriteSent = [&] {
+    const Strings r = x.Requests();
+    return std::find(r.begin(), r.end(), "A0") != r.end();
+  };
+  for (int i = 0; i < 3000 && !extensionWriteSent(); ++i) usleep(2000);
+  prog.Signal(SIGTERM);
+  EXPECT_EQ(prog.Wait(30000), 128 + SIGTERM);
+  EXPECT_NE(prog.Err().find("Stnprog: программирование станции прервано; записаны таблицы: временные параметры, "
+                            "переадресация, параметры СЛ, наведение; не записаны: параметры АЛ, внешние номера; "
+                            "повторите программирование\n"),
+            std::string::npos)
+      << prog.Err();
+}
+
+// A parameter file that is a FIFO is not waited for: it reads as a file that
+// cannot be read.
+TEST(StnprogBatch, InputFileThatIsAFifoIsNotRead) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "in.dat").c_str(), 0644), 0);
+  const RunResult r = Prog(dir.path, dir / "none", {"/i:in.dat", "/o:out.dat"});
+  EXPECT_EQ(r.status, 32);
+  EXPECT_FALSE(fs::exists(dir / "out.dat"));
 }
 
 // The settings file names the parameter file when /i has none, and the

@@ -159,16 +159,16 @@ TEST(ParamFileReader, MalformedFilesGiveCode37AtTheirLine) {
       {";\n\n% 00 001\n06 032 1\n", 37, 3},
       {"% 00 000\n", 37, 1},            // no header line
       {"% 00 000\n% 01 000\n", 37, 2},  // a section instead
-      {"% 00 000\n07 032 1\n", 37, 2},  // seven trunk lines
-      {"% 00 000\n03 032 1\n", 37, 2},
-      {"% 00 000\n06 014 1\n", 37, 2},  // fourteen extensions
+      {"% 00 000\n09 032 1\n", 37, 2},  // nine trunk lines
+      {"% 00 000\n-1 032 1\n", 37, 2},
+      {"% 00 000\n06 000 1\n", 37, 2},  // no extension
       {"% 00 000\n06 033 1\n", 37, 2},
       {"% 00 000\n06 032 1 03 12.2\n", 37, 2},    // model 3
       {"% 00 000\n06 032 1 01 9.5\n", 37, 2},     // version below 10
       {"% 00 000\n06 032 1 01 12.345\n", 37, 2},  // longer than a version
       {"% 00 000\n06 032 1 01\n", 37, 2},
-      {kHead + "% 01 000\nT12 00:10:00 0\n", 37, 4},  // fourteen characters
-      {kHead + "% 01 000\nT12 00:10:00 11 - x\n", 37, 4},
+      {kHead + "% 01 000\nT12 00:10:00 0\n", 37, 4},          // fourteen characters
+      {kHead + "% 01 000\nT12 00:10:00 32768 - x\n", 37, 4},  // more than a slot can give
       {kHead + "% 01 000\nT12 00:10:00 02 - x\nT13 00:01:00 -1 - x\n", 37, 5},
       {kHead + "% 02 000\n20 21\n52 20\n", 37, 5},
       {kHead + "% 02 000\n20 19\n", 37, 4},
@@ -261,7 +261,7 @@ TEST(ParamFileReader, FieldsTakenAsTheFileSays) {
   EXPECT_EQ(t.al.Rec[0].Settings[0], "1 ");
   EXPECT_EQ(t.al.Rec[0].Settings[1], "  ");
   EXPECT_EQ(t.al.Rec[0].Settings[2], "1 ");
-  EXPECT_EQ(t.al.Rec[0].Settings[20], "9 ");  // 12 reads back as 9
+  EXPECT_EQ(t.al.Rec[0].Settings[20], "12");  // the exchange's own number
   EXPECT_EQ(t.al.Rec[0].DirectCall, "7 ");
   EXPECT_EQ(t.al.Rec[1].Settings[20], "7 ");
   EXPECT_EQ(t.al.Rec[1].DirectCall, "  ");  // the line ends before column 42
@@ -292,6 +292,78 @@ TEST(ParamFileReader, ControlCharactersAndLongLines) {
   Read ok("% 00 000\r\n06 032 1\r\n% 02 000\r\n2\t0 \t21\r\n");
   ASSERT_EQ(ok.outcome.Code, 0);
   EXPECT_EQ(ok.tables.pra.Target[0], 21);  // tabs dropped before the columns count
+}
+
+// A section that holds no line for its table (an exchange of no trunk lines,
+// a section cut off) ends its reading: the next section, or the file's end,
+// follows it. Each case must end; the tables of the sections after it are read.
+TEST(ParamFileReader, SectionsWithoutLinesEndTheirReading) {
+  const std::string after = "% 02 000\n20 25\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"no trunk lines, section with lines", "% 00 000\n00 032 0\n% 03 000\n0 00000000 8 1\n" + after},
+      {"no trunk lines, empty section", "% 00 000\n00 032 0\n% 03 000\n" + after},
+      {"empty timers", kHead + "% 01 000\n" + after},
+      {"empty forwarding", kHead + "% 02 000\n" + after},
+      {"empty trunk lines", kHead + "% 03 000\n" + after},
+      {"empty direction", kHead + "% 04 001\n" + after},
+      {"empty settings", kHead + "% 05 000\n" + after},
+      {"empty phonebook", kHead + "% 05 020\n" + after},
+      {"empty external numbers", kHead + "% 06 001\n" + after},
+      {"empty section at the end", kHead + after + "% 03 000\n"},
+      {"headers only", kHead + "% 01 000\n% 03 000\n% 05 000\n" + after},
+  };
+  for (const auto& c : cases) {
+    Read r(c.text);
+    EXPECT_EQ(r.outcome.Code, 0) << c.name;
+    EXPECT_EQ(r.tables.pra.Target[0], 25) << c.name;
+  }
+}
+
+// Every size an exchange may report gives a header the reader takes back.
+TEST(ParamFile, EverySizeOfExchangeReadsBack) {
+  for (int trunks = 0; trunks <= 8; ++trunks) {
+    for (int extensions : {1, 14, 15, 32}) {
+      Tables t;
+      Fill(t);
+      const StationEnv env = Env("12.3", trunks, extensions, trunks % 2 == 1);
+      const std::string text = RenderParamFile(t, env);
+      Read back(text);
+      ASSERT_EQ(back.outcome.Code, 0) << trunks << " " << extensions << " line " << back.outcome.LineNo;
+      EXPECT_EQ(back.env.Trunks, trunks);
+      EXPECT_EQ(back.env.Extensions, extensions);
+      EXPECT_EQ(RenderParamFile(back.tables, back.env), text) << trunks << " " << extensions;
+    }
+  }
+}
+
+// Values the exchange's records carry beyond the editors' ranges come back
+// as they were: timers of more than ten steps, priorities of two digits.
+TEST(ParamFile, ValuesBeyondTheEditorsRangesReadBack) {
+  Tables t;
+  t.vr.Value[6] = 50;
+  t.vr.Value[7] = 11;
+  t.vr.Value[20] = 32767;
+  t.al.Rec[0].Settings[20] = "12";
+  t.al.Rec[1].Settings[20] = "15";
+  t.al.Rec[2].Settings[20] = "99";
+  t.al.Rec[3].Settings[20] = "5 ";
+  t.al.Rec[0].DirectCall = t.al.Rec[0].Settings[21] = "47";
+  const std::string text = RenderParamFile(t, Env("12.2"));
+  EXPECT_NE(text.find("\r\nT18 00:00:25 50 - "), std::string::npos);
+  EXPECT_NE(text.find("\r\n20 00000000 00000000 00000000 00000000 12 47\r\n"), std::string::npos);
+  Read back(text);
+  ASSERT_EQ(back.outcome.Code, 0) << back.outcome.LineNo;
+  EXPECT_EQ(back.tables.vr.Value[6], 50);
+  EXPECT_EQ(back.tables.vr.Value[7], 11);
+  EXPECT_EQ(back.tables.vr.Value[20], 32767);
+  EXPECT_EQ(back.tables.al.Rec[0].Settings[20], "12");
+  EXPECT_EQ(back.tables.al.Rec[1].Settings[20], "15");
+  EXPECT_EQ(back.tables.al.Rec[2].Settings[20], "99");
+  EXPECT_EQ(back.tables.al.Rec[3].Settings[20], "5 ");
+  EXPECT_EQ(back.tables.al.Rec[0].DirectCall, "47");
 }
 
 TEST(ParamFileReader, ReadErrorIsCode32) {

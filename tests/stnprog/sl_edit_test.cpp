@@ -267,6 +267,47 @@ TEST(SlEdit, ChecksFlagsAndLineType) {
   }
 }
 
+// The exit digit takes a digit only: the exchange has no blank for it, and
+// the parameter file none at its column.
+TEST(SlEdit, ExitDigitIsADigit) {
+  const struct {
+    std::vector<uint16_t> keys;
+    bool refused;
+    char stored;
+  } cases[] = {
+      {{'5'}, false, '5'},
+      {{'0'}, false, '0'},
+      {{key::kEnter, key::kDelete}, true, '8'},
+      {{key::kEnter, ' '}, true, '8'},
+  };
+  for (const auto& c : cases) {
+    SlRig rig;
+    rig.h.PushKeys({key::kRight, key::kRight, key::kRight, key::kRight, key::kRight});
+    for (uint16_t k : c.keys) rig.h.PushKey(k);
+    rig.h.PushKey(key::kEnter);
+    rig.h.PushSnapshot();
+    if (c.refused) rig.h.PushKeys({key::kEsc, key::kEsc});
+    rig.h.PushKey(key::kCtrlW);
+    rig.Edit();
+    ASSERT_EQ(rig.h.Snapshots().size(), 1u) << c.stored;
+    EXPECT_EQ(Shows(rig.Shot(0), "Разрешен ввод цифры от 0 до 9"), c.refused) << c.stored;
+    EXPECT_EQ(rig.tables->sl.ExitDigit[0], c.stored);
+    EXPECT_EQ(rig.h.Pending(), 0u);
+  }
+}
+
+// A city-number file that is a FIFO reads as missing: the editor opens
+// without waiting for a writer, and keeps the rows it held.
+TEST(SlEdit, CityFileThatIsAFifoReadsAsMissing) {
+  SlRig rig;
+  ASSERT_EQ(mkfifo(kCityFile, 0644), 0);
+  rig.tables->sl.CityNumber[0] = Row("1234567");
+  rig.h.PushKey(key::kEsc);
+  rig.Edit();
+  EXPECT_EQ(rig.tables->sl.CityNumber[0], Row("1234567"));
+  EXPECT_EQ(rig.h.Pending(), 0u);
+}
+
 // One change in every kind of column, kept: the city number, a flag by the
 // space bar, the exit digit, the line type and the dial buffer (the cut
 // column) reach the table, the city number its file; discarded, neither.
@@ -288,12 +329,12 @@ TEST(SlEdit, KeptEditReachesTheTableAndTheFileDiscardedDoesNot) {
     EXPECT_EQ(sl.ExitDigit[1], keep ? '0' : '8') << keep;
     EXPECT_EQ(sl.LineType[1], keep ? 3 : 1) << keep;
     EXPECT_EQ(sl.DialBuffer[1], keep ? "987     " : "        ") << keep;
-    EXPECT_EQ(Slurp(kCityFile), keep ? CityFile({"1111111", "5551234", "", "", "", ""}) : before) << keep;
+    EXPECT_EQ(Slurp(kCityFile), keep ? CityFile({"1111111", "5551234", "", "", "", "", "", ""}) : before) << keep;
   }
 }
 
 // The file read at opening, then Ctrl-W (kept, nothing changed): the rows it
-// gives, the others keep what they held; the file written back has six rows.
+// gives, the others keep what they held; the file written back has eight rows.
 TEST(SlEdit, ReadsCityNumbersFromTheirFile) {
   struct Case {
     const char* name;
@@ -301,14 +342,15 @@ TEST(SlEdit, ReadsCityNumbersFromTheirFile) {
     std::string bytes;
     std::vector<std::string> rows;
   };
-  const std::vector<std::string> held = {"1", "2", "3", "4", "5", "6"};
+  const std::vector<std::string> held = {"1", "2", "3", "4", "5", "6", "7", "8"};
   const Case cases[] = {
       {"missing", false, "", held},
-      {"two lines", true, "2345601\r\n2345602\r\n", {"2345601", "2345602", "3", "4", "5", "6"}},
-      {"long line", true, "12345678901234\r\n555\r\n", {"1234567890", "555", "3", "4", "5", "6"}},
-      {"no last line end", true, "111\n222", {"111", "222", "3", "4", "5", "6"}},
-      {"empty lines", true, "\r\n\r\n333\r\n", {"", "", "333", "4", "5", "6"}},
-      {"seven lines", true, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", {"1", "2", "3", "4", "5", "6"}},
+      {"two lines", true, "2345601\r\n2345602\r\n", {"2345601", "2345602", "3", "4", "5", "6", "7", "8"}},
+      {"long line", true, "12345678901234\r\n555\r\n", {"1234567890", "555", "3", "4", "5", "6", "7", "8"}},
+      {"no last line end", true, "111\n222", {"111", "222", "3", "4", "5", "6", "7", "8"}},
+      {"empty lines", true, "\r\n\r\n333\r\n", {"", "", "333", "4", "5", "6", "7", "8"}},
+      {"six lines of an older file", true, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", {"a", "b", "c", "d", "e", "f", "7", "8"}},
+      {"nine lines", true, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n", {"1", "2", "3", "4", "5", "6", "7", "8"}},
       {"empty", true, "", held},
   };
   for (const Case& c : cases) {
@@ -324,16 +366,17 @@ TEST(SlEdit, ReadsCityNumbersFromTheirFile) {
   }
 }
 
-// Four trunk lines on screen: the file still holds six rows.
-TEST(SlEdit, FileKeepsSixRowsForFewerLines) {
+// Four trunk lines on screen: the file still holds a row for every trunk
+// line an exchange may have.
+TEST(SlEdit, FileKeepsEveryRowForFewerLines) {
   SlRig rig;
   rig.tables->sl.Rows = 4;
-  Spit(kCityFile, CityFile({"1", "2", "3", "4", "5", "6"}));
-  rig.h.PushText("7");
+  Spit(kCityFile, CityFile({"1", "2", "3", "4", "5", "6", "7", "8"}));
+  rig.h.PushText("9");
   rig.h.PushKey(key::kEnter);
   rig.h.PushKey(key::kCtrlW);
   rig.Edit();
-  EXPECT_EQ(Slurp(kCityFile), CityFile({"7", "2", "3", "4", "5", "6"}));
+  EXPECT_EQ(Slurp(kCityFile), CityFile({"9", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
 // BAZA may not be written: the kept changes are in the table, the old file

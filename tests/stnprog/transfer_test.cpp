@@ -10,6 +10,7 @@
 #include "link/station_link.h"
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
+#include "stnprog/record_io.h"
 #include "stnprog/tables.h"
 
 namespace kvt::stnprog {
@@ -151,23 +152,36 @@ TEST(Transfer, RecordsOfOlderSoftware) {
   EXPECT_LE(ext.size(), 15u);  // no direct-call number up to 12.1
 }
 
-TEST(Transfer, RefusedRecordLetsTheOthersGoOnASilentExchangeEndsTheTable) {
+// A refused or unanswered record marks its table failed and the rest of the
+// table is still sent; each failed request is told with its reason.
+TEST(Transfer, FailedRecordLetsTheOthersGoAndEachTellsWhy) {
   const struct {
     const char* fault;
     int extensionWrites;
+    std::vector<int> told;
   } cases[] = {
-      {"nonempty:A3", 32},    // refused: every other extension is still written
-      {"silence:A3:1:0", 5},  // no answer (one repetition): the rest of the table is not sent
+      {"nonempty:A3", 32, {0xA3}},
+      {"nonempty:A5:1:0", 32, {0xA5}},
+      {"silence:A3:1:0", 33, {0xA3}},  // one repetition of A3
   };
   for (const auto& c : cases) {
     Rig rig;
     rig.Fault(c.fault);
+    std::vector<int> told;
+    std::vector<std::string> reasons;
+    SetRequestFailedHook([&](int code, const std::string& why) {
+      told.push_back(code);
+      reasons.push_back(why);
+    });
     bool failed = false;
     rig.t.al.PutStation(rig.link, rig.env, rig.progress, failed);
+    SetRequestFailedHook(nullptr);
     EXPECT_TRUE(failed) << c.fault;
     int writes = 0;
     for (const auto& r : rig.Requests()) writes += r >= "A0" && r <= "BF";
     EXPECT_EQ(writes, c.extensionWrites) << c.fault;
+    EXPECT_EQ(told, c.told) << c.fault;
+    for (const std::string& why : reasons) EXPECT_FALSE(why.empty()) << c.fault;
   }
   Rig rig;
   rig.Fault("nonempty:8A");
