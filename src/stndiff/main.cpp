@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   const kvt::common::ProgramArgs args(argc, argv);
-  return kvt::stndiff::RunStndiff(args.Argc(), args.Argv(), stdout, stderr);
+  return kvt::stndiff::RunStndiff(args.Argc(), args.Argv(), stdout, stderr, args.Unkept());
 }

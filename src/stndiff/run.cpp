@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/arg_checks.h"
 #include "common/err_report.h"
 #include "common/format.h"
 #include "common/tables_cfg.h"
@@ -94,7 +95,13 @@ int Finish(const Options& o, const Differences& diffs, std::FILE* out) {
 
 }  // namespace
 
-int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err, const std::string& unkept) {
+  if (!unkept.empty()) {
+    std::fputs(
+        ("Stndiff: " + unkept + text::ToUtf8Shown(std::string(": ") + common::UnkeptArgumentReason()) + "\n").c_str(),
+        err);
+    return common::ERR_CMDLINE;
+  }
   Options o;
   link::StationLink link(o.Opts.PortIndex, o.Opts.Retries, o.Opts.Irq, o.Opts.Speed);
   const bool parsed = ParseOptions(argc, argv, o);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace kvt::stndiff {
 
@@ -13,6 +14,8 @@ inline constexpr int kSame = 0;
 inline constexpr int kDifferent = 1;
 
 // argv: CP866 texts. The differences go to out, messages and notes to err.
-int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+// unkept: an argument (UTF-8) that has no CP866 form, or empty; such an
+// argument is refused (code 3), as it would name another file.
+int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err, const std::string& unkept = {});
 
 }  // namespace kvt::stndiff

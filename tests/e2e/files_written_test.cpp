@@ -54,6 +54,7 @@ TEST(FilesWritten, NamesTheProgramsCannotKeep) {
       {"$BIN/kvt_cfg /i:baza/café.cfg", 3, "Kvt_cfg: /i:baza/café.cfg: в имени есть знаки"},
       {"$BIN/stnprog /i:baza/in.dat /o:baza/café.dat", 3, "Stnprog: /o:baza/café.dat: в имени есть знаки"},
       {"$BIN/mkcalldb baza/café.dbf", 3, "baza/café.dbf: в имени есть знаки"},
+      {"$BIN/stndiff baza/in.dat baza/café.dat", 3, "Stndiff: baza/café.dat: в имени есть знаки"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Command);
