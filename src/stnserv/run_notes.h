@@ -16,8 +16,8 @@ void TellUser(const std::string& cp866, bool stamped = false);
 // given (UTF-8, as it came) + ": " + cp866.
 void TellUserAbout(const std::string& given, const std::string& cp866);
 
-// Writes the lines kept while the screen was up (the exit routine's
-// clean-up calls it after the screen has ended).
+// Writes the lines kept while the screen was up (the exit routine runs it
+// after its message, once the screen has ended).
 void WriteHeldNotes();
 
 // This PC's local date and time, "YYYY-MM-DD HH:MM:SS".

@@ -1,7 +1,5 @@
 #include "stnserv/startup.h"
 
-#include <cstdlib>
-
 #include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
@@ -35,10 +33,6 @@ void TakeSettings(Stnserv& s) {
   if (irq >= 0) s.Opts.Irq = static_cast<uint8_t>(irq);
   s.ExtraCheck = s.Cfg.LineInt(common::kCfgExtraCheck) != 0;
 }
-
-// The notes kept while the screen was up go out at the very end, after the
-// exit routine has given back the terminal and shown its message.
-void WriteNotesAtExit() { WriteHeldNotes(); }
 
 // An interrupted download ends the program as killed by the signal, after
 // the same clean-up and message as every other end and with the port restored.
@@ -118,7 +112,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   g_runLink = &s.Link;
   appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
   TakeSettings(s);                                                                                  // 3
-  std::atexit(WriteNotesAtExit);
+  common::AddAfterMessage(WriteHeldNotes);  // the notes kept while the screen was up
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // 4
     TellCmdLineReason(argc, argv);
     ExitStnserv();
