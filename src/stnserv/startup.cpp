@@ -112,7 +112,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   g_runLink = &s.Link;
   appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
   TakeSettings(s);                                                                                  // 3
-  common::AddAfterMessage(WriteHeldNotes);  // the notes kept while the screen was up
+  common::AddAfterMessage(WriteHeldNotes);                 // the notes kept while the screen was up
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // 4
     TellCmdLineReason(argc, argv);
     ExitStnserv();
