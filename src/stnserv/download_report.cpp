@@ -20,6 +20,7 @@ std::string BufferLeft(DownloadTally::Buffer left) {
   switch (left) {
     case DownloadTally::Buffer::Empty: return "буфер станции пуст"_cp;
     case DownloadTally::Buffer::NotEmpty: return "в буфере станции остались записи для следующего запуска"_cp;
+    case DownloadTally::Buffer::Untouched: return "из буфера станции ничего не получено"_cp;
     default: return "остались ли записи в буфере станции, неизвестно"_cp;
   }
 }
