@@ -18,10 +18,12 @@ namespace {
 
 using testing::TmuxSession;
 
-// Waits for a text on the screen (none: goes on at once), then sends keys.
+// Waits for a text to show (none: goes on at once) and, where given, for
+// another to be gone from the screen, then sends keys.
 struct Step {
   std::string WaitFor;
   Strings Keys;
+  std::string WaitGone = "";
 };
 
 struct Case {
@@ -86,7 +88,7 @@ std::vector<Case> Cases() {
        "kvt_cfg",
        "",
        {},
-       {{"Установки:", {"Up", "Enter"}}, {"[ Общие установки ]", {"F10"}}, {"Установки:", {"Escape"}}},
+       {{"Установки:", {"Up", "Enter"}}, {"[ Общие установки ]", {"F10"}}, {"", {"Escape"}, "[ Общие установки ]"}},
        0,
        ""},
       {"kvt_cfg Ctrl-C", "kvt_cfg", "", {}, {{"Установки:", {"C-c"}}}, 128 + SIGINT, ""},
@@ -154,6 +156,9 @@ void RunCase(const Case& c) {
   for (const Step& s : c.Steps) {
     if (!s.WaitFor.empty()) {
       ASSERT_TRUE(t->WaitFor(s.WaitFor, 15000)) << s.WaitFor << "\n" << t->Text();
+    }
+    if (!s.WaitGone.empty()) {
+      ASSERT_TRUE(t->WaitGone(s.WaitGone, 15000)) << s.WaitGone << "\n" << t->Text();
     }
     ASSERT_TRUE(t->SendKeys(s.Keys));
   }
