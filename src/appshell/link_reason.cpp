@@ -1,7 +1,6 @@
 #include "appshell/link_reason.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "link/failure.h"
@@ -20,13 +19,12 @@ void WriteReason() {
 
 }  // namespace
 
-// The exit routine shows the message and then ends the process; a handler
-// registered now runs after the message and before the port is restored.
+// The exit routine runs the step after the message and before the process
+// ends (and the port is restored).
 void ReportLinkReasonAtExit(const common::ErrReport& err, const link::StationLink& link) {
   if (err.Code != common::ERR_COM || link.LastFailure().Kind == link::FailureKind::None) return;
-  const bool first = g_reason.empty();
   g_reason = text::ToUtf8(link::DescribeFailure(link.LastFailure())) + "\n";
-  if (first) std::atexit(WriteReason);
+  common::AddAfterMessage(WriteReason);
 }
 
 }  // namespace kvt::appshell

@@ -17,6 +17,16 @@ void (*g_cleanup)() = nullptr;
 bool (*g_windowOutput)(const char*) = nullptr;
 const char* (*g_toolkitErrorText)() = nullptr;
 bool g_reportEndOnMemory = true;
+constexpr int kAfterMessageSlots = 4;
+void (*g_afterMessage[kAfterMessageSlots])() = {};
+
+void RunAfterMessage() {
+  for (auto& step : g_afterMessage) {
+    auto run = step;
+    step = nullptr;  // a step that ends the program itself is not run twice
+    if (run) run();
+  }
+}
 
 // Appends src to dst (capacity cap + 1 bytes), cutting what does not fit.
 void Append(char* dst, std::size_t cap, const char* src) {
@@ -131,6 +141,7 @@ void ErrReport::Exit(bool reportEnd) {
   }
   if (Code != ERR_NONE && (reportEnd || Code != ERR_END)) ReportErr();
   ConsoleFlush();
+  RunAfterMessage();
   std::exit(Code);
 }
 
@@ -141,6 +152,17 @@ ErrReport& ProgramErr() {
 
 void SetProgramErr(ErrReport* err) { g_programErr = err; }
 void SetCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
+
+bool AddAfterMessage(void (*step)()) {
+  for (auto& slot : g_afterMessage) {
+    if (slot == step) return true;
+    if (!slot) {
+      slot = step;
+      return true;
+    }
+  }
+  return false;
+}
 void SetWindowOutput(bool (*output)(const char*)) { g_windowOutput = output; }
 
 void SetToolkitErrorText(const char* (*text)()) { g_toolkitErrorText = text; }

@@ -112,6 +112,13 @@ void SetProgramErr(ErrReport* err);
 // (close windows, files, databases, write changed settings).
 void SetCleanup(void (*cleanup)());
 
+// A step the exit routine runs after the message and before the process ends
+// (lines for standard error once the terminal is given back), in the order
+// added; a step added again keeps its place. The steps run from the exit
+// routine itself, never from static destruction, so what they read is still
+// whole. Returns false when the fixed room for steps is full.
+bool AddAfterMessage(void (*step)());
+
 // Installs the handler for failed allocations: code 5, then the exit routine.
 void InstallMemoryHook(bool reportEnd);
 

@@ -1,7 +1,8 @@
 // Lines for the user on standard error beside a program's messages (which
-// stay as they are): why something failed and what to do about it. While the
-// program's screen is up the lines are kept, and written at the end, after
-// the exit routine has given back the terminal and shown its message.
+// stay as they are): why something failed and what to do about it, what a
+// run did. While the program's screen is up the lines are kept, and written
+// by the exit routine after it has given back the terminal and shown its
+// message.
 #pragma once
 
 #include <string>
@@ -9,14 +10,23 @@
 namespace kvt::common {
 
 // The program's name in front of each line ("Kvt_cfg") and the test of
-// whether its screen is up (nullptr: never).
+// whether its screen is up (nullptr: never). The kept lines are written as a
+// step of the exit routine after its message.
 void SetUserNotes(const char* program, bool (*screenUp)());
 
-// One line "<program>: " + text (CP866), written in the user's charset.
-void TellUser(const std::string& cp866);
+// One line "<program>: " + text (CP866), written in the user's charset; with
+// stamped, this PC's date and time in front of it.
+void TellUser(const std::string& cp866, bool stamped = false);
 
 // The same for a text the user gave that has no CP866 form: "<program>: " +
 // given (UTF-8, as it came) + ": " + cp866.
 void TellUserAbout(const std::string& given, const std::string& cp866);
+
+// Writes the lines kept while the screen was up (for an end that does not
+// pass through the exit routine's steps).
+void WriteHeldUserNotes();
+
+// This PC's local date and time, "YYYY-MM-DD HH:MM:SS".
+std::string StampNow();
 
 }  // namespace kvt::common

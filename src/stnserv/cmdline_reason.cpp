@@ -4,7 +4,7 @@
 
 #include "common/cmdline.h"
 #include "common/err_report.h"
-#include "stnserv/run_notes.h"
+#include "common/user_notes.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -57,7 +57,7 @@ std::string CmdLineReason(int argc, const char* const* argv) {
 
 void TellCmdLineReason(int argc, const char* const* argv) {
   const std::string reason = CmdLineReason(argc, argv);
-  if (!reason.empty()) TellUser(reason);
+  if (!reason.empty()) common::TellUser(reason);
 }
 
 }  // namespace kvt::stnserv

@@ -5,7 +5,7 @@
 
 #include "common/err_report.h"
 #include "common/format.h"
-#include "stnserv/run_notes.h"
+#include "common/user_notes.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -18,7 +18,7 @@ bool DbWriter::Fail(int16_t code) {
 // With the extra check the database is opened for each record instead.
 bool DbWriter::Open() {
   if (s_.ExtraCheck || db_.Open(s_.OutName)) return true;
-  TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
+  common::TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
   return Fail(common::ERR_BASE_OPEN);
 }
 
@@ -28,15 +28,16 @@ bool DbWriter::PutField(const char* field, const char* text) {
   if (width <= 0) {
     const std::string name = field;
     if (!quiet_)
-      TellUser(what + (width == 0 ? "нет поля "_cp + name + "; создайте базу с нужными полями: mkcalldb"_cp
-                                  : "поле "_cp + name + " не символьное (нужен тип C)"_cp));
+      common::TellUser(what + (width == 0 ? "нет поля "_cp + name + "; создайте базу с нужными полями: mkcalldb"_cp
+                                          : "поле "_cp + name + " не символьное (нужен тип C)"_cp));
     return false;
   }
   const std::string value = text;
   const std::size_t kept = value.find_last_not_of(' ') + 1;  // trailing blanks are no loss
   if (!quiet_ && kept > static_cast<std::size_t>(width) && cutTold_.insert(field).second)
-    TellUser(what + common::Format("поле %s шириной %d: \"%s\" записано как \"%.*s\"; нужна ширина не меньше %zu"_cp,
-                                   field, width, value.substr(0, kept).c_str(), width, value.c_str(), kept));
+    common::TellUser(what +
+                     common::Format("поле %s шириной %d: \"%s\" записано как \"%.*s\"; нужна ширина не меньше %zu"_cp,
+                                    field, width, value.substr(0, kept).c_str(), width, value.c_str(), kept));
   return db_.PutField(field, text);
 }
 
@@ -71,7 +72,7 @@ bool DbWriter::Store(const CallRecordText& record) {
 
 bool DbWriter::WriteRecord() {
   if (db_.WriteRecord()) return true;
-  TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + text::FromUtf8(std::strerror(errno)));
+  common::TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + text::FromUtf8(std::strerror(errno)));
   return false;
 }
 

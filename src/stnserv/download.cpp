@@ -106,6 +106,7 @@ LoopEnd FetchLoop(Stnserv& s, RecordWriter& writer, DownloadWindow& window, Down
     }
     CallRecordText record;
     const bool first = r.Taken == 0;
+    if (tally.Left == DownloadTally::Buffer::Untouched) tally.Left = DownloadTally::Buffer::Unknown;
     const int n = FetchAndDecode(s, first, record);
     if (n < 0) {
       s.Err.SetErr(kProgramName, common::ERR_COM, "");

@@ -19,11 +19,12 @@ int FetchAndDecode(Stnserv& s, bool first, CallRecordText& out);
 // What a download did, for the line that tells the user.
 struct DownloadTally {
   enum class End { Finished, Failed, Interrupted };
-  enum class Buffer { Empty, NotEmpty, Unknown };  // the exchange's buffer afterwards
-  int Stored = 0;                                  // records stored in the output
-  int Markers = 0;                                 // marker answers passed over
+  // The exchange's buffer afterwards; Untouched: no record was asked for.
+  enum class Buffer { Empty, NotEmpty, Unknown, Untouched };
+  int Stored = 0;   // records stored in the output
+  int Markers = 0;  // marker answers passed over
   End How = End::Failed;
-  Buffer Left = Buffer::Unknown;
+  Buffer Left = Buffer::Untouched;
 };
 
 // Runs the whole download into s.OutName as s.OutputKind says, holding the

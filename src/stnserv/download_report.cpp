@@ -1,7 +1,7 @@
 #include "stnserv/download_report.h"
 
 #include "common/format.h"
-#include "stnserv/run_notes.h"
+#include "common/user_notes.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -20,6 +20,7 @@ std::string BufferLeft(DownloadTally::Buffer left) {
   switch (left) {
     case DownloadTally::Buffer::Empty: return "буфер станции пуст"_cp;
     case DownloadTally::Buffer::NotEmpty: return "в буфере станции остались записи для следующего запуска"_cp;
+    case DownloadTally::Buffer::Untouched: return "из буфера станции ничего не получено"_cp;
     default: return "остались ли записи в буфере станции, неизвестно"_cp;
   }
 }
@@ -37,7 +38,7 @@ std::string DownloadSummary(const DownloadTally& t, const std::string& outName) 
 
 void TellDownload(const Stnserv& s, const DownloadTally& tally) {
   if (s.Opts.OptD) return;
-  TellUser(DownloadSummary(tally, s.OutName), true);
+  common::TellUser(DownloadSummary(tally, s.OutName), true);
 }
 
 }  // namespace kvt::stnserv

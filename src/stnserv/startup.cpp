@@ -1,17 +1,15 @@
 #include "stnserv/startup.h"
 
-#include <cstdlib>
-
 #include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
+#include "common/user_notes.h"
 #include "stnserv/arg_checks.h"
 #include "stnserv/clock.h"
 #include "stnserv/cmdline_reason.h"
 #include "stnserv/download.h"
 #include "stnserv/download_report.h"
 #include "stnserv/interrupt.h"
-#include "stnserv/run_notes.h"
 #include "stnserv/station_check.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
@@ -36,10 +34,6 @@ void TakeSettings(Stnserv& s) {
   s.ExtraCheck = s.Cfg.LineInt(common::kCfgExtraCheck) != 0;
 }
 
-// The notes kept while the screen was up go out at the very end, after the
-// exit routine has given back the terminal and shown its message.
-void WriteNotesAtExit() { WriteHeldNotes(); }
-
 // An interrupted download ends the program as killed by the signal, after
 // the same clean-up and message as every other end and with the port restored.
 [[noreturn]] void EndInterrupted(Stnserv& s, int signal) {
@@ -48,7 +42,7 @@ void WriteNotesAtExit() { WriteHeldNotes(); }
   textwin::EndScreen();
   if (s.Err.Code != common::ERR_NONE) s.Err.ReportErr();
   common::ConsoleFlush();
-  WriteHeldNotes();
+  common::WriteHeldUserNotes();
   s.Link.RestorePort();
   EndAsKilledBy(signal);
 }
@@ -116,10 +110,10 @@ void ExitStnserv() {
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   g_runLink = &s.Link;
-  appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true});  // 1, 2
-  TakeSettings(s);                                                                                  // 3
-  std::atexit(WriteNotesAtExit);
-  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // 4
+  appshell::InstallProgramShell(s.Err,
+                                {common::FullErrTable(), UsageText(), CloseOutputs, true, kProgramName});  // 1, 2
+  TakeSettings(s);                                                                                         // 3
+  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {                                                  // 4
     TellCmdLineReason(argc, argv);
     ExitStnserv();
   }
@@ -128,7 +122,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   if (s.Opts.OptD) EnableMouse();       // 6
   if (s.Opts.OptN == 0) {               // 7
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
-    TellUser(ValueReason("/n:0"));
+    common::TellUser(ValueReason("/n:0"));
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();

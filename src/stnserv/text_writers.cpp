@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "common/err_report.h"
+#include "common/user_notes.h"
 #include "stnserv/open_reason.h"
 #include "stnserv/record_lines.h"
-#include "stnserv/run_notes.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
@@ -17,14 +17,14 @@ bool TextWriter::Open() {
     lastLine_ = file_.LastLineWhere([this](const std::string& line) { return IsRecordLine(line); });
     return true;
   }
-  TellUser(OutputOpenReason(s_, file_.OpenError()));
+  common::TellUser(OutputOpenReason(s_, file_.OpenError()));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, s_.OutName.c_str());
   return false;
 }
 
 bool TextWriter::WriteLine(const std::string& line) {
   if (file_.WriteLine(line)) return true;
-  TellUser(s_.OutName + ": "_cp + "строка не записана: "_cp + text::FromUtf8(std::strerror(errno)));
+  common::TellUser(s_.OutName + ": "_cp + "строка не записана: "_cp + text::FromUtf8(std::strerror(errno)));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, s_.OutName.c_str());
   return false;
 }

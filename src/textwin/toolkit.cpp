@@ -71,6 +71,8 @@ bool StartScreen() {
   Backend& display = detail::Display();
   display.ReportMouse(s.mouseReports);
   if (!display.Start()) return false;
+  // Registered after the state it reads was built, so it runs before that
+  // state is destroyed.
   static bool registered = false;
   if (!registered) registered = std::atexit(EndAtExit) == 0;
   ResetSession(display.Rows(), display.Cols());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "text/cp866.h"
@@ -149,4 +150,21 @@ TEST(ErrReportDeath, ExitReportsAndReturnsTheCode) {
   EXPECT_EXIT(run(2, true), testing::ExitedWithCode(2), "");
   EXPECT_EXIT(run(0, true), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(run(4, false), testing::ExitedWithCode(4), "");
+}
+
+// The steps after the message run from the exit routine, after the clean-up,
+// in the order they were added, each once.
+TEST(ErrReportDeath, StepsAfterTheMessageRunInOrderOnce) {
+  auto run = [] {
+    ErrReport err;
+    err.SetDefs(FullErrTable());
+    SetCleanup([] { std::fputs("clean;", stderr); });
+    void (*first)() = [] { std::fputs("first;", stderr); };
+    AddAfterMessage(first);
+    AddAfterMessage([] { std::fputs("second;", stderr); });
+    AddAfterMessage(first);
+    err.SetErr("Stnserv", 4, nullptr);
+    err.Exit(true);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(4), "^clean;first;second;$");
 }

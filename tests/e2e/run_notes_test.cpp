@@ -128,5 +128,35 @@ TEST(RunNotes, ErrorsSayWhy) {
   }
 }
 
+// An output that cannot be opened ends the run before any record is asked
+// for: the line says that nothing was fetched, and the exchange keeps all.
+TEST(RunNotes, OpenErrorTellsNothingWasFetched) {
+  const struct {
+    const char* What;
+    Strings Args;
+    int Status;
+    const char* File;
+  } cases[] = {
+      {"no database", {"/n:1", "/b:1"}, 41, R"(baza\\ats\.dbf)"},
+      {"listing in no folder", {"/n:1", "/b:2", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
+      {"import text in no folder", {"/n:1", "/b:3", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TempDir dir;
+    Exchange x(dir.path, {"--speed", "19200", "--records", "5"});
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Serv(dir.path, x.Slave(), c.Args);
+    EXPECT_EQ(r.status, c.Status);
+    const std::string line = std::string(kStamp) + "Stnserv: загрузка не закончена из-за ошибки: до этого сохранено " +
+                             "записей: 0 в " + c.File + ", пропущено меток: 0; из буфера станции ничего не получено\n";
+    EXPECT_TRUE(std::regex_search(r.err, std::regex(line))) << r.err;
+    ASSERT_EQ(x.Stop(), 0);
+    const Strings requests = x.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "02"), 0);
+    EXPECT_EQ(x.Kept(), x.Original());
+  }
+}
+
 }  // namespace
 }  // namespace kvt::e2e

@@ -15,6 +15,7 @@
 #include "common/colors.h"
 #include "common/err_report.h"
 #include "common/tables_cfg.h"
+#include "common/user_notes.h"
 #include "link/station_link.h"
 #include "sim/call_records.h"
 #include "sim/faults.h"
@@ -46,6 +47,7 @@ struct ServRig {
     link.UsePort(std::make_unique<sim::LoopbackPort>(core));
     s.StationCount = stationCount;
     s.StationMask = model > 1 ? flags : 0;
+    common::SetUserNotes(stnserv::kProgramName, nullptr);  // as the program's start-up names its lines
   }
   ~ServRig() { std::filesystem::current_path(previous); }
 
