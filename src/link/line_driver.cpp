@@ -40,11 +40,9 @@ void LineDriver::Open(int portIndex, uint16_t fixedSpeed) {
   active_ = true;
   port_->SaveState();
   saved_ = true;
-  Settle(fixedSpeed != 0 ? fixedSpeed : kFirstProbeSpeed);
-  if (fixedSpeed != 0)
-    Apply(fixedSpeed);
-  else
-    FindSpeed();
+  Apply(fixedSpeed != 0 ? fixedSpeed : kFirstProbeSpeed);
+  Settle();
+  if (fixedSpeed == 0) FindSpeed();
   timeoutTicks_ = kLineTicks;
 }
 
@@ -71,8 +69,7 @@ bool LineDriver::Apply(uint32_t speed) {
 // has been quiet for a byte's time-out, for at most the longest answer at
 // the slowest speed, and what came is dropped, so that the first byte read
 // belongs to this program's own request.
-void LineDriver::Settle(uint32_t speed) {
-  Apply(speed);
+void LineDriver::Settle() {
   const int64_t deadline = clock::NowMs() + TimeoutMs() + kLongestAnswerBytes * ByteTimeUs(kFirstProbeSpeed) / 1000;
   uint8_t bytes[kReceiveRing];
   while (clock::NowMs() < deadline && port_->ReadSome(bytes, static_cast<int>(sizeof bytes), TimeoutMs()) > 0) {

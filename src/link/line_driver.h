@@ -60,7 +60,7 @@ class LineDriver {
   enum class Echo { Unknown, Present, Absent };
 
   bool Apply(uint32_t speed);
-  void Settle(uint32_t speed);
+  void Settle();
   void FindSpeed();
   int ProbeZeros();
   bool SendRaw(uint8_t byte);
