@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs to build and test, when missing.
+# scripts/check-tools.py checks that every tool the scripts and the tests call
+# comes from one of these or from a minimal Debian.
+#   install-deps.sh          install what is missing (apt-get update first)
+#   install-deps.sh --list   print the packages, one a line
 set -euo pipefail
-pkgs=(build-essential cmake libgtest-dev libncurses-dev libshp-dev tmux python3 python3-dbfread
-      clang libclang-rt-14-dev clang-format util-linux strace
-      scdoc mandoc man-db socat ser2net systemd)
+pkgs=(
+  # build
+  build-essential cmake git libncurses-dev libshp-dev scdoc
+  # tests
+  libgtest-dev python3 python3-dbfread tmux util-linux strace
+  # the Debian package and its manual pages (cpack's dependency scan runs file)
+  file dpkg-dev man-db mandoc systemd
+  # the network serial path
+  socat ser2net
+  # format check and fuzzing
+  clang clang-format libclang-rt-14-dev
+)
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${pkgs[@]}"
+  exit 0
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# Every tool the scripts and the tests call is installed by install-deps.sh or
+# comes with a minimal Debian, so that a new machine fails here, with the
+# package to add, rather than at the end.
+python3 scripts/check-tools.py
 jobs=${KVT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 ./scripts/check-format.sh

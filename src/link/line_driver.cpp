@@ -17,6 +17,10 @@ constexpr size_t kReceiveRing = 256;
 constexpr int64_t kShortEchoMs = 20;
 // Bytes of an answer let to gather before a read, as in a UART's receive FIFO.
 constexpr int kGatherBytes = 16;
+// The speed search starts at the slowest speed.
+constexpr uint32_t kFirstProbeSpeed = 2400;
+// An answer frame at its longest: length, data, checksum.
+constexpr int64_t kLongestAnswerBytes = 258;
 
 }  // namespace
 
@@ -36,10 +40,9 @@ void LineDriver::Open(int portIndex, uint16_t fixedSpeed) {
   active_ = true;
   port_->SaveState();
   saved_ = true;
-  if (fixedSpeed != 0)
-    Apply(fixedSpeed);
-  else
-    FindSpeed();
+  Apply(fixedSpeed != 0 ? fixedSpeed : kFirstProbeSpeed);
+  Settle();
+  if (fixedSpeed == 0) FindSpeed();
   timeoutTicks_ = kLineTicks;
 }
 
@@ -61,6 +64,20 @@ bool LineDriver::Apply(uint32_t speed) {
   return true;
 }
 
+// A program that ended while the exchange answered it (killed, or cut off)
+// leaves the rest of that answer on its way: the line is let run until it
+// has been quiet for a byte's time-out, for at most the longest answer at
+// the slowest speed, and what came is dropped, so that the first byte read
+// belongs to this program's own request.
+void LineDriver::Settle() {
+  const int64_t deadline = clock::NowMs() + TimeoutMs() + kLongestAnswerBytes * ByteTimeUs(kFirstProbeSpeed) / 1000;
+  uint8_t bytes[kReceiveRing];
+  while (clock::NowMs() < deadline && port_->ReadSome(bytes, static_cast<int>(sizeof bytes), TimeoutMs()) > 0) {
+  }
+  port_->Flush();
+  received_.clear();
+}
+
 // Probes 2400..19200 bit/s with a raw 0x00 that the exchange answers with
 // 0x00 at its own speed. An echoing line returns the probe itself at any
 // speed, so the zeros are counted: two (echo and answer) or, on a line known
@@ -69,7 +86,7 @@ bool LineDriver::Apply(uint32_t speed) {
 // without echo; the next speed tells: no zero at all there means no echo.
 void LineDriver::FindSpeed() {
   uint32_t single = 0;  // speed that gave one zero while the echo was unknown
-  for (uint32_t speed = 2400; speed <= 19200; speed *= 2) {
+  for (uint32_t speed = kFirstProbeSpeed; speed <= 19200; speed *= 2) {
     Apply(speed);
     const int zeros = ProbeZeros();
     if (echo_ == Echo::Present) {

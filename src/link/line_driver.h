@@ -25,8 +25,9 @@ class LineDriver {
   // The transport to use instead of the COM device (before Open).
   void UsePort(std::unique_ptr<Port> port) { port_ = std::move(port); }
 
-  // Opens COM<portIndex + 1> unless a port was handed in, saves its state and
-  // sets the fixed speed, or finds the speed when it is 0. Without a port
+  // Opens COM<portIndex + 1> unless a port was handed in, saves its state,
+  // lets an answer still on its way (to a program that ended) end and drops
+  // it, and sets the fixed speed, or finds the speed when it is 0. Without a port
   // nothing is sent and every read times out; OpenFailure() tells why.
   void Open(int portIndex, uint16_t fixedSpeed);
 
@@ -59,6 +60,7 @@ class LineDriver {
   enum class Echo { Unknown, Present, Absent };
 
   bool Apply(uint32_t speed);
+  void Settle();
   void FindSpeed();
   int ProbeZeros();
   bool SendRaw(uint8_t byte);

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "text/cp866.h"
 
@@ -18,6 +20,8 @@ namespace kvt::link {
 namespace {
 
 constexpr int kTakeAttempts = 3;
+// The highest process number Linux hands out (PID_MAX_LIMIT on 64-bit systems).
+constexpr long kPidLimit = 4 * 1024 * 1024;
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -32,26 +36,40 @@ std::string RealPath(const std::string& path) {
   return out;
 }
 
-// The PID in a lock file: ten ASCII characters (blanks, then digits), or
-// the four binary bytes of older programs; 0 when it holds neither.
 pid_t ReadLockPid(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return 0;
-  char buf[32] = {};
-  const ssize_t n = read(fd, buf, sizeof buf - 1);
+  char buf[32];
+  const ssize_t n = read(fd, buf, sizeof buf);
   close(fd);
-  if (n <= 0) return 0;
-  char* end = nullptr;
-  const long pid = std::strtol(buf, &end, 10);
-  while (*end == ' ' || *end == '\n' || *end == '\r') ++end;
-  if (end != buf && *end == 0 && pid > 0 && pid <= 0x3FFFFFFF) return static_cast<pid_t>(pid);
-  if (n == static_cast<ssize_t>(sizeof(int))) {
-    int binary = 0;
-    std::memcpy(&binary, buf, sizeof binary);
-    return binary > 0 ? binary : 0;
-  }
-  return 0;
+  return n > 0 ? LockFilePid(std::string_view(buf, static_cast<size_t>(n))) : 0;
 }
+
+// Digits with blanks before and line ends or blanks after, as text lock
+// files hold them; 0 for anything else.
+pid_t TextLockPid(std::string_view content) {
+  size_t i = content.find_first_not_of(' ');
+  if (i == std::string_view::npos) return 0;
+  long pid = 0;
+  size_t digits = 0;
+  for (; i < content.size() && content[i] >= '0' && content[i] <= '9' && digits < 10; ++i, ++digits)
+    pid = pid * 10 + (content[i] - '0');
+  if (digits == 0 || content.find_first_not_of(" \r\n", i) != std::string_view::npos) return 0;
+  return pid <= kPidLimit ? static_cast<pid_t>(pid) : 0;
+}
+
+}  // namespace
+
+pid_t LockFilePid(std::string_view content) {
+  if (content.size() == sizeof(int32_t)) {
+    int32_t binary = 0;
+    std::memcpy(&binary, content.data(), sizeof binary);
+    if (binary > 0 && binary <= kPidLimit) return binary;
+  }
+  return TextLockPid(content);
+}
+
+namespace {
 
 bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 

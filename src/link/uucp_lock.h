@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace kvt::link {
 
@@ -22,6 +23,12 @@ std::string LockFileName(const std::string& device);
 // "процесс 1234 (minicom)" (CP866): the PID and, when /proc tells, the
 // process's name.
 std::string DescribeProcess(pid_t pid);
+
+// The PID a lock file's content names, 0 when none: four bytes are the
+// binary PID of older programs when they hold a possible process number
+// (four characters of text never do: their last is a digit or a line end);
+// anything else is text, digits with blanks before and a line end after.
+pid_t LockFilePid(std::string_view content);
 
 // A process other than this one that has the device open, found through
 // /proc; 0 when none is found.

@@ -371,9 +371,10 @@ TEST(StationLink, ModemLinesAreLowExactlyWhileEachByteIsSent) {
   ASSERT_EQ(rig.link.Identify(), 16);
   const uint8_t data[] = {0x01, 0x02};
   ASSERT_EQ(rig.link.Exchange(0x85, data, 2), 0);
-  // After programming the port the lines are on; around every byte off, on.
+  // After programming the port the lines are on (and what came before is
+  // dropped); around every byte off, on.
   EXPECT_EQ(rig.trace,
-            "save speed=9600 flush lines=on "
+            "save speed=9600 flush lines=on flush "
             "lines=off W01 lines=on "
             "lines=off W85 lines=on lines=off W02 lines=on lines=off W3D lines=on lines=off W3E lines=on "
             "lines=off W7B lines=on");

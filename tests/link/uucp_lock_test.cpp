@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "link/termios_port.h"
 #include "support/files.h"
@@ -144,6 +145,52 @@ TEST(UucpLock, ExistingLocks) {
     lock.Release();
     EXPECT_EQ(std::filesystem::exists(rig.lockFile), c.result == UucpLock::Result::Held);
   }
+}
+
+// The binary PIDs whose four bytes a reader trying text first takes for a
+// number: blanks or a sign before one or two digits, blanks or NULs after.
+std::vector<pid_t> BinaryPidsThatLookLikeText() {
+  std::vector<pid_t> out;
+  for (pid_t pid = 1; pid <= 32768; ++pid) {
+    const std::string bytes = Binary(pid) + '\0';
+    char* end = nullptr;
+    const long asText = std::strtol(bytes.c_str(), &end, 10);
+    while (*end == ' ' || *end == '\n' || *end == '\r') ++end;
+    if (end != bytes.c_str() && *end == 0 && asText > 0) out.push_back(pid);
+  }
+  return out;
+}
+
+// A lock file's form is told by the file: four bytes holding a possible
+// process number are binary, whatever text they would also read as; every
+// other content is text.
+TEST(UucpLock, LockFileFormFromItsContent) {
+  const std::vector<pid_t> lookLikeText = BinaryPidsThatLookLikeText();
+  EXPECT_EQ(lookLikeText.size(), 198u);
+  for (const pid_t pid : lookLikeText) {
+    EXPECT_EQ(LockFilePid(Binary(pid)), pid) << "binary " << pid;
+    EXPECT_EQ(LockFilePid(Ascii(pid)), pid) << "text " << pid;
+  }
+  const struct {
+    std::string content;
+    pid_t pid;
+  } cases[] = {
+      {Binary(0x3FFFFF), 0x3FFFFF},
+      {"123\n", 123},
+      {"1234", 1234},
+      {"12\r\n", 12},
+      {"  4194304\n", 4194304},
+      {"4194305\n", 0},
+      {Binary(4194305), 0},
+      {Binary(-5), 0},
+      {"\v5", 0},
+      {"+5\n", 0},
+      {"5 6\n", 0},
+      {"12345678901\n", 0},
+      {std::string(4, '\0'), 0},
+      {"      \n", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LockFilePid(c.content), c.pid) << ::testing::PrintToString(c.content);
 }
 
 // The port refuses a device whose lock a live process holds and names it;
