@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of
-# seconds (default 60), printing executions and coverage per target.
+# seconds (default 60), side by side (KVT_JOBS at a time), then prints
+# executions and coverage per target in the targets' order.
 # Usage: scripts/fuzz.sh [seconds] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,15 +15,42 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in build-fuzz/bin/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A run that is stopped stops the targets still running, by their process ids.
+stop_targets() {
+  for f in "$work"/*.pid; do [ -e "$f" ] && kill "$(cat "$f")" 2>/dev/null; done
+  return 0
+}
+trap 'stop_targets; rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# One target's run; its process id and then its exit status go beside its log.
+run_target() {
+  local t=$1
+  mkdir -p "$work/$t"
+  build-fuzz/bin/fuzz_"$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$work/$t-" \
+    "$work/$t" fuzz/corpus/"$t" >"$work/$t.log" 2>&1 &
+  echo $! >"$work/$t.pid"
+  local rc=0
+  wait $! || rc=$?
+  rm -f "$work/$t.pid"
+  echo "$rc" >"$work/$t.rc"
+}
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
 status=0
 printf '%-16s %12s %8s %8s\n' target executions cov features
 for t in "${targets[@]}"; do
-  mkdir -p "$work/$t"
   log="$work/$t.log"
-  if ! build-fuzz/bin/fuzz_"$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$work/$t-" \
-        "$work/$t" fuzz/corpus/"$t" >"$log" 2>&1; then
-    echo "fuzz_$t FAILED:"; grep -E 'ERROR|SUMMARY|#[0-9]+ in' "$log" | head -20
+  if [ "$(cat "$work/$t.rc")" != 0 ]; then
+    echo "fuzz_$t FAILED:"; grep -E 'ERROR|SUMMARY|#[0-9]+ in' "$log" | head -20 || true
     # The input that failed is kept in the build folder, out of the source tree.
     mkdir -p build-fuzz/artifacts
     cp "$work/$t-"* build-fuzz/artifacts/ 2>/dev/null && ls build-fuzz/artifacts/"$t-"* || true

@@ -1,15 +1,19 @@
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "common/dos_path.h"
 #include "common/replace_target.h"
 #include "common/stale_temps.h"
 #include "common/temp_files.h"
+#include "common/user_notes.h"
+#include "text/cp866.h"
 
 namespace kvt::common {
 
@@ -48,7 +52,7 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
+AtomicFile::AtomicFile(std::string path, AtomicMode mode) : path_(std::move(path)), mode_(mode) {}
 
 AtomicFile::~AtomicFile() { Abandon(); }
 
@@ -63,6 +67,7 @@ bool AtomicFile::Open() {
   failure_ = {};
   ReplaceTarget t;
   failure_ = InspectTarget(path_, t);
+  if (mode_ == AtomicMode::NoReplace && t.Exists) return Fail(ReplaceStage::File, EEXIST);
   if (failure_.Stage != ReplaceStage::None) return false;
   failure_.Folder = t.Folder;
   target_ = t.Path;
@@ -94,7 +99,7 @@ bool AtomicFile::OpenDirect() {
 // once. Either way it is held by this writer from before it has a name.
 bool AtomicFile::OpenTemporary() {
   const std::string folder = DirectoryOf(target_);
-  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int fd = mode_ == AtomicMode::NoReplace ? -1 : open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd >= 0 && !HoldTemporary(fd)) {
     close(fd);
     fd = -1;
@@ -155,7 +160,7 @@ bool AtomicFile::Commit() {
   if (ok && fsync(fileno(stream_)) != 0) ok = Fail(ReplaceStage::Write, errno);
   if (ok) ok = NameTemporary();
   // The temporary stays held until it has become the file.
-  if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) ok = Fail(ReplaceStage::Write, errno);
+  if (ok) ok = PutInPlace();
   if (ok) {
     ForgetTempFile(tempPath_.c_str());
     tempPath_.clear();
@@ -163,6 +168,22 @@ bool AtomicFile::Commit() {
   }
   Abandon();
   return ok;
+}
+
+// Renames the temporary over the file, or in the no-replace mode to a name
+// still free (where the file system cannot rename so, a second link is made
+// and the temporary's name dropped).
+bool AtomicFile::PutInPlace() {
+  if (mode_ == AtomicMode::Replace) {
+    if (std::rename(tempPath_.c_str(), target_.c_str()) == 0) return true;
+    return Fail(ReplaceStage::Write, errno);
+  }
+  if (renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return Fail(ReplaceStage::File, EEXIST);
+  if ((errno != EINVAL && errno != ENOSYS) || link(tempPath_.c_str(), target_.c_str()) != 0)
+    return Fail(errno == EEXIST ? ReplaceStage::File : ReplaceStage::Write, errno);
+  unlink(tempPath_.c_str());
+  return true;
 }
 
 void AtomicFile::Abandon() {
@@ -175,6 +196,13 @@ void AtomicFile::Abandon() {
     ForgetTempFile(tempPath_.c_str());
     tempPath_.clear();
   }
+}
+
+bool ReplaceFile(const std::string& dosName, const std::string& text) {
+  AtomicFile file(ResolveDosPath(dosName));
+  if (file.Open() && file.Write(text.data(), text.size()) && file.Commit()) return true;
+  TellUser(dosName + " не записан: "_cp + file.Reason());
+  return false;
 }
 
 }  // namespace kvt::common

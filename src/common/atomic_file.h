@@ -17,6 +17,11 @@
 //   next writer of that file.
 // Every failure keeps its errno and where it happened, for the reason the
 // caller tells the user.
+//
+// The no-replace mode makes a new file the same way and never puts it over
+// one that exists (an existing name is refused at the start, and a file that
+// appeared meanwhile is left alone at the end); its temporary has a name from
+// the start, so that another writer (the database library) may open it.
 #pragma once
 
 #include <cstdio>
@@ -45,16 +50,20 @@ std::string DescribeReplaceFailure(const ReplaceFailure& f);
 // it: Stage None when it could.
 ReplaceFailure CheckReplaceable(const std::string& path);
 
+enum class AtomicMode { Replace, NoReplace };
+
 class AtomicFile {
  public:
   // path is a Linux path (already resolved).
-  explicit AtomicFile(std::string path);
+  explicit AtomicFile(std::string path, AtomicMode mode = AtomicMode::Replace);
   ~AtomicFile();  // an uncommitted file is removed
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   bool Open();  // false when the file cannot be replaced (Failure says why)
   std::FILE* Stream() { return stream_; }
+  // The temporary's name while it has one (always in the no-replace mode).
+  const std::string& TemporaryPath() const { return tempPath_; }
   bool Write(const char* data, std::size_t size);
   bool Commit();  // flush, fsync, rename, fsync the directory
   void Abandon();
@@ -67,13 +76,20 @@ class AtomicFile {
   bool OpenTemporary();
   bool OpenDirect();
   bool NameTemporary();
+  bool PutInPlace();
 
   std::string path_;
+  AtomicMode mode_;
   std::string target_;    // the file the path stands for, links followed
   std::string tempPath_;  // the temporary's name once it has one
   std::FILE* stream_ = nullptr;
   bool direct_ = false;  // a FIFO or a device, written as it is
   ReplaceFailure failure_;
 };
+
+// Replaces the file of DOS name `dosName` by `text` as a whole; false when
+// it cannot be written (the old file then stays as it was), and the reason
+// is told on standard error.
+bool ReplaceFile(const std::string& dosName, const std::string& text);
 
 }  // namespace kvt::common

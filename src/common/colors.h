@@ -6,6 +6,9 @@
 
 namespace kvt::common {
 
+// A colour of a set as the toolkit takes it: the attribute byte.
+constexpr uint8_t Attr(uint16_t color) { return static_cast<uint8_t>(color); }
+
 struct BoxColors {
   uint16_t Border, Window, Title, Text, Field;
   void SetMono() {

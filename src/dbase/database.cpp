@@ -19,9 +19,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/atomic_file.h"
 #include "common/dos_path.h"
 #include "common/open_no_wait.h"
-#include "common/temp_files.h"
 #include "dbase/dbf_header.h"
 
 namespace kvt::dbase {
@@ -182,58 +182,11 @@ bool CloseHandle(DBFHandle dbf, HookFile* file) {
   return ok;
 }
 
-// A new file's temporary name beside its place, removed again unless it was
-// put in place (also when a signal ends the program).
-class TempBeside {
- public:
-  explicit TempBeside(const std::string& path) : path_(path + ".XXXXXX") {
-    const int fd = mkstemp(path_.data());
-    if (fd < 0) {
-      path_.clear();
-      return;
-    }
-    common::RegisterTempFile(path_.c_str());
-    const mode_t mask = umask(0);
-    umask(mask);
-    made_ = fchmod(fd, 0666 & ~mask) == 0;
-    close(fd);
-  }
-  ~TempBeside() {
-    if (path_.empty()) return;
-    unlink(path_.c_str());
-    common::ForgetTempFile(path_.c_str());
-  }
-  TempBeside(const TempBeside&) = delete;
-  TempBeside& operator=(const TempBeside&) = delete;
-
-  bool Made() const { return made_; }
-  const char* Path() const { return path_.c_str(); }
-
-  // Gives the complete file its name, unless a file of that name exists.
-  bool PlaceAt(const std::string& target) {
-    if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      common::ForgetTempFile(path_.c_str());
-      path_.clear();
-    } else if ((errno != EINVAL && errno != ENOSYS) || link(path_.c_str(), target.c_str()) != 0) {
-      return false;  // the name is taken, or neither way works here; a link leaves the temporary name to drop
-    }
-    SyncDirectoryOf(target);
-    return true;
-  }
-
- private:
-  static void SyncDirectoryOf(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-  }
-
-  std::string path_;
-  bool made_ = false;
-};
+// False, with the replacement's errno as the last error.
+bool FailWith(const common::AtomicFile& file) {
+  errno = file.Failure().Error;
+  return false;
+}
 
 Database* g_openList = nullptr;
 
@@ -361,13 +314,15 @@ void CloseAllDatabases() {
 // The file is built under a temporary name beside its place and put there
 // only when complete, never over a file that exists: a run ended midway
 // leaves no half-made database that would block the next.
+// The database is built under a temporary name beside its place (the
+// library writes it by that name) and takes the name only when complete and
+// while no file has it.
 bool CreateDatabase(std::string_view dosName, const std::vector<CharField>& fields) {
-  const std::string path = common::ResolveDosPath(dosName);
-  TempBeside temp(path);
-  if (!temp.Made()) return false;
+  common::AtomicFile temp(common::ResolveDosPath(dosName), common::AtomicMode::NoReplace);
+  if (!temp.Open()) return FailWith(temp);
   SAHooks hooks = MakeHooks();
-  TargetScope scope(temp.Path());
-  DBFHandle dbf = DBFCreateLL(temp.Path(), kCp866Driver, &hooks);
+  TargetScope scope(temp.TemporaryPath().c_str());
+  DBFHandle dbf = DBFCreateLL(temp.TemporaryPath().c_str(), kCp866Driver, &hooks);
   if (!dbf) return false;
   HookFile* file = scope.Take();
   if (!file) {
@@ -378,7 +333,7 @@ bool CreateDatabase(std::string_view dosName, const std::vector<CharField>& fiel
   for (const CharField& f : fields) ok = ok && DBFAddField(dbf, f.Name, FTString, f.Width, 0) >= 0;
   StampToday(dbf);
   ok = CloseHandle(dbf, file) && ok;
-  return ok && temp.PlaceAt(path);
+  return ok && (temp.Commit() || FailWith(temp));
 }
 
 }  // namespace kvt::dbase

@@ -24,16 +24,16 @@ int Ask(const char* question, const char* const* buttons, int count, const MenuC
   for (int i = 0; i < count; ++i) s += static_cast<int>(std::strlen(buttons[i]));
   const int width = q > s ? q : s;
   const int left = (tw::ScreenCols() - width) / 2;
-  const auto window = static_cast<uint8_t>(colors.Window);
+  const auto window = common::Attr(colors.Window);
   if (!tw::OpenWindow(10, left, 14, left + width + 1, tw::kBorderSingle, window, window))
     return ShowToolkitFailure(false);
   AddShadow();
-  tw::CenterLine(0, question, static_cast<uint8_t>(colors.Text));
+  tw::CenterLine(0, question, common::Attr(colors.Text));
 
   tw::Menu menu;
   menu.layout = tw::MenuLayout::Horizontal;
-  const auto noSel = static_cast<uint8_t>(colors.NoSel);
-  menu.attrs = {noSel, noSel, noSel, static_cast<uint8_t>(colors.Bar)};
+  const auto noSel = common::Attr(colors.NoSel);
+  menu.attrs = {noSel, noSel, noSel, common::Attr(colors.Bar)};
   int col = (width - s) / 2 + 2;
   for (int i = 0; i < count; ++i) {
     tw::MenuItem item;

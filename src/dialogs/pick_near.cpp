@@ -32,9 +32,9 @@ int Pick(int itemWidth, int itemCount, const char* const* items, const MenuColor
                     bottom,
                     right,
                     tw::kBorderSingle,
-                    static_cast<uint8_t>(colors.Border),
-                    static_cast<uint8_t>(colors.Window),
-                    static_cast<uint8_t>(colors.Bar),
+                    common::Attr(colors.Border),
+                    common::Attr(colors.Window),
+                    common::Attr(colors.Bar),
                     0};
   const int chosen = tw::RunPickList(list, Entries(itemCount, items));
   const int error = tw::ErrorCode();

@@ -84,12 +84,12 @@ void RunBillingForm(KvtCfg& k) {
                {8, 3, "Засекречивать исходящие номера [y/n]"_cp},
                {9, 3, "Русский язык для счетов        [y/n]"_cp},
                {10, 3, "Останов при ошибках ввода      [y/n]"_cp}},
-              static_cast<uint8_t>(c.Text));
-  PrintLabels({{11, 3, "Коэффициенты организации:"_cp}}, static_cast<uint8_t>(c.Window));
+              common::Attr(c.Text));
+  PrintLabels({{11, 3, "Коэффициенты организации:"_cp}}, common::Attr(c.Window));
   PrintLabels({{12, 6, "Для городских     разговоров"_cp},
                {13, 6, "Для междугородных разговоров"_cp},
                {14, 6, "Для международных разговоров"_cp}},
-              static_cast<uint8_t>(c.Text));
+              common::Attr(c.Text));
   const common::ColorSets& colors = k.Colors;
   const auto none = tw::CaseConv::None;
   auto coefficient = [&colors](std::string& t) { return CheckCoefficient(t, colors); };

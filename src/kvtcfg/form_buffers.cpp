@@ -13,36 +13,37 @@ constexpr LineLayout kText2{2, LineKind::Text};
 constexpr LineLayout kText4{4, LineKind::Text};
 constexpr LineLayout kYes{1, LineKind::YesIsOne};
 
+// The settings lines in their order, line 1 first.
 constexpr LineLayout kLayouts[TablesCfg::kLines] = {
-    {3, LineKind::PortIrq},                        // 1
-    {40, LineKind::Text},                          // 2
-    kYes,                                          // 3
-    {1, LineKind::Text},                           // 4
-    {FormBuffers::kMaxWidth, LineKind::Stations},  // 5
-    {1, LineKind::YesIsZero},                      // 6
-    kYes,                                          // 7
-    {1, LineKind::YesIsZero},                      // 8
-    kYes,                                          // 9
-    kText2,
-    kText2,
-    kText2,
-    kText2,
-    kText2,  // 10-14
-    kText4,
-    kText4,
-    kText4,
-    kText4,
-    kText4,  // 15-19
-    kText4,
-    kText4,
-    kText4,
-    kText4,
-    kText4,                // 20-24
-    {40, LineKind::Text},  // 25
-    kText4,                // 26
-    kYes,
-    kYes,
-    kYes,  // 27-29
+    {3, LineKind::PortIrq},                        // line 1: the port and the interrupt choice
+    {40, LineKind::Text},                          // line 2: the station parameter file
+    kYes,                                          // line 3: black and white
+    {1, LineKind::Text},                           // line 4: the call-data file without billing
+    {FormBuffers::kMaxWidth, LineKind::Stations},  // line 5: the stations
+    {1, LineKind::YesIsZero},                      // line 6: outgoing city calls counted
+    kYes,                                          // line 7: outgoing numbers hidden
+    {1, LineKind::YesIsZero},                      // line 8: incoming calls counted
+    kYes,                                          // line 9: calls of the unaccounted deleted
+    kText2,                                        // line 10: the billing's first hour
+    kText2,                                        // line 11: its second hour
+    kText2,                                        // line 12: its third hour
+    kText2,                                        // line 13: its fourth hour
+    kText2,                                        // line 14: its fifth hour
+    kText4,                                        // line 15: the billing's first value
+    kText4,                                        // line 16: its second value
+    kText4,                                        // line 17: its third value
+    kText4,                                        // line 18: its fourth value
+    kText4,                                        // line 19: its fifth value
+    kText4,                                        // line 20: its sixth value
+    kText4,                                        // line 21: the city coefficient
+    kText4,                                        // line 22: the long-distance coefficient
+    kText4,                                        // line 23: the international coefficient
+    kText4,                                        // line 24: the print device
+    {40, LineKind::Text},                          // line 25: the firm name on the invoice
+    kText4,                                        // line 26: the tax on the invoice
+    kYes,                                          // line 27: invoices in Russian
+    kYes,                                          // line 28: stop on input errors
+    kYes,                                          // line 29: the extra check of call data
 };
 
 bool IsYes(char c) { return c == 'Y' || c == 'y'; }

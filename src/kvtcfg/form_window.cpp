@@ -14,9 +14,8 @@ void OpenFormWindow(const FormWindow& w, const common::MenuColors& c) {
   tw::SetMouseLevel(tw::kMouseKeys | tw::kMousePointer);
   int top = -1, left = -1, bottom, right;
   dialogs::PlaceBox(w.cols, w.rows, top, left, bottom, right);
-  const auto inside = static_cast<uint8_t>(c.Window);
-  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, static_cast<uint8_t>(c.Border), inside))
-    FailToolkit();
+  const auto inside = common::Attr(c.Window);
+  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, common::Attr(c.Border), inside)) FailToolkit();
   if (w.shadow) dialogs::AddShadow();
   if (!tw::SetTitle(w.title, tw::kTitleLeft, inside) ||
       !tw::BorderText(tw::Edge::Bottom, 5, "[F10-Конец]"_cp, inside) ||
@@ -34,8 +33,8 @@ void PrintLabels(const std::vector<Label>& labels, uint8_t attr) {
 
 tw::Form BeginForm(const common::MenuColors& c) {
   tw::Form form;
-  form.normalAttr = static_cast<uint8_t>(c.Hot);
-  form.fieldAttr = static_cast<uint8_t>(c.Bar);
+  form.normalAttr = common::Attr(c.Hot);
+  form.fieldAttr = common::Attr(c.Bar);
   return form;
 }
 

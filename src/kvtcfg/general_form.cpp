@@ -43,7 +43,7 @@ int CheckInterrupt(std::string& text, const common::ColorSets& colors) {
 void RunGeneralForm(KvtCfg& k) {
   const common::MenuColors& c = k.Colors.MenuMagenta;
   OpenFormWindow({70, 9, "[ Общие установки ]"_cp, true}, c);
-  const auto text = static_cast<uint8_t>(c.Text);
+  const auto text = common::Attr(c.Text);
   PrintLabels({{1, 2, "Номер порта"_cp},
                {1, 33, "Прерывание"_cp},
                {2, 2, "Файл параметров станции"_cp},

@@ -26,19 +26,17 @@ tw::Menu DefineMenu(KvtCfg& k, bool billing) {
   };
   menu.firstTag = kTagExit;
   menu.layout = tw::MenuLayout::Vertical;
-  menu.attrs = {static_cast<uint8_t>(c.Text), static_cast<uint8_t>(c.Hot), static_cast<uint8_t>(c.NoSel),
-                static_cast<uint8_t>(c.Bar)};
+  menu.attrs = {common::Attr(c.Text), common::Attr(c.Hot), common::Attr(c.NoSel), common::Attr(c.Bar)};
   return menu;
 }
 
 bool OpenMenuWindow(const common::MenuColors& c) {
   int top = -1, left = -1, bottom, right;
   dialogs::PlaceBox(19, 5, top, left, bottom, right);
-  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
-                      static_cast<uint8_t>(c.Window)))
+  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, common::Attr(c.Border), common::Attr(c.Window)))
     return false;
   dialogs::AddShadow();
-  return tw::SetTitle("  Установки: "_cp, tw::kTitleCentre, static_cast<uint8_t>(c.Window));
+  return tw::SetTitle("  Установки: "_cp, tw::kTitleCentre, common::Attr(c.Window));
 }
 
 }  // namespace

@@ -77,17 +77,18 @@ bool SaveSettings(KvtCfg& k) {
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   g_program = &k;
   grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
-  appshell::InstallProgramShell(k.Err, {common::FullErrTable(), nullptr, CleanUp, false, kProgramName});  // 1
-  common::ParseCmdLine(k.Opts, argc, argv, k.Err);                                                        // 2
+  // Its clean-up is the save.
+  appshell::InstallProgramShell(k.Err, {common::FullErrTable(), nullptr, CleanUp, false, kProgramName});
+  common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // its errors are forgotten: the editor starts anyway
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();
   k.Err.ClearDetail();
   k.Err.ResetPlace();
   if (!ArgumentsKept(k, argc, argv)) return false;
-  if (k.Opts.Given & common::GIVEN_INNAME) k.Cfg.SetFileName(k.Opts.InName);  // 3
-  ChooseColours(k);                                                           // 5, 6
+  if (k.Opts.Given & common::GIVEN_INNAME) k.Cfg.SetFileName(k.Opts.InName);  // /i: another settings file
+  ChooseColours(k);
   const std::string unwritable = UnwritableReason(k);
-  if (!tw::StartScreen()) {  // 7
+  if (!tw::StartScreen()) {  // no terminal: code 7
     TellNoScreen();
     tw::SetErrorCode(tw::err::kSystem);
     k.Err.SetErr(kProgramName, common::ERR_CXL, nullptr);
@@ -96,15 +97,15 @@ bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   tw::ScreenFill(0, 0, tw::ScreenRows() - 1, tw::ScreenCols() - 1, ' ', 0x07);
   k.Err.SetWindowMode(1);
   if (!dialogs::MainBox("Изменение конфигурации программ"_cp, " KVT_CFG  версия 1.5 "_cp, k.Colors.BoxBlue,
-                        k.Err))  // 8
+                        k.Err))  // the main frame
     return false;
-  if (tw::MousePresent()) tw::SetMouseLevel(tw::kMousePointer);  // 4, 9
+  if (tw::MousePresent()) tw::SetMouseLevel(tw::kMousePointer);
   ShowUnwritable(k, unwritable);
   return true;
 }
 
 void RunKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
-  if (StartKvtCfg(k, argc, argv) && RunSettingsMenu(k)) k.Err.SetCode(common::ERR_NONE);  // 10
+  if (StartKvtCfg(k, argc, argv) && RunSettingsMenu(k)) k.Err.SetCode(common::ERR_NONE);
   ExitKvtCfg();
 }
 

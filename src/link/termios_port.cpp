@@ -16,7 +16,7 @@
 #include "clock/clock.h"
 #include "link/line_speed.h"
 #include "link/uucp_lock.h"
-#include "signals/earlier_handler.h"
+#include "signals/chained_handler.h"
 
 namespace kvt::link {
 
@@ -38,31 +38,14 @@ struct SignalRestore {
   char lockPath[512] = {};
 };
 SignalRestore gSignalRestore;
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-constexpr size_t kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
-bool gHandlerInstalled[kFatalCount] = {};
-// What each signal did before the port took it: a handler there (the
-// screen's, the program's own) still runs first.
-struct sigaction gPrevious[kFatalCount] = {};
 
-int FatalIndex(int sig) {
-  for (size_t i = 0; i < kFatalCount; ++i)
-    if (kFatalSignals[i] == sig) return static_cast<int>(i);
-  return -1;
-}
-
-void RestoreOnSignal(int sig, siginfo_t* info, void* context) {
-  const int i = FatalIndex(sig);
-  if (i < 0) return;
-  // A handler that keeps the program going leaves the port to it; one that
-  // went back to the default to end the process takes the port along.
-  if (!signals::RunEarlier(gPrevious[i], sig, info, context)) return;
+void RestoreOnSignal() {
   const int fd = gSignalRestore.fd;
   if (fd >= 0) tcsetattr(fd, TCSANOW, &gSignalRestore.saved);
   if (fd >= 0 && gSignalRestore.lockPath[0]) unlink(gSignalRestore.lockPath);
-  std::signal(sig, SIG_DFL);
-  raise(sig);
 }
+// A handler there before (the screen's, the program's own) still runs first.
+constinit signals::ChainedHandler gSignalHandler{RestoreOnSignal};
 
 void InstallSignalRestore(int fd, const termios& saved, const std::string& lockPath) {
   gSignalRestore.saved = saved;
@@ -70,27 +53,12 @@ void InstallSignalRestore(int fd, const termios& saved, const std::string& lockP
   if (lockPath.size() < sizeof gSignalRestore.lockPath)
     std::memcpy(gSignalRestore.lockPath, lockPath.c_str(), lockPath.size() + 1);
   gSignalRestore.fd = fd;
-  for (size_t i = 0; i < kFatalCount; ++i) {
-    if (gHandlerInstalled[i]) continue;
-    struct sigaction act {};
-    act.sa_sigaction = RestoreOnSignal;
-    act.sa_flags = SA_SIGINFO;
-    sigemptyset(&act.sa_mask);
-    gHandlerInstalled[i] = sigaction(kFatalSignals[i], &act, &gPrevious[i]) == 0;
-  }
+  gSignalHandler.Install();
 }
 
 void RemoveSignalRestore() {
   gSignalRestore.fd = -1;
-  for (size_t i = 0; i < kFatalCount; ++i) {
-    if (!gHandlerInstalled[i]) continue;
-    struct sigaction now {};
-    // Put back what was there, unless someone has since replaced the handler.
-    if (sigaction(kFatalSignals[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
-        now.sa_sigaction == RestoreOnSignal)
-      sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
-    gHandlerInstalled[i] = false;
-  }
+  gSignalHandler.Remove();
 }
 
 class TermiosPort final : public Port {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/atomic_file.h"
 #include "stnprog/stnprog.h"
 
 namespace kvt::stnprog {
@@ -17,9 +18,6 @@ std::string ParamFileName(const Stnprog& p);
 // reported and false returned: the exchange must not be programmed.
 bool SaveBackup(Stnprog& p, long long localSeconds);
 
-// Replaces the file of DOS name `dosName` by `text` as a whole; false when
-// it cannot be written (the old file then stays as it was), and the reason
-// is told on standard error.
-bool ReplaceFile(const std::string& dosName, const std::string& text);
+using common::ReplaceFile;
 
 }  // namespace kvt::stnprog

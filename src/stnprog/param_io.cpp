@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/atomic_file.h"
 #include "common/console.h"
 #include "common/dos_path.h"
 #include "common/format.h"
@@ -34,13 +33,6 @@ void Console(const char* cp866Text, const char* name) {
 }
 
 }  // namespace
-
-bool ReplaceFile(const std::string& dosName, const std::string& text) {
-  common::AtomicFile file(common::ResolveDosPath(dosName));
-  if (file.Open() && file.Write(text.data(), text.size()) && file.Commit()) return true;
-  common::TellUser(dosName + " не записан: "_cp + file.Reason());
-  return false;
-}
 
 std::string ParamFileName(const Stnprog& p) {
   if (!BlankName(p.Opts.OutName)) return p.Opts.OutName;

@@ -21,11 +21,11 @@ bool DownloadWindow::Open(const common::BoxColors& colors, const char* bar) {
   const int top = (textwin::ScreenRows() - kInnerRows - 2) / 2;
   const int left = (textwin::ScreenCols() - kInnerCols - 2) / 2;
   if (!textwin::OpenWindow(top, left, top + kInnerRows + 1, left + kInnerCols + 1, textwin::kBorderSingle,
-                           static_cast<uint8_t>(colors.Border), static_cast<uint8_t>(colors.Window)))
+                           common::Attr(colors.Border), common::Attr(colors.Window)))
     return false;
   shown_ = true;
   return textwin::ShadowWindow() &&
-         textwin::SetTitle("[ Идет загрузка данных ]"_cp, textwin::kTitleCentre, static_cast<uint8_t>(colors.Title)) &&
+         textwin::SetTitle("[ Идет загрузка данных ]"_cp, textwin::kTitleCentre, common::Attr(colors.Title)) &&
          ShowBar(bar);
 }
 

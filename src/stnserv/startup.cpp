@@ -47,21 +47,21 @@ void TakeSettings(Stnserv& s) {
   EndAsKilledBy(signal);
 }
 
-// Step 12, and what the download did.
+// The download, and what it did.
 void RunDownload(Stnserv& s) {
   const DownloadTally tally = Download(s);
   TellDownload(s, tally);
   if (InterruptSignal() != 0) EndInterrupted(s, InterruptSignal());
 }
 
-// Step 6: the mouse fully on (buttons as keys, clicks in menus) for the
+// The mouse fully on (buttons as keys, clicks in menus) for the
 // windows of dialog mode; it takes effect when a window starts the screen.
 void EnableMouse() {
   textwin::EnableMouse(true);
   textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
 }
 
-// Step 11: a model-1 exchange needs software version 10.0 or later.
+// A model-1 exchange needs software version 10.0 or later.
 bool VersionAccepted(Stnserv& s) {
   if (s.Link.Model != 1 || common::ReadDecimal(s.Link.Version.c_str()) >= 10) return true;
   s.Err.ResetPlace();
@@ -70,7 +70,7 @@ bool VersionAccepted(Stnserv& s) {
   return false;
 }
 
-// Step 10: the /b value and the output name it implies.
+// The /b value and the output name it implies.
 bool ChooseOutput(Stnserv& s) {
   s.OutputKind = s.Opts.OptB;
   if (s.OutputKind < 1 || s.OutputKind > 3) {
@@ -110,38 +110,37 @@ void ExitStnserv() {
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   g_runLink = &s.Link;
-  appshell::InstallProgramShell(s.Err,
-                                {common::FullErrTable(), UsageText(), CloseOutputs, true, kProgramName});  // 1, 2
-  TakeSettings(s);                                                                                         // 3
-  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {                                                  // 4
+  appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true, kProgramName});
+  TakeSettings(s);                                         // interrupt choice, extra check
+  if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // the options
     TellCmdLineReason(argc, argv);
     ExitStnserv();
   }
   if (!ArgumentsKept(s)) ExitStnserv();
-  if (s.Opts.OptW) s.Colors.SetMono();  // 5
-  if (s.Opts.OptD) EnableMouse();       // 6
-  if (s.Opts.OptN == 0) {               // 7
+  if (s.Opts.OptW) s.Colors.SetMono();
+  if (s.Opts.OptD) EnableMouse();
+  if (s.Opts.OptN == 0) {  // the port: /n:0 has no use here
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
     common::TellUser(ValueReason("/n:0"));
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();
   const bool servable = StationServable(s);
-  if (s.Opts.OptT) {  // 8
+  if (s.Opts.OptT) {  // the clock, and the status line it shows after
     if (servable && !SetClock(s)) ExitStnserv();
     if (!s.Opts.OptA && !ShowStatus(s, false)) ExitStnserv();
   }
-  if (s.Opts.OptA && !ShowStatus(s, s.Opts.OptD != 0)) ExitStnserv();  // 9
+  if (s.Opts.OptA && !ShowStatus(s, s.Opts.OptD != 0)) ExitStnserv();
   const bool download = s.Opts.OptB != 0;
-  if (download && !ChooseOutput(s)) ExitStnserv();  // 10
+  if (download && !ChooseOutput(s)) ExitStnserv();
   if (download) NoteCutOutputName(s, argc, argv);
   if ((s.Opts.OptT || download) && !servable) {
     RefuseStation(s);
     ExitStnserv();
   }
-  if (!VersionAccepted(s)) ExitStnserv();  // 11
-  if (download) RunDownload(s);            // 12
-  ExitStnserv();                           // 13
+  if (!VersionAccepted(s)) ExitStnserv();
+  if (download) RunDownload(s);
+  ExitStnserv();
 }
 
 }  // namespace kvt::stnserv

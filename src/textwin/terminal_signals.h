@@ -1,5 +1,5 @@
-// Gives the terminal back when a terminating signal (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT) ends the program while the screen runs: the terminal modes of the
+// Gives the terminal back when a terminating signal (signals/terminating.h)
+// ends the program while the screen runs: the terminal modes of the
 // shell and the bytes that leave the screen mode are put back before the
 // signal takes its default course. A program that handles the signal itself
 // keeps the screen; it ends it on its own way out.

@@ -239,5 +239,44 @@ TEST(AtomicFile, TemporariesOfWritersThatAreGone) {
   EXPECT_FALSE(fs::exists(live));
 }
 
+// The no-replace mode makes a new file (by the umask, through a link that
+// names no file yet) and never puts it over one: an existing name is refused
+// at once, and a file that appears while the new one is written is left as
+// it is, the temporary gone.
+TEST(AtomicFile, NoReplaceMakesOnlyNewFiles) {
+  TempDir dir;
+  const auto make = [](const std::string& path, const std::function<void()>& meanwhile) {
+    AtomicFile f(path, common::AtomicMode::NoReplace);
+    if (!f.Open()) return f.Failure();
+    if (f.TemporaryPath().empty() || !fs::exists(f.TemporaryPath())) ADD_FAILURE() << "a temporary without a name";
+    Spit(f.TemporaryPath(), "new");  // written by name, as the database library does
+    if (meanwhile) meanwhile();
+    f.Commit();
+    return f.Failure();
+  };
+  const mode_t old = umask(027);
+  const std::string fresh = dir / "ats.dbf";
+  EXPECT_EQ(make(fresh, nullptr).Stage, ReplaceStage::None);
+  umask(old);
+  EXPECT_EQ(Slurp(fresh), "new");
+  EXPECT_EQ(ModeOf(fresh), 0640u);
+
+  const common::ReplaceFailure existing = make(fresh, nullptr);
+  EXPECT_EQ(existing.Stage, ReplaceStage::File);
+  EXPECT_EQ(existing.Error, EEXIST);
+
+  const std::string raced = dir / "raced.dbf";
+  const common::ReplaceFailure lost = make(raced, [&] { Spit(raced, "the other run's"); });
+  EXPECT_EQ(lost.Stage, ReplaceStage::File);
+  EXPECT_EQ(lost.Error, EEXIST);
+  EXPECT_EQ(Slurp(raced), "the other run's");
+
+  fs::create_symlink("target.dbf", dir / "link.dbf");
+  EXPECT_EQ(make(dir / "link.dbf", nullptr).Stage, ReplaceStage::None);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.dbf"));
+  EXPECT_EQ(Slurp(dir / "target.dbf"), "new");
+  EXPECT_TRUE(Others(dir.path, {"ats.dbf", "raced.dbf", "link.dbf", "target.dbf"}).empty());
+}
+
 }  // namespace
 }  // namespace kvt::testing

@@ -61,7 +61,8 @@ TEST(Mkcalldb, Options) {
 
 // Killed at its first write (strace delivers the signal there): the place
 // of the database stays free, and the next run makes it; a catchable signal
-// also takes the file being built along.
+// also takes the file being built along, and the next run removes what a
+// killed one left.
 TEST(Mkcalldb, KilledMidwayLeavesNoFileInItsPlace) {
   if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
   for (const char* sig : {"SIGKILL", "SIGTERM"}) {
@@ -82,6 +83,8 @@ TEST(Mkcalldb, KilledMidwayLeavesNoFileInItsPlace) {
     }
     const RunResult again = Mkcalldb(dir.path, {"ats.dbf"});
     EXPECT_EQ(again.status, 0) << again.err;
+    // The killed run's temporary, held by nobody now, goes with the next run.
+    EXPECT_EQ(FilesIn(dir.path), std::vector<std::string>{"ats.dbf"});
     const DbfContents db = ReadWithDbfread(dir / "ats.dbf");
     EXPECT_TRUE(db.Ok);
     EXPECT_EQ(db.Fields.size(), 8u);

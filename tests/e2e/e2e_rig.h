@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/files.h"
@@ -108,6 +110,17 @@ class Exchange {
       out.push_back(code);
     }
     return out;
+  }
+
+  // Waits until a program on the line has sent its first request (it then
+  // holds the port); false when none came within `ms`.
+  bool WaitForRequest(long ms = 10000) const {
+    const long deadline = testing::NowMsec() + ms;
+    while (Requests(false).empty()) {
+      if (testing::NowMsec() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
   }
 
  private:

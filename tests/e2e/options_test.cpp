@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <thread>
 
 #include "e2e_rig.h"
 
@@ -144,7 +142,7 @@ TEST(Options, BusyPort) {
   o.cwd = dir.path;
   o.env = {{"KVT_COM1", x.Slave()}};
   ASSERT_TRUE(download.Start(Bin("stnserv"), {"/n:1", "/s:9600", "/b:3"}, o));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(x.WaitForRequest()) << "the download holds the port";
   const RunResult second = Serv(dir.path, x.Slave(), {"/n:1", "/a"});
   EXPECT_EQ(second.status, 4);
   EXPECT_EQ(second.out, "\nStnserv -- Ошибка COM : статус\n");

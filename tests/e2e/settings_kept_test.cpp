@@ -2,11 +2,9 @@
 // an error, a signal or a normal end, rewrites it or creates it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "e2e_rig.h"
 
@@ -64,7 +62,7 @@ TEST_P(SettingsKept, NoRunTouchesTheFile) {
       o.env = {{"KVT_COM1", com1}};
       testing::Child serv;
       ASSERT_TRUE(serv.Start(Bin("stnserv"), c.args, o));
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      ASSERT_TRUE(x->WaitForRequest()) << "the run reached the line";
       serv.Signal(SIGTERM);
       EXPECT_EQ(serv.Wait(5000), 128 + SIGTERM);
     }
