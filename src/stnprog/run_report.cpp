@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "common/format.h"
 #include "common/user_notes.h"
-#include "signals/earlier_handler.h"
+#include "signals/chained_handler.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -33,23 +32,17 @@ std::string Joined(const std::vector<int>& tables) {
 constexpr std::size_t kSignalLineChars = 1024;
 char g_signalLines[2][kSignalLineChars];
 std::atomic<int> g_signalLine{-1};  // -1: not programming
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-struct sigaction g_earlier[sizeof kSignals / sizeof kSignals[0]];
 
-void OnSignal(int sig, siginfo_t* info, void* context) {
+// Runs when a terminating signal ends the program (async-signal-safe).
+void WriteSignalLine() {
   const int line = g_signalLine.load();
-  if (line >= 0) {
-    const char* text = g_signalLines[line];
-    ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
-    (void)ignored;
-  }
-  for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-    if (kSignals[i] != sig) continue;
-    if (!signals::RunEarlier(g_earlier[i], sig, info, context)) return;
-  }
-  std::signal(sig, SIG_DFL);
-  raise(sig);
+  if (line < 0) return;
+  const char* text = g_signalLines[line];
+  ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
 }
+
+constinit signals::ChainedHandler g_signalHandler{WriteSignalLine};
 
 }  // namespace
 
@@ -117,14 +110,6 @@ void RunReport::PublishSignalLine() const {
   g_signalLine.store(next);
 }
 
-void RunReport::InstallSignalLine() {
-  for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-    struct sigaction act {};
-    act.sa_sigaction = OnSignal;
-    act.sa_flags = SA_SIGINFO;
-    sigemptyset(&act.sa_mask);
-    sigaction(kSignals[i], &act, &g_earlier[i]);
-  }
-}
+void RunReport::InstallSignalLine() { g_signalHandler.Install(); }
 
 }  // namespace kvt::stnprog
