@@ -15,13 +15,13 @@ deb=$(ls "$scratch"/out/*.deb)
 echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for lib in libncursesw6 libshp; do
+for lib in libncursesw6 libshp libsqlite3 libpq5; do
   grep -q "$lib" <<<"$depends" || { echo "missing dependency on $lib" >&2; exit 1; }
 done
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog kvt_cfg}; do
+for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog kvt_cfg stncalls}; do
   [ -x "$root/usr/bin/$program" ] || { echo "missing /usr/bin/$program" >&2; exit 1; }
 done
 extra=$(cd "$root" && find . -type f | grep -v -e '^./usr/bin/' -e '^./usr/share/man/man1/' -e '^./usr/share/doc/' || true)
@@ -44,10 +44,12 @@ for page in "$root"/usr/share/man/man1/*.1*; do
 done
 echo "manual pages: $(ls "$root"/usr/share/man/man1 | tr '\n' ' ')"
 
-# The units name /usr/bin/stnserv; verified here against the unpacked copy.
+"$root/usr/bin/stncalls" --help | grep -q 'stncalls import'
+
+# The units name /usr/bin/stnserv and stncalls; verified here against the unpacked copies.
 units=$scratch/units
 mkdir -p "$units"
-sed "s#/usr/bin/stnserv#$root/usr/bin/stnserv#" packaging/systemd/kvt-download.service >"$units/kvt-download.service"
+sed -e "s#/usr/bin/stnserv#$root/usr/bin/stnserv#" -e "s#/usr/bin/stncalls#$root/usr/bin/stncalls#" packaging/systemd/kvt-download.service >"$units/kvt-download.service"
 cp packaging/systemd/kvt-download.timer "$units/"
 systemd-analyze verify --man=no "$units/kvt-download.service" "$units/kvt-download.timer"
 echo "package checks passed"
