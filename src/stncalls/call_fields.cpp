@@ -1,6 +1,7 @@
 #include "stncalls/call_fields.h"
 
-#include "common/format.h"
+#include <cstdio>
+
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -46,7 +47,9 @@ std::string IsoDate(std::string_view s, int outputKind) {
   if (y.size() == 2) year += year >= 80 ? 1900 : 2000;  // the exchange counts from 1980
   const int month = Number(m), day = Number(d);
   if (month < 1 || month > 12 || day < 1 || day > 31) return {};
-  return common::Format("%04d-%02d-%02d", year, month, day);
+  char iso[16];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+  return iso;
 }
 
 bool Fail(std::string& reason, const char* what, std::string_view text) {
@@ -78,7 +81,7 @@ bool ToCall(const stnserv::CallRecordText& r, int outputKind, Call& out, std::st
   if (!Digits(extension) || extension.size() > 5) return Fail(reason, "неверный номер абонента"_cp, r.Extension);
   if (!Digits(trunk) || trunk.size() > 3) return Fail(reason, "неверный номер СЛ"_cp, r.TrunkOnly);
   if (!station.empty() && !Digits(station)) return Fail(reason, "неверный номер станции"_cp, r.Station);
-  out.Started = date + common::Format(" %02d:%02d:%02d", start / 3600, start / 60 % 60, start % 60);
+  out.Started = date + ' ' + std::string(Trim(r.Start));  // hh:mm:ss as checked
   out.Duration = duration;
   out.Extension = Number(extension);
   out.Trunk = Number(trunk);

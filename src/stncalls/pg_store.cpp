@@ -164,7 +164,14 @@ class PgStore : public Store {
     return result.Ok() || Failed();
   }
 
+  // As in SQLite; the first look fails harmlessly on a new database.
   bool Migrate(int target) {
+    const int seen = SchemaVersion();
+    if (seen == target) return true;
+    if (seen > kSchemaVersion) {
+      reason_ = NewerSchemaReason(seen);
+      return false;
+    }
     if (!Exec("BEGIN") || !Exec(kMigrationLock) ||
         !Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
       return false;
@@ -172,8 +179,7 @@ class PgStore : public Store {
     if (current < 0) return Failed();
     if (current > kSchemaVersion) {
       Exec("ROLLBACK");
-      reason_ = "schema version " + std::to_string(current) + " is newer than this program's " +
-                std::to_string(kSchemaVersion);
+      reason_ = NewerSchemaReason(current);
       return false;
     }
     for (int v = current + 1; v <= target; ++v) {

@@ -30,12 +30,12 @@ std::vector<std::string> Version1(Dialect d) {
   };
 }
 
-// Indexes for the reports by date and by extension (the key's own index
-// serves an exchange's dates), and the log of imports.
+// The index of the reports over a time (by extension, trunk, day or hour),
+// which holds what a report by extension reads; the key's own index serves
+// an exchange's dates. And the log of imports.
 std::vector<std::string> Version2(Dialect d) {
   return {
       "CREATE INDEX calls_by_started ON calls (started, extension, duration)",
-      "CREATE INDEX calls_by_extension ON calls (extension, started, duration)",
       std::string("CREATE TABLE imports (") + IdColumn(d) +
           ", exchange_id BIGINT NOT NULL REFERENCES exchanges(id), file TEXT NOT NULL,"
           " imported_at TEXT NOT NULL, records BIGINT NOT NULL, added BIGINT NOT NULL)",
@@ -50,11 +50,16 @@ std::vector<std::string> MigrationStep(int version, Dialect d) {
   return {};
 }
 
+std::string NewerSchemaReason(int version) {
+  return "schema version " + std::to_string(version) + " is newer than this program's " +
+         std::to_string(kSchemaVersion);
+}
+
+// In SQLite the sequence is the row id itself, no index beside the rows.
 std::string StagingTable(Dialect d) {
-  return std::string(
-             "CREATE TEMP TABLE IF NOT EXISTS staged (seq BIGINT PRIMARY KEY, started TEXT, utc_offset INTEGER,"
-             " duration INTEGER, extension INTEGER, program_number TEXT, station TEXT, trunk INTEGER,"
-             " number TEXT)") +
+  return std::string("CREATE TEMP TABLE IF NOT EXISTS staged (seq ") + (d == Dialect::Sqlite ? "INTEGER" : "BIGINT") +
+         " PRIMARY KEY, started TEXT, utc_offset INTEGER, duration INTEGER, extension INTEGER, program_number TEXT,"
+         " station TEXT, trunk INTEGER, number TEXT)" +
          (d == Dialect::Postgres ? " ON COMMIT DELETE ROWS" : "");
 }
 

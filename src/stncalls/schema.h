@@ -16,6 +16,9 @@ enum class Dialect { Sqlite, Postgres };
 std::vector<std::string> MigrationStep(int version, Dialect d);
 inline constexpr int kSchemaVersion = 2;
 
+// Why a store of a newer version than this program's is refused.
+std::string NewerSchemaReason(int version);
+
 // The temporary table one session stages a file's calls in.
 std::string StagingTable(Dialect d);
 

@@ -24,8 +24,9 @@ class Statement {
     return sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) == SQLITE_OK;
   }
   sqlite3_stmt* get() const { return stmt_; }
+  // The text is used as it is, so it must stay until the statement has run.
   void Text(int i, const std::string& v) {
-    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
   }
   void Int(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
   // One step that returns no row; the statement is reset for the next.
@@ -108,8 +109,9 @@ class SqliteStore : public Store {
   bool Report(const ReportFilter& f, GroupBy by, std::vector<ReportRow>& rows) override {
     Statement q;
     if (!Prepared(q, ReportQuery(by, !f.Exchange.empty()))) return false;
-    q.Text(1, f.From.empty() ? std::string("0000") : f.From);
-    q.Text(2, f.To.empty() ? std::string("9999") : f.To + " 23:59:59");
+    const std::string from = f.From.empty() ? "0000" : f.From, to = f.To.empty() ? "9999" : f.To + " 23:59:59";
+    q.Text(1, from);
+    q.Text(2, to);
     if (!f.Exchange.empty()) q.Text(3, f.Exchange);
     int rc;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
@@ -143,15 +145,17 @@ class SqliteStore : public Store {
   bool Prepared(Statement& s, const std::string& sql) { return s.Prepare(db_, sql) || Failed("SQL"); }
 
   // The steps from the store's version to the target in one transaction;
-  // a store from a newer program is refused.
+  // a store from a newer program is refused. A store that is up to date is
+  // not locked, so a report reads while an import writes.
   bool Migrate(int target) {
+    const int seen = SchemaVersion();
+    if (seen == target) return true;
+    if (seen > kSchemaVersion) return Newer(seen);
     if (!Exec("BEGIN IMMEDIATE")) return false;
     const int current = SchemaVersion();
     if (current > kSchemaVersion) {
       Exec("ROLLBACK");
-      reason_ = "schema version " + std::to_string(current) + " is newer than this program's " +
-                std::to_string(kSchemaVersion);
-      return false;
+      return Newer(current);
     }
     for (int v = current + 1; v <= target; ++v) {
       for (const std::string& sql : MigrationStep(v, Dialect::Sqlite))
@@ -162,6 +166,11 @@ class SqliteStore : public Store {
       if (!Exec("PRAGMA user_version = " + std::to_string(v))) return false;
     }
     return Exec("COMMIT");
+  }
+
+  bool Newer(int version) {
+    reason_ = NewerSchemaReason(version);
+    return false;
   }
 
   sqlite3* db_ = nullptr;

@@ -193,12 +193,31 @@ TEST_F(ImportRun, TwoImportsAtOnceBothComplete) {
   EXPECT_EQ(Doubled(), 0);
 }
 
+// A report reads while an import holds the store for writing.
+TEST_F(ImportRun, AReportReadsWhileAnImportWrites) {
+  ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 10, 23));
+  ASSERT_EQ(ImportFiles({dir / "a.txt"}).status, 0);
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "baza/calls.sqlite").c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; DELETE FROM calls", nullptr, nullptr, nullptr), SQLITE_OK);
+  RunOptions o;
+  o.timeoutMs = 10000;
+  RunResult r = Stncalls(dir.path, {"report", "--format", "csv"}, o);
+  sqlite3_close(writer);  // the writer's transaction is dropped
+  EXPECT_EQ(r.status, 0) << r.err;
+  int calls = 0;  // the committed calls, not the writer's deletion
+  std::istringstream rows(r.out);
+  for (std::string row; std::getline(rows, row);)
+    if (row.find(',') != std::string::npos && row[0] != 'e') calls += std::stoi(row.substr(row.find(',') + 1));
+  EXPECT_EQ(calls, 10) << r.out;
+}
+
 TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsRefused) {
   RunResult r = Run({"report"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string db = dir / "baza/calls.sqlite";
   EXPECT_EQ(Figure(db, "PRAGMA user_version"), 2);
-  EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'calls_by_%'"), 2);
+  EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'calls_by_%'"), 1);
   EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE name = 'imports'"), 1);
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);

@@ -97,7 +97,7 @@ TEST_F(Postgres, SchemaMigratesForward) {
   std::unique_ptr<Store> store = OpenStore(url, reason);
   ASSERT_NE(store, nullptr) << reason;
   EXPECT_EQ(store->SchemaVersion(), 2);
-  EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'calls_by_%'"), 2);
+  EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'calls_by_%'"), 1);
 }
 
 TEST_F(Postgres, PasswordFromEachPlaceAndNeverShown) {
