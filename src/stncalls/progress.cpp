@@ -14,7 +14,8 @@ constexpr int64_t kEveryMs = 250;
 
 }  // namespace
 
-Progress::Progress(bool shown) : shown_(shown), startMs_(clock::NowMs()), nextMs_(startMs_ + kEveryMs) {}
+// The first line comes with the first thousand records, the next ones as time goes.
+Progress::Progress(bool shown) : shown_(shown), startMs_(clock::NowMs()), nextMs_(startMs_) {}
 
 void Progress::Count(int64_t records) {
   records_ = records;

@@ -228,6 +228,25 @@ TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsRefused) {
   EXPECT_NE(newer.err.find("schema version 9 is newer"), std::string::npos) << newer.err;
 }
 
+// On a terminal (a pseudo-terminal through script(1)) the import shows the
+// records read and their rate, then clears that line for the summary;
+// without one standard error stays empty.
+TEST_F(ImportRun, ProgressOnlyOnATerminal) {
+  ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5000, 24));
+  RunOptions o;
+  o.cwd = dir.path;
+  RunResult tty = kvt::testing::Run("/usr/bin/script",
+                                    {"-qec", Bin("stncalls") + " import --exchange a a.txt", dir / "typescript"}, o);
+  EXPECT_EQ(tty.status, 0) << tty.out;
+  const std::string seen = Slurp(dir / "typescript");
+  EXPECT_NE(seen.find("\rзаписей: 1024, "), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" в секунду\x1b[K"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\r\x1b[Kдобавлено звонков: 5000, уже были: 0"), std::string::npos) << seen;
+  RunResult piped = ImportFiles({dir / "a.txt"}, "b");
+  EXPECT_EQ(piped.err, "");
+  EXPECT_NE(piped.out.find("добавлено звонков: 5000"), std::string::npos);
+}
+
 TEST_F(ImportRun, ExitStatusesOfTheCommandLine) {
   EXPECT_EQ(Run({"--help"}).status, 0);
   EXPECT_NE(Run({"--help"}).out.find("usage: stncalls import"), std::string::npos);
