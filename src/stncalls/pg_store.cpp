@@ -2,10 +2,10 @@
 
 #include <libpq-fe.h>
 
-#include <ctime>
 #include <vector>
 
 #include "stncalls/schema.h"
+#include "stnserv/run_notes.h"
 
 namespace kvt::stncalls {
 
@@ -31,15 +31,6 @@ class Result {
  private:
   PGresult* r_;
 };
-
-std::string LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-  return text;
-}
 
 std::string InsertValues(int rows) {
   std::string sql = std::string("INSERT INTO ") + kStageColumns + " VALUES ";
@@ -102,7 +93,7 @@ class PgStore : public Store {
     Result log(
         Query("INSERT INTO imports (exchange_id, file, imported_at, records, added)"
               " VALUES ($1, $2, $3, $4, $5)",
-              {exchangeId_, file, LocalNow(), std::to_string(staged), std::to_string(added)}));
+              {exchangeId_, file, stnserv::StampNow(), std::to_string(staged), std::to_string(added)}));
     return (log.Ok() || Failed()) && Exec("DELETE FROM staged");
   }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "stncalls/schema.h"
+#include "stnserv/run_notes.h"
 
 namespace kvt::stncalls {
 
@@ -95,12 +96,14 @@ class SqliteStore : public Store {
     added = sqlite3_changes64(db_);
     if (!Prepared(log,
                   "INSERT INTO imports (exchange_id, file, imported_at, records, added)"
-                  " VALUES ($1, $2, datetime('now', 'localtime'), $3, $4)"))
+                  " VALUES ($1, $2, $3, $4, $5)"))
       return false;
     log.Int(1, exchangeId_);
     log.Text(2, file);
-    log.Int(3, staged);
-    log.Int(4, added);
+    const std::string now = stnserv::StampNow();
+    log.Text(3, now);
+    log.Int(4, staged);
+    log.Int(5, added);
     return (log.Run() || Failed("imports")) && Exec("DELETE FROM staged");
   }
 

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +17,8 @@ namespace kvt::stncalls {
 using kvt::testing::Bin;
 using kvt::testing::RunOptions;
 using kvt::testing::RunResult;
+using kvt::testing::Slurp;
+using kvt::testing::Spit;
 using kvt::testing::TempDir;
 using Strings = std::vector<std::string>;
 
@@ -34,15 +35,6 @@ inline bool Generate(const std::string& file, int kind, int model, int stations,
              .status == 0;
 }
 
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void Spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // The lines of a CR LF file, each with its line end.
 inline Strings LinesOf(const std::string& path) {
   Strings lines;
@@ -54,6 +46,21 @@ inline Strings LinesOf(const std::string& path) {
     at = nl + 1;
   }
   return lines;
+}
+
+// Runs stncalls with each argument list at the same time; their exit
+// statuses, with standard error after a failure.
+inline std::vector<int> AllAtOnce(const std::string& dir, const std::vector<Strings>& runs) {
+  std::vector<kvt::testing::Child> children(runs.size());
+  RunOptions o;
+  o.cwd = dir;
+  for (std::size_t i = 0; i < runs.size(); ++i) children[i].Start(Bin("stncalls"), runs[i], o);
+  std::vector<int> statuses;
+  for (auto& c : children) {
+    statuses.push_back(c.Wait(120000));
+    if (statuses.back() != 0) ADD_FAILURE() << c.Err();
+  }
+  return statuses;
 }
 
 // One figure from an SQLite store (-1 when the query fails).

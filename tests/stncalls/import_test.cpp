@@ -180,15 +180,10 @@ TEST_F(ImportRun, WaitsForADownloadIntoTheFile) {
 TEST_F(ImportRun, TwoImportsAtOnceBothComplete) {
   ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 20000, 21, 60));
   ASSERT_TRUE(Generate(dir / "b.txt", 3, 1, 1, 20000, 22, 60));
-  kvt::testing::Child a, b, c;
-  RunOptions o;
-  o.cwd = dir.path;
-  ASSERT_TRUE(a.Start(Bin("stncalls"), {"import", "--exchange", "a", "a.txt"}, o));
-  ASSERT_TRUE(b.Start(Bin("stncalls"), {"import", "--exchange", "b", "b.txt"}, o));
-  ASSERT_TRUE(c.Start(Bin("stncalls"), {"import", "--exchange", "a", "a.txt"}, o));
-  EXPECT_EQ(a.Wait(60000), 0) << a.Err();
-  EXPECT_EQ(b.Wait(60000), 0) << b.Err();
-  EXPECT_EQ(c.Wait(60000), 0) << c.Err();
+  EXPECT_EQ(AllAtOnce(dir.path, {{"import", "--exchange", "a", "a.txt"},
+                                 {"import", "--exchange", "b", "b.txt"},
+                                 {"import", "--exchange", "a", "a.txt"}}),
+            (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(Calls(), 40000);
   EXPECT_EQ(Doubled(), 0);
 }

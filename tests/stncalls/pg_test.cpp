@@ -74,16 +74,11 @@ TEST_F(Postgres, EachCallOnceAndTheReport) {
 TEST_F(Postgres, ImportsAtOnceAllComplete) {
   ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 20000, 41, 60));
   ASSERT_TRUE(Generate(dir / "b.txt", 2, 2, 1, 20000, 42, 60));
-  kvt::testing::Child a, b, again;
-  RunOptions o;
-  o.cwd = dir.path;
   const std::string url = server_->Url(db_);
-  ASSERT_TRUE(a.Start(Bin("stncalls"), {"import", "--db", url, "--exchange", "a", "a.txt"}, o));
-  ASSERT_TRUE(b.Start(Bin("stncalls"), {"import", "--db", url, "--exchange", "b", "b.txt"}, o));
-  ASSERT_TRUE(again.Start(Bin("stncalls"), {"import", "--db", url, "--exchange", "a", "a.txt"}, o));
-  EXPECT_EQ(a.Wait(120000), 0) << a.Err();
-  EXPECT_EQ(b.Wait(120000), 0) << b.Err();
-  EXPECT_EQ(again.Wait(120000), 0) << again.Err();
+  EXPECT_EQ(AllAtOnce(dir.path, {{"import", "--db", url, "--exchange", "a", "a.txt"},
+                                 {"import", "--db", url, "--exchange", "b", "b.txt"},
+                                 {"import", "--db", url, "--exchange", "a", "a.txt"}}),
+            (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(Calls(), 40000);
   EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM imports"), 3);
 }
