@@ -11,6 +11,7 @@ namespace {
 
 // How long an import waits for another writer of the same file.
 constexpr int kBusyTimeoutMs = 10 * 60 * 1000;
+constexpr int kWalRetryMs = 10;
 
 class Statement {
  public:
@@ -52,8 +53,7 @@ class SqliteStore : public Store {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
       return Failed(path);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA foreign_keys=ON") &&
-           Migrate(version);
+    return IntoWal() && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA foreign_keys=ON") && Migrate(version);
   }
 
   bool Begin() override {
@@ -144,6 +144,17 @@ class SqliteStore : public Store {
     reason_ = err ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
     return false;
+  }
+  // A new file is put into WAL mode by the first of several imports that
+  // open it at once; the change takes the file alone and does not wait for
+  // the others through the busy timeout, so it is tried again here.
+  bool IntoWal() {
+    for (int waited = 0;; waited += kWalRetryMs) {
+      const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return true;
+      if (rc != SQLITE_BUSY || waited >= kBusyTimeoutMs) return Failed("journal_mode");
+      sqlite3_sleep(kWalRetryMs);
+    }
   }
   bool Prepared(Statement& s, const std::string& sql) { return s.Prepare(db_, sql) || Failed("SQL"); }
 

@@ -188,6 +188,20 @@ TEST_F(ImportRun, TwoImportsAtOnceBothComplete) {
   EXPECT_EQ(Doubled(), 0);
 }
 
+// Imports that open a store not there yet all at once: one creates it and
+// puts it into WAL mode, the others wait for it (round after round, as the
+// moment they meet differs from run to run).
+TEST_F(ImportRun, ImportsThatMakeTheStoreAtOnceAllComplete) {
+  ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 20, 25));
+  for (int round = 0; round < 25; ++round) {
+    const std::string db = "sqlite:" + (dir / ("round" + std::to_string(round) + ".sqlite"));
+    std::vector<Strings> runs;
+    for (const char* exchange : {"a", "b", "c", "d"})
+      runs.push_back({"import", "--db", db, "--exchange", exchange, "a.txt"});
+    ASSERT_EQ(AllAtOnce(dir.path, runs), (std::vector<int>{0, 0, 0, 0})) << "round " << round;
+  }
+}
+
 // A report reads while an import holds the store for writing.
 TEST_F(ImportRun, AReportReadsWhileAnImportWrites) {
   ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 10, 23));
