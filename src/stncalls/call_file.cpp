@@ -15,6 +15,8 @@ namespace kvt::stncalls {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+// No record line comes near this; a file without line ends is no output of stnserv.
+constexpr std::size_t kLongestLine = 4096;
 
 // dBASE III files begin with their version byte: 0x03, or 0x83 with memos.
 bool LooksLikeDbf(unsigned char first) { return first == 0x03 || first == 0x83; }
@@ -72,8 +74,9 @@ bool CallFile::NextLine(std::string& line) {
       at_ = nl + 1;
       return true;
     }
-    if (eof_) {
-      incomplete_ = at_ < buffer_.size();
+    if (eof_ || buffer_.size() - at_ > kLongestLine) {
+      incomplete_ = eof_ && at_ < buffer_.size();
+      tooLong_ = !eof_;
       return false;
     }
     buffer_.erase(0, at_);
@@ -96,6 +99,10 @@ CallFile::Next CallFile::ReadText(Call& out, std::string& reason) {
     if (kind == LineKind::Header) continue;
     if (kind == LineKind::Record) return Next::Call;
     reason = common::Format("строка %ld: "_cp, line_) + why;
+    return Next::Damaged;
+  }
+  if (tooLong_) {
+    reason = common::Format("строка %ld: длиннее %zu знаков, это не вывод stnserv"_cp, line_ + 1, kLongestLine);
     return Next::Damaged;
   }
   return Next::End;

@@ -44,6 +44,7 @@ class CallFile {
   std::size_t at_ = 0;
   bool eof_ = false;
   bool incomplete_ = false;
+  bool tooLong_ = false;
   long line_ = 0;
 };
 

@@ -125,6 +125,10 @@ TEST_F(ImportRun, ADamagedFileIsRefusedFromItsDamageOn) {
   RunResult dbf = ImportFiles({dir / "broken.dbf"});
   EXPECT_EQ(dbf.status, 1);
   EXPECT_NE(dbf.err.find("broken.dbf: повреждённая база dBASE"), std::string::npos) << dbf.err;
+  Spit(dir / "noise.bin", std::string(100000, 'x'));  // no line end anywhere: not read whole into memory
+  RunResult noise = ImportFiles({dir / "noise.bin"});
+  EXPECT_EQ(noise.status, 1);
+  EXPECT_NE(noise.err.find("noise.bin: строка 1: длиннее 4096 знаков"), std::string::npos) << noise.err;
   RunResult missing = ImportFiles({dir / "none.txt"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.txt: No such file"), std::string::npos) << missing.err;
