@@ -49,8 +49,10 @@ class SqliteStore : public Store {
     if (db_) sqlite3_close_v2(db_);
   }
 
+  // One thread uses the connection, so SQLite keeps no mutexes for it.
   bool Open(const std::string& path, int version) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
       return Failed(path);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     return IntoWal() && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA foreign_keys=ON") && Migrate(version);
