@@ -5,8 +5,8 @@
 # and peak memory (also for a tenth of the calls: memory that stays flat as
 # the file grows), then the same import again, which adds nothing, and its
 # time; then a month's report by extension, the program's whole run (start,
-# open, query, output; median of 5) beside sqlite3's own time for the same
-# query on the same file.
+# open, query, output; median of 5) beside sqlite3's for the same query on
+# the same file, its whole run and its own timer's figure for the query.
 # Usage: scripts/bench-calls.sh [build-dir] [calls]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,8 +61,17 @@ in_month=$(sqlite3 "$scratch/calls.sqlite" "SELECT count(*) FROM calls WHERE sta
 if command -v sqlite3 >/dev/null; then
   own=$(for i in 1 2 3 4 5; do printf '.timer on\n%s;\n' "$query" | sqlite3 "$scratch/calls.sqlite" |
           grep '^Run Time' | awk '{print $4 * 1000000}'; done | sort -n | sed -n 3p)
-  printf "month's report by extension (%d of the calls): stncalls report %.1f ms (whole run), sqlite3 %.1f ms (the query)\n" \
-    "$in_month" "$(echo "$median / 1000" | bc -l)" "$(echo "$own / 1000" | bc -l)"
+  whole=()
+  for i in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    sqlite3 "$scratch/calls.sqlite" "$query" >/dev/null
+    whole+=($(( ($(date +%s%N) - start) / 1000 )))
+  done
+  own_whole=$(printf '%s\n' "${whole[@]}" | sort -n | sed -n 3p)
+  printf "month's report by extension (%d of the calls), medians of 5: stncalls report %.1f ms (whole run);" \
+    "$in_month" "$(echo "$median / 1000" | bc -l)"
+  printf " sqlite3 %.1f ms (whole run), %.1f ms (its timer, the query alone)\n" \
+    "$(echo "$own_whole / 1000" | bc -l)" "$(echo "$own / 1000" | bc -l)"
 fi
 
 # PostgreSQL: a server in the scratch folder, a Unix socket only, run as nobody.
