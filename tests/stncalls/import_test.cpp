@@ -121,6 +121,22 @@ TEST_F(ImportRun, ADamagedFileIsRefusedFromItsDamageOn) {
   EXPECT_NE(r.err.find("kvt_dat.txt: строка 11: неверная дата \"41-"), std::string::npos) << r.err;
   EXPECT_EQ(Calls(), 7 + 5);  // the header's three lines, seven records, then the damage
 
+  ASSERT_TRUE(dbase::CreateDatabase(dir / "edited.dbf", dbase::CallDatabaseFields(true)));
+  {
+    dbase::Database db;
+    ASSERT_TRUE(db.Open(dir / "edited.dbf"));
+    for (const char* date : {"29.06.24", "31.13.24", "30.06.24"})  // the second edited by hand
+      ASSERT_TRUE(db.AppendBlank() && db.PutField("DATE", date) && db.PutField("TIME", "10:00:06") &&
+                  db.PutField("AL", " 25") && db.PutField("LONG", "00:00:06") && db.PutField("SL", " 1") &&
+                  db.WriteRecord());
+  }
+  RunResult edited = ImportFiles({dir / "edited.dbf"});
+  EXPECT_EQ(edited.status, 1);
+  EXPECT_NE(edited.err.find("edited.dbf: запись 2: неверная дата \"31.13.24\"; взято записей до неё: 1"),
+            std::string::npos)
+      << edited.err;
+  EXPECT_EQ(Calls(), 13);
+
   Spit(dir / "broken.dbf", std::string("\x03\x7c\x06\x1d\x05\x00\x00\x00\x41\x00", 10));
   RunResult dbf = ImportFiles({dir / "broken.dbf"});
   EXPECT_EQ(dbf.status, 1);
@@ -132,7 +148,7 @@ TEST_F(ImportRun, ADamagedFileIsRefusedFromItsDamageOn) {
   RunResult missing = ImportFiles({dir / "none.txt"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.txt: No such file"), std::string::npos) << missing.err;
-  EXPECT_EQ(Calls(), 12);
+  EXPECT_EQ(Calls(), 13);
 }
 
 // Quotes, semicolons and letters in a field edited by hand reach the store
