@@ -119,6 +119,12 @@ class ShellWords:
                 self.i += 1
                 if c in "&|;" and self.peek() == c:
                     self.i += 1
+            elif c in "<>" and self.peek(1) == "(" and not in_word:
+                # A process substitution: its commands run too.
+                self.i += 2
+                self.parse(")")
+                word += "$(...)"
+                in_word = True
             elif c in "<>":
                 if in_word and word.isdigit():
                     word, in_word = "", False
@@ -262,9 +268,11 @@ def cpp_tools(text):
         yield m.group(1)
     for m in re.finditer(r'(?:execl?v?p?e?|posix_spawnp?|Run|Start)\(\{?"([a-z][A-Za-z0-9_.+-]*)"', text):
         yield m.group(1)
-    # Shell code run through "sh -c": a literal after "-c", or the constant named there.
+    # Shell code run through "sh -c" (another program's "-c" is no shell): a
+    # literal after "-c", or the constant named there.
     literal = r'R"\((.*?)\)"|"((?:[^"\\]|\\.)*)"'
-    for m in re.finditer(r'"-c",\s*(?:' + literal + r'|([A-Za-z_]\w*))', text, re.S):
+    shell = r'"(?:/usr)?(?:/bin/)?(?:ba)?sh",\s*\{?'
+    for m in re.finditer(shell + r'"-c",\s*(?:' + literal + r'|([A-Za-z_]\w*))', text, re.S):
         code = m.group(1) or m.group(2)
         if m.group(3):
             d = re.search(r'\b' + m.group(3) + r'\s*=\s*(?:' + literal + ')', text, re.S)

@@ -14,6 +14,8 @@ pkgs=(
   file dpkg-dev man-db mandoc systemd
   # the network serial path
   socat ser2net
+  # stncalls: its two stores, and the chart's check (XML parse, rendering); its benchmark's timing
+  libsqlite3-dev sqlite3 libpq-dev postgresql libxml2-utils librsvg2-bin time bc
   # format check and fuzzing
   clang clang-format libclang-rt-14-dev
 )

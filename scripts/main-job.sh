@@ -2,7 +2,8 @@
 # The main job on built programs: a virtual exchange with a buffer of generated
 # calls on a pseudo-terminal, an empty call database, then stnserv setting the
 # clock, showing the status and downloading the calls into the database (/b:1)
-# and, from a fresh buffer, into the text listing (/b:2); then what landed.
+# and, from a fresh buffer, into the text listing (/b:2); then what landed, and
+# both files imported into the SQL store (baza/calls.sqlite) with its report.
 #   main-job.sh BIN_DIR OUT_DIR
 # OUT_DIR is emptied first and keeps the job's files after it has ended.
 set -euo pipefail
@@ -58,5 +59,9 @@ for r in list(t)[:5]:
 PY
 echo; echo "== kvt_dat.txt"
 iconv -f CP866 -t UTF-8 kvt_dat.txt | tr -d '\r'
+echo; echo '$ stncalls import --exchange main-job baza/ats.dbf kvt_dat.txt'
+"$bin/stncalls" import --exchange main-job baza/ats.dbf kvt_dat.txt
+echo; echo '$ stncalls report --by extension'
+"$bin/stncalls" report --by extension
 echo; echo "The job's files are kept in $out:"
 ls -l "$out" "$out/baza"

@@ -15,13 +15,13 @@ deb=$(ls "$scratch"/out/*.deb)
 echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for lib in libncursesw6 libshp; do
+for lib in libncursesw6 libshp libsqlite3 libpq5; do
   grep -q "$lib" <<<"$depends" || { echo "missing dependency on $lib" >&2; exit 1; }
 done
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog stndiff kvt_cfg}; do
+for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog stndiff kvt_cfg stncalls}; do
   [ -x "$root/usr/bin/$program" ] || { echo "missing /usr/bin/$program" >&2; exit 1; }
 done
 extra=$(cd "$root" && find . -type f | grep -v -e '^./usr/bin/' -e '^./usr/share/man/man1/' -e '^./usr/share/doc/' || true)
@@ -44,11 +44,13 @@ for page in "$root"/usr/share/man/man1/*.1*; do
 done
 echo "manual pages: $(ls "$root"/usr/share/man/man1 | tr '\n' ' ')"
 
-# The units name their program in /usr/bin; verified here against the unpacked copy.
+"$root/usr/bin/stncalls" --help | grep -q 'stncalls import'
+
+# The units name their programs in /usr/bin; verified here against the unpacked copy.
 units=$scratch/units
 mkdir -p "$units"
 for unit in kvt-download kvt-drift; do
-  sed "s#/usr/bin/#$root/usr/bin/#" "packaging/systemd/$unit.service" >"$units/$unit.service"
+  sed "s#/usr/bin/#$root/usr/bin/#g" "packaging/systemd/$unit.service" >"$units/$unit.service"
   cp "packaging/systemd/$unit.timer" "$units/"
   systemd-analyze verify --man=no "$units/$unit.service" "$units/$unit.timer"
 done

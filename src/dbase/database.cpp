@@ -23,6 +23,7 @@
 #include "common/dos_path.h"
 #include "common/open_no_wait.h"
 #include "dbase/dbf_header.h"
+#include "dbase/dbf_open.h"
 
 namespace kvt::dbase {
 
@@ -69,6 +70,7 @@ FILE* OpenStream(const char* path, const char* access) {
     if (!f) close(fd);
     return f;
   }
+  if (std::strcmp(access, "rb") == 0) return common::OpenRegularFile(path, "rb");  // a reader's
   if (std::strcmp(access, "rb+") != 0 && std::strcmp(access, "r+b") != 0) return nullptr;
   // Unbuffered: every record and header goes out at once, and a seek is only
   // a seek (a buffered stream would read the block around each position).
@@ -305,6 +307,14 @@ int Database::CharFieldWidth(std::string_view name) const {
   int width = 0;
   DBFGetFieldInfo(handle_->Dbf, index, nullptr, &width, nullptr);
   return width;
+}
+
+DBFHandle OpenDbfForReading(const std::string& path) {
+  DbfHeader header;
+  if (!ReadDbfHeader(path, header)) return nullptr;
+  SAHooks hooks = MakeHooks();
+  TargetScope scope(path.c_str());
+  return DBFOpenLL(path.c_str(), "rb", &hooks);  // the hook file goes with the handle's close
 }
 
 void CloseAllDatabases() {

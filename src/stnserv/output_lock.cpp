@@ -28,20 +28,21 @@ constexpr int kMaxWaitSeconds = 24 * 3600;
 
 }  // namespace
 
-bool OutputLock::TryLock() {
+bool OutputLock::TryLock(Kind kind) {
   struct flock fl {};
-  fl.l_type = F_WRLCK;
+  fl.l_type = kind == Kind::Read ? F_RDLCK : F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
   fl.l_len = 0;  // the whole file, however long it grows
   return fcntl(fd_, F_OFD_SETLK, &fl) == 0;
 }
 
-OutputLock::Result OutputLock::Take(const std::string& path, bool create, int waitMs, bool (*stop)()) {
+OutputLock::Result OutputLock::Take(const std::string& path, bool create, int waitMs, bool (*stop)(), Kind kind) {
   Release();
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Result::NotRegular;
-  const common::OpenedFile f = common::OpenNoWait(path, O_RDWR | (create ? O_CREAT : 0));
+  const common::OpenedFile f =
+      common::OpenNoWait(path, (kind == Kind::Read ? O_RDONLY : O_RDWR) | (create ? O_CREAT : 0));
   if (f.Fd < 0) {
     errno_ = f.Error;
     return Result::CannotOpen;
@@ -53,7 +54,7 @@ OutputLock::Result OutputLock::Take(const std::string& path, bool create, int wa
   }
   const int64_t deadline = clock::NowMs() + waitMs;
   for (;;) {
-    if (TryLock()) return Result::Held;
+    if (TryLock(kind)) return Result::Held;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
       errno_ = errno;
       Release();

@@ -22,6 +22,9 @@ inline constexpr int kDefaultLockWaitSeconds = 120;
 class OutputLock {
  public:
   enum class Result { Held, NotRegular, CannotOpen, Busy, Interrupted };
+  // A download writes and holds its output alone; a reader shares the file
+  // with other readers and keeps downloads out while it reads.
+  enum class Kind { Write, Read };
 
   OutputLock() = default;
   ~OutputLock() { Release(); }
@@ -31,13 +34,15 @@ class OutputLock {
   // Opens the file at path (creating it when create is set) and takes the
   // lock, trying again until waitMs have passed or stop() says to give up.
   // A path that is there and no regular file is left unopened (NotRegular).
-  // After CannotOpen, Errno() is the system's reason.
-  Result Take(const std::string& path, bool create, int waitMs, bool (*stop)());
+  // After CannotOpen, Errno() is the system's reason. A read lock opens the
+  // file for reading only; Fd() then reads it.
+  Result Take(const std::string& path, bool create, int waitMs, bool (*stop)(), Kind kind = Kind::Write);
   int Errno() const { return errno_; }
+  int Fd() const { return fd_; }
   void Release();
 
  private:
-  bool TryLock();
+  bool TryLock(Kind kind);
 
   int fd_ = -1;
   int errno_ = 0;

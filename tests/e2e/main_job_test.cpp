@@ -1,7 +1,8 @@
 // The README's main job (scripts/main-job.sh, which scripts/run-main.sh runs
 // after the build): its files are still there when it has ended, and its
 // figures add up: the calls and markers each exchange held are the records
-// stored and the markers passed over, and the database holds those records.
+// stored and the markers passed over, and the database holds those records;
+// both downloads' calls reach the SQL store, and its report counts them all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +33,7 @@ TEST(MainJob, KeepsItsFilesAndItsFiguresAddUp) {
   const RunResult r =
       testing::Run("/bin/bash", {std::string(KVT_TEST_SOURCE_DIR) + "/scripts/main-job.sh", bin, out}, o);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  for (const char* file : {"baza/ats.dbf", "kvt_dat.txt", "Prnom.tmp"})
+  for (const char* file : {"baza/ats.dbf", "kvt_dat.txt", "Prnom.tmp", "baza/calls.sqlite"})
     EXPECT_TRUE(std::filesystem::exists(out + "/" + file)) << file;
 
   const auto held = Figures(r.out, R"(: (\d+) calls and (\d+) markers in its buffer)");
@@ -44,6 +45,11 @@ TEST(MainJob, KeepsItsFilesAndItsFiguresAddUp) {
   EXPECT_NE(r.out.find(std::to_string(held[0].first) + " records; header count " + std::to_string(held[0].first)),
             std::string::npos)
       << r.out;
+  const int calls = held[0].first + held[1].first;
+  EXPECT_NE(r.out.find("добавлено звонков: " + std::to_string(calls) + ", уже были: 0"), std::string::npos) << r.out;
+  std::smatch total;
+  ASSERT_TRUE(std::regex_search(r.out, total, std::regex(R"(Итого +(\d+) )"))) << r.out;
+  EXPECT_EQ(std::stoi(total[1]), calls) << r.out;
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ class ShellTools(unittest.TestCase):
          ["seq"]),
         ("continued lines and keywords", "if ! cmp a \\\n  b; then\n  diff a b\nfi\nwhile true; do :; done",
          ["cmp", "diff", "true", ":"]),
+        ("process substitutions run their commands", "read -r a b < <(f import x); diff <(sort a) b",
+         ["read", "f", "diff", "sort"]),
         ("for and function bodies", "f() {\n  tr -d x\n}\nfor x in ls cat; do f; done", ["tr", "f"]),
     ]
 
@@ -44,10 +46,12 @@ class CppTools(unittest.TestCase):
           Run({"tmux", "-V"}, nullptr);  {"send-keys", "-t"};  Regex(R"(: (\d+) calls)");
           constexpr const char* kScript = R"(mount -t tmpfs x "$1" && cp -p a b)";
           Run("/bin/sh", {"-c", kScript, "sh"});  Run("/bin/sh", {"-c", "umask 2 && exec \"$@\""});
-          EXPECT("needs root and setpriv");
+          EXPECT("needs root and setpriv");  Run("/usr/bin/python3", {"-c", "import json"});
+          Run({"python3", "-c", "import json,sys; json.load(open(sys.argv[1]))"});
         '''
         self.assertCountEqual(check_tools.cpp_tools(code),
-                              ["/usr/bin/strace", "/bin/sh", "/bin/sh", "sleep", "tmux", "mount", "cp", "umask"])
+                              ["/usr/bin/strace", "/bin/sh", "/bin/sh", "/usr/bin/python3", "sleep", "tmux",
+                               "python3", "mount", "cp", "umask"])
 
 
 if __name__ == "__main__":

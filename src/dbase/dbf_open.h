@@ -1,0 +1,15 @@
+// A dBASE file opened through shapelib with the layer's own I/O hooks (the
+// file named, whatever its extension), for reading only.
+#pragma once
+
+#include <shapefil.h>
+
+#include <string>
+
+namespace kvt::dbase {
+
+// Opens the file at a Linux path for reading; nullptr when it is missing or
+// its header does not describe its contents. Closed with DBFClose.
+DBFHandle OpenDbfForReading(const std::string& path);
+
+}  // namespace kvt::dbase

@@ -1,0 +1,40 @@
+// The command line of stncalls: a command, long options and files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvt::stncalls {
+
+enum class Command { Import, Report, Chart, Help };
+enum class GroupBy { Extension, Trunk, Number, Day, Hour };
+enum class ReportFormat { Table, Csv, Json };
+
+struct Options {
+  Command Cmd = Command::Help;
+  std::string Db;        // as given, or the default
+  std::string Exchange;  // "" = each file's own path (import) or every exchange (report)
+  std::string From, To;  // "YYYY-MM-DD", "" = open
+  GroupBy By = GroupBy::Extension;
+  bool ByGiven = false;
+  ReportFormat Format = ReportFormat::Table;
+  std::string Out;
+  std::vector<std::string> Files;
+};
+
+// The store used when --db is not given: KVT_CALLS_DB, else the SQLite file
+// beside the call database.
+std::string DefaultDb();
+
+// Parses argv[1..]; false with a reason (UTF-8) for a usage error.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& reason);
+
+// The name of a grouping as --by takes it.
+const char* GroupName(GroupBy by);
+
+// True for a real calendar date written "YYYY-MM-DD".
+bool IsIsoDate(const std::string& text);
+
+extern const char kUsage[];
+
+}  // namespace kvt::stncalls

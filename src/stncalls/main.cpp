@@ -1,0 +1,48 @@
+// stncalls import|report|chart: the call records of stnserv's outputs in an
+// SQL store, each call once, and reports and charts over them.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "stncalls/chart.h"
+#include "stncalls/cmdline.h"
+#include "stncalls/import.h"
+#include "stncalls/messages.h"
+#include "stncalls/report.h"
+#include "stncalls/store.h"
+
+namespace {
+
+using namespace kvt::stncalls;
+
+int UsageError(const std::string& reason) {
+  Tell(reason);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  Options opts;
+  std::string reason;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), opts, reason)) return UsageError(reason);
+  if (opts.Cmd == Command::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  StoreUrl url;
+  if (!ParseStoreUrl(opts.Db, url, reason)) return UsageError(reason);
+  std::unique_ptr<Store> store = OpenStore(url, reason);
+  if (!store) {
+    Tell(reason);
+    return 1;
+  }
+  if (opts.Cmd == Command::Import) return RunImport(*store, opts, isatty(STDERR_FILENO) == 1);
+  if (opts.Cmd == Command::Report) return RunReport(*store, opts);
+  return RunChart(*store, opts);
+}

@@ -1,0 +1,13 @@
+#include "stncalls/messages.h"
+
+#include <cstdio>
+
+#include "text/cp866.h"
+
+namespace kvt::stncalls {
+
+void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", utf8.c_str()); }
+
+std::string Shown(const std::string& cp866) { return text::ToUtf8(cp866); }
+
+}  // namespace kvt::stncalls

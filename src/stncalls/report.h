@@ -1,0 +1,23 @@
+// stncalls report: calls, their total and average duration per group, as an
+// aligned table, csv or json.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "stncalls/cmdline.h"
+#include "stncalls/store.h"
+
+namespace kvt::stncalls {
+
+// The report's text (UTF-8) in the chosen format.
+std::string FormatReport(const std::vector<ReportRow>& rows, GroupBy by, ReportFormat format);
+
+// "H:MM:SS" of a number of seconds.
+std::string HoursMinutes(int64_t seconds);
+
+ReportFilter FilterOf(const Options& opts);
+
+int RunReport(Store& store, const Options& opts);
+
+}  // namespace kvt::stncalls

@@ -1,0 +1,61 @@
+// The store of calls behind one interface, with an SQLite and a PostgreSQL
+// engine. An import is one transaction: calls are staged file by file, and
+// each file's calls go in with their key (exchange, every field, and the
+// n-th time the same fields occur in the file), so a call already there is
+// not added again and two equal calls in one file are both kept.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stncalls/call.h"
+#include "stncalls/cmdline.h"
+#include "stncalls/store_url.h"
+
+namespace kvt::stncalls {
+
+struct ReportFilter {
+  std::string Exchange;  // "" = every exchange
+  std::string From, To;  // "YYYY-MM-DD", "" = open
+};
+
+struct ReportRow {
+  std::string Group;
+  int64_t Calls = 0;
+  int64_t TotalSeconds = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Begins the import's transaction.
+  virtual bool Begin() = 0;
+  // Starts the calls of one file of the exchange.
+  virtual bool StartFile(const std::string& exchange) = 0;
+  virtual bool Stage(const Call& call) = 0;
+  // Adds the staged calls that are not there yet; added is how many.
+  virtual bool FinishFile(const std::string& file, int64_t staged, int64_t& added) = 0;
+  virtual bool Commit() = 0;
+
+  virtual bool Report(const ReportFilter& filter, GroupBy by, std::vector<ReportRow>& rows) = 0;
+
+  virtual int SchemaVersion() = 0;
+
+  // Why the last operation failed (UTF-8, the password masked).
+  const std::string& Reason() const { return reason_; }
+
+ protected:
+  std::string reason_;
+};
+
+// Opens the store (creating an SQLite file when it is not there) and brings
+// its schema up to date; nullptr with a reason.
+std::unique_ptr<Store> OpenStore(const StoreUrl& url, std::string& reason);
+
+// The same, stopping the schema at a version (tests of the migration).
+std::unique_ptr<Store> OpenStoreAtVersion(const StoreUrl& url, int version, std::string& reason);
+
+}  // namespace kvt::stncalls
