@@ -329,7 +329,7 @@ TEST(SlEdit, KeptEditReachesTheTableAndTheFileDiscardedDoesNot) {
     EXPECT_EQ(sl.ExitDigit[1], keep ? '0' : '8') << keep;
     EXPECT_EQ(sl.LineType[1], keep ? 3 : 1) << keep;
     EXPECT_EQ(sl.DialBuffer[1], keep ? "987     " : "        ") << keep;
-    EXPECT_EQ(Slurp(kCityFile), keep ? CityFile({"1111111", "5551234", "", "", "", "", "", ""}) : before) << keep;
+    EXPECT_EQ(Slurp(kCityFile), keep ? CityFile({"1111111", "5551234", "", "", "", ""}) : before) << keep;
   }
 }
 
@@ -377,6 +377,17 @@ TEST(SlEdit, FileKeepsEveryRowForFewerLines) {
   rig.h.PushKey(key::kCtrlW);
   rig.Edit();
   EXPECT_EQ(Slurp(kCityFile), CityFile({"9", "2", "3", "4", "5", "6", "7", "8"}));
+}
+
+// The six lines an older program wrote come back as they were while no
+// seventh or eighth trunk line has a number.
+TEST(SlEdit, SixLineFileStaysSixLines) {
+  SlRig rig;
+  const std::string older = CityFile({"2345601", "2345602", "", "2345604", "2345605", "2345606"});
+  Spit(kCityFile, older);
+  rig.h.PushKey(key::kCtrlW);
+  rig.Edit();
+  EXPECT_EQ(Slurp(kCityFile), older);
 }
 
 // BAZA may not be written: the kept changes are in the table, the old file
