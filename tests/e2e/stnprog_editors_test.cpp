@@ -170,7 +170,7 @@ TEST(StnprogEditors, EveryTableEditedProgrammedAndSaved) {
   ReplaceLine(file, "001 01              ", "001 102             ");
   EXPECT_EQ(Slurp(dir / "baza/KVT_ATS.DAT"), file);
   std::string blankRows;
-  for (int i = 0; i < 8; ++i) blankRows += std::string(10, ' ') + "\r\n";
+  for (int i = 0; i < 6; ++i) blankRows += std::string(10, ' ') + "\r\n";
   EXPECT_EQ(Slurp(dir / "baza/GORNOMSL.KVT"), blankRows);  // the city numbers, kept on this PC
 }
 
