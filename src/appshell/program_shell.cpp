@@ -1,5 +1,9 @@
 #include "appshell/program_shell.h"
 
+#include <new>
+#include <utility>
+
+#include "appshell/link_reason.h"
 #include "common/user_notes.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
@@ -8,44 +12,97 @@ namespace kvt::appshell {
 
 namespace {
 
-void (*g_programCleanUp)() = nullptr;
+// The installed program: its error state, its context through the clean-up,
+// and the hooks the exit routine calls.
+class Shell final : public common::ExitHooks {
+ public:
+  void Install(common::ErrReport& err, ProgramShell program) {
+    err_ = &err;
+    program_ = std::move(program);
+    err.SetHooks(this);
+  }
 
-// The error box; a screen started only for it is given back afterwards, so
-// the terminal is whole again when the exit routine shows the last message.
-bool ShowInWindow(const char* text) {
-  const bool wasActive = textwin::ScreenActive();
-  if (!textwin::StartScreen()) return false;
-  textwin::ErrorBox(text);
-  if (!wasActive) textwin::EndScreen();
-  return true;
+  void Remove() {
+    if (err_) err_->SetHooks(nullptr);
+    err_ = nullptr;
+    program_ = {};
+  }
+
+  common::ErrReport& Err() { return err_ ? *err_ : common::ProgramErr(); }
+  const ProgramShell& Program() const { return program_; }
+
+  // The program's part, the port, then windows and terminal.
+  void CleanUp() override {
+    if (program_.CleanUp) program_.CleanUp();
+    if (program_.Link) program_.Link->RestorePort();
+    textwin::EndScreen();
+  }
+
+  // The error box; a screen started only for it is given back afterwards, so
+  // the terminal is whole again when the exit routine shows the last message.
+  bool ShowInWindow(const char* text) override {
+    const bool wasActive = textwin::ScreenActive();
+    if (!textwin::StartScreen()) return false;
+    textwin::ErrorBox(text);
+    if (!wasActive) textwin::EndScreen();
+    return true;
+  }
+
+  // Code 7 carries the toolkit's description of what failed; should a path
+  // raise it with no toolkit error recorded, the row's own text stands, never
+  // the toolkit's "No error".
+  const char* ToolkitErrorText() override {
+    const int code = textwin::ErrorCode();
+    return code == textwin::err::kNone ? "Ошибка CXL"_cp : textwin::ErrorText(code);
+  }
+
+ private:
+  common::ErrReport* err_ = nullptr;
+  ProgramShell program_;
+};
+
+// Built on first use and never destroyed: static destruction, which runs
+// after the exit routine, cannot take it from an end that comes late.
+Shell& Installed() {
+  static Shell* const shell = new Shell;
+  return *shell;
 }
 
-// Code 7 carries the toolkit's description of what failed; should a path
-// raise it with no toolkit error recorded, the row's own text stands, never
-// the toolkit's "No error".
-const char* ToolkitErrorText() {
-  const int code = textwin::ErrorCode();
-  return code == textwin::err::kNone ? "Ошибка CXL"_cp : textwin::ErrorText(code);
-}
-
-// The exit routine's clean-up: the program's part, then windows and terminal.
-void CleanUp() {
-  if (g_programCleanUp) g_programCleanUp();
-  textwin::EndScreen();
+[[noreturn]] void OutOfMemory() {
+  common::ErrReport& err = Installed().Err();
+  err.SetCode(common::ERR_MEMORY);
+  std::set_new_handler(nullptr);  // a second failure while ending must not loop
+  err.Exit(Installed().Program().ReportEnd);
 }
 
 }  // namespace
 
-void InstallProgramShell(common::ErrReport& err, const ProgramShell& shell) {
+void InstallProgramShell(common::ErrReport& err, ProgramShell shell) {
   err.SetDefs(shell.Errors);
   err.SetUsage(shell.Usage);
   common::SetProgramErr(&err);
-  common::SetWindowOutput(ShowInWindow);
-  common::SetToolkitErrorText(ToolkitErrorText);
-  g_programCleanUp = shell.CleanUp;
-  common::SetCleanup(CleanUp);
-  common::InstallMemoryHook(shell.ReportEnd);
-  if (shell.NotesName) common::SetUserNotes(shell.NotesName, textwin::ScreenActive);
+  const char* notesName = shell.NotesName;
+  Installed().Install(err, std::move(shell));
+  std::set_new_handler(OutOfMemory);
+  if (notesName) common::SetUserNotes(notesName, textwin::ScreenActive);
+}
+
+void ExitProgram() {
+  Shell& shell = Installed();
+  common::ErrReport& err = shell.Err();
+  if (shell.Program().Link) ReportLinkReasonAtExit(err, *shell.Program().Link);
+  err.Exit(shell.Program().ReportEnd);
+}
+
+void ExitProgramKilledBy(int signal) {
+  Shell& shell = Installed();
+  shell.Err().ExitKilledBy(signal, shell.Program().ReportEnd);
+}
+
+void RemoveProgramShell() {
+  Installed().Remove();
+  common::SetProgramErr(nullptr);
+  std::set_new_handler(nullptr);
 }
 
 }  // namespace kvt::appshell

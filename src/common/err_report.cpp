@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "common/console.h"
+#include "signals/end_by_signal.h"
 #include "text/cp866.h"
 
 namespace kvt::common {
@@ -13,20 +13,6 @@ namespace kvt::common {
 namespace {
 
 ErrReport* g_programErr = nullptr;
-void (*g_cleanup)() = nullptr;
-bool (*g_windowOutput)(const char*) = nullptr;
-const char* (*g_toolkitErrorText)() = nullptr;
-bool g_reportEndOnMemory = true;
-constexpr int kAfterMessageSlots = 4;
-void (*g_afterMessage[kAfterMessageSlots])() = {};
-
-void RunAfterMessage() {
-  for (auto& step : g_afterMessage) {
-    auto run = step;
-    step = nullptr;  // a step that ends the program itself is not run twice
-    if (run) run();
-  }
-}
 
 // Appends src to dst (capacity cap + 1 bytes), cutting what does not fit.
 void Append(char* dst, std::size_t cap, const char* src) {
@@ -38,13 +24,6 @@ void Append(char* dst, std::size_t cap, const char* src) {
 void Copy(char* dst, std::size_t cap, const char* src) {
   dst[0] = '\0';
   Append(dst, cap, src ? src : "");
-}
-
-[[noreturn]] void OutOfMemory() {
-  ErrReport& err = ProgramErr();
-  err.SetCode(ERR_MEMORY);
-  std::set_new_handler(nullptr);  // a second failure while ending must not loop
-  err.Exit(g_reportEndOnMemory);
 }
 
 }  // namespace
@@ -103,7 +82,7 @@ void ErrReport::ComposeMsg() {
       }
     }
   }
-  if (text && Code == ERR_CXL) text = ToolkitErrorText();
+  if (text && Code == ERR_CXL) text = hooks_ ? hooks_->ToolkitErrorText() : "No error";
   Copy(Msg, kMsgChars, Place);
   Append(Msg, kMsgChars, " -- ");
   if (text) {
@@ -126,35 +105,46 @@ void ErrReport::ShowErr(const char* text) {
     if (Shown) return;
     Shown = 1;
   }
-  if (InWindow == 1 && g_windowOutput && g_windowOutput(text)) return;
+  if (InWindow == 1 && hooks_ && hooks_->ShowInWindow(text)) return;
   ConsoleWrite("\n");
   ConsoleWrite((Code == ERR_CMDLINE && Usage) ? Usage : text);
   ConsoleWrite("\n");
   ConsoleFlush();
 }
 
-void ErrReport::Exit(bool reportEnd) {
-  if (g_cleanup) {
-    auto cleanup = g_cleanup;
-    g_cleanup = nullptr;  // a failure inside the clean-up ends without running it again
-    cleanup();
+void ErrReport::RunCleanUp() {
+  if (!hooks_ || cleanedUp_) return;
+  cleanedUp_ = true;  // a failure inside the clean-up ends without running it again
+  hooks_->CleanUp();
+}
+
+void ErrReport::RunAfterMessage() {
+  for (auto& step : afterMessage_) {
+    auto run = step;
+    step = nullptr;  // a step that ends the program itself is not run twice
+    if (run) run();
   }
+}
+
+void ErrReport::Finish(bool reportEnd) {
+  RunCleanUp();
   if (Code != ERR_NONE && (reportEnd || Code != ERR_END)) ReportErr();
   ConsoleFlush();
   RunAfterMessage();
+}
+
+void ErrReport::Exit(bool reportEnd) {
+  Finish(reportEnd);
   std::exit(Code);
 }
 
-ErrReport& ProgramErr() {
-  static ErrReport fallback;
-  return g_programErr ? *g_programErr : fallback;
+void ErrReport::ExitKilledBy(int signal, bool reportEnd) {
+  Finish(reportEnd);
+  signals::EndBySignal(signal);
 }
 
-void SetProgramErr(ErrReport* err) { g_programErr = err; }
-void SetCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
-
-bool AddAfterMessage(void (*step)()) {
-  for (auto& slot : g_afterMessage) {
+bool ErrReport::AddAfterMessage(void (*step)()) {
+  for (auto& slot : afterMessage_) {
     if (slot == step) return true;
     if (!slot) {
       slot = step;
@@ -163,14 +153,14 @@ bool AddAfterMessage(void (*step)()) {
   }
   return false;
 }
-void SetWindowOutput(bool (*output)(const char*)) { g_windowOutput = output; }
 
-void SetToolkitErrorText(const char* (*text)()) { g_toolkitErrorText = text; }
-const char* ToolkitErrorText() { return g_toolkitErrorText ? g_toolkitErrorText() : "No error"; }
-
-void InstallMemoryHook(bool reportEnd) {
-  g_reportEndOnMemory = reportEnd;
-  std::set_new_handler(OutOfMemory);
+ErrReport& ProgramErr() {
+  static ErrReport fallback;
+  return g_programErr ? *g_programErr : fallback;
 }
+
+void SetProgramErr(ErrReport* err) { g_programErr = err; }
+
+bool AddAfterMessage(void (*step)()) { return ProgramErr().AddAfterMessage(step); }
 
 }  // namespace kvt::common

@@ -57,6 +57,24 @@ struct ErrTable {
 ErrTable FullErrTable();
 ErrTable ProgErrTable();
 
+// What the exit routine and the messages take from the program shell above
+// this layer, which does not draw: the shell implements it and hands it to
+// the program's ErrReport.
+class ExitHooks {
+ public:
+  // The program's clean-up (outputs, databases, settings, the port) and the
+  // screen's end; the exit routine runs it once, before the message.
+  virtual void CleanUp() = 0;
+  // Shows a window-mode message; false when no screen can be shown (no
+  // terminal): the message then goes to the console.
+  virtual bool ShowInWindow(const char* text) = 0;
+  // Description of the toolkit's most recent error, used for code 7.
+  virtual const char* ToolkitErrorText() = 0;
+
+ protected:
+  ~ExitHooks() = default;
+};
+
 class ErrReport {
  public:
   static constexpr std::size_t kMsgChars = 80;
@@ -66,6 +84,9 @@ class ErrReport {
   // most once between changes; the programming program shows it every time.
   explicit ErrReport(bool withShown = true);
 
+  // The shell's hooks; null (the default): no clean-up, messages on the
+  // console, code 7 with the text "No error".
+  void SetHooks(ExitHooks* hooks) { hooks_ = hooks; }
   void SetDefs(const ErrDef* table, int16_t count);
   void SetDefs(ErrTable t) { SetDefs(t.Rows, t.Count); }
   void SetUsage(const char* usage);
@@ -82,9 +103,20 @@ class ErrReport {
   void ReportErr();
   void ShowErr(const char* text);
 
-  // The exit routine's last steps: report the code unless it means success
-  // (and, where reportEnd is false, unless it is 2), then end the process.
+  // The exit routine: the clean-up, the code reported unless it means
+  // success (and, where reportEnd is false, unless it is 2), the steps after
+  // the message, then the end of the process with the code.
   [[noreturn]] void Exit(bool reportEnd);
+  // The same routine for a run a signal stopped: after the same steps the
+  // process ends as killed by the signal.
+  [[noreturn]] void ExitKilledBy(int signal, bool reportEnd);
+
+  // A step the exit routine runs after the message and before the process
+  // ends (lines for standard error once the terminal is given back), in the
+  // order added; a step added again keeps its place. The steps run from the
+  // exit routine itself, never from static destruction, so what they read is
+  // still whole. Returns false when the fixed room for steps is full.
+  bool AddAfterMessage(void (*step)());
 
   // Composes the message for the current code without showing it.
   void ComposeMsg();
@@ -100,7 +132,17 @@ class ErrReport {
   const ErrDef* Defs = nullptr;
 
  private:
+  static constexpr int kAfterMessageSlots = 4;
+
+  // What both forms of the exit routine do before the process ends.
+  void Finish(bool reportEnd);
+  void RunCleanUp();
+  void RunAfterMessage();
+
   bool withShown_;
+  ExitHooks* hooks_ = nullptr;
+  bool cleanedUp_ = false;
+  void (*afterMessage_[kAfterMessageSlots])() = {};
 };
 
 // The program's single error state, set by each program's start-up before any
@@ -108,27 +150,7 @@ class ErrReport {
 ErrReport& ProgramErr();
 void SetProgramErr(ErrReport* err);
 
-// Program clean-up run by the exit routine before the message is shown
-// (close windows, files, databases, write changed settings).
-void SetCleanup(void (*cleanup)());
-
-// A step the exit routine runs after the message and before the process ends
-// (lines for standard error once the terminal is given back), in the order
-// added; a step added again keeps its place. The steps run from the exit
-// routine itself, never from static destruction, so what they read is still
-// whole. Returns false when the fixed room for steps is full.
+// A step after the message for the program's error state (ProgramErr()).
 bool AddAfterMessage(void (*step)());
-
-// Installs the handler for failed allocations: code 5, then the exit routine.
-void InstallMemoryHook(bool reportEnd);
-
-// Window output of messages: the program installs the toolkit's error box.
-// The function returns false when no screen can be shown (no terminal): the
-// message then goes to the console.
-void SetWindowOutput(bool (*output)(const char*));
-
-// Description of the toolkit's most recent error, used for code 7.
-void SetToolkitErrorText(const char* (*text)());
-const char* ToolkitErrorText();
 
 }  // namespace kvt::common

@@ -18,12 +18,6 @@ namespace {
 
 namespace tw = textwin;
 
-KvtCfg* g_program = nullptr;
-
-void CleanUp() {
-  if (g_program) SaveSettings(*g_program);
-}
-
 // A settings file that is read decides the screen mode by its line 3; /w
 // counts only without one.
 void ChooseColours(KvtCfg& k) {
@@ -75,10 +69,10 @@ bool SaveSettings(KvtCfg& k) {
 }
 
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
-  g_program = &k;
   grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
   // Its clean-up is the save.
-  appshell::InstallProgramShell(k.Err, {common::FullErrTable(), nullptr, CleanUp, false, kProgramName});
+  appshell::InstallProgramShell(k.Err,
+                                {common::FullErrTable(), nullptr, [&k] { SaveSettings(k); }, false, kProgramName});
   common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // its errors are forgotten: the editor starts anyway
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();
@@ -109,7 +103,7 @@ void RunKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   ExitKvtCfg();
 }
 
-void ExitKvtCfg() { common::ProgramErr().Exit(false); }
+void ExitKvtCfg() { appshell::ExitProgram(); }
 
 void FailToolkit() {
   common::ProgramErr().SetErr(kProgramName, common::ERR_CXL, nullptr);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "common/arg_checks.h"
 #include "common/format.h"
@@ -17,14 +16,11 @@ namespace kvt::stnprog {
 
 namespace {
 
-Stnprog* g_prog = nullptr;
-
-// Exit step 1: the settings, written only when a line changed. The shell
-// then closes the windows and the terminal; files are open only inside the
-// routines that use them.
-void SaveSettings() {
-  if (g_prog && !g_prog->Cfg.Save())
-    common::TellUser(g_prog->Cfg.FileName() + " не записан: "_cp + g_prog->Cfg.SaveFailure());
+// The program's clean-up: the settings, written only when a line changed.
+// The shell then gives back the port, the windows and the terminal; files
+// are open only inside the routines that use them.
+void SaveSettings(Stnprog& p) {
+  if (!p.Cfg.Save()) common::TellUser(p.Cfg.FileName() + " не записан: "_cp + p.Cfg.SaveFailure());
 }
 
 // Names the program could not keep as given: refused (code 3) or told.
@@ -160,19 +156,15 @@ void CopyName(char* dest, const char* name) { std::snprintf(dest, common::CmdLin
 
 // A run that ends on a line error tells why on standard error after its
 // message (a pulled cable, an exchange that stopped answering, a busy port).
-void ExitStnprog() {
-  common::ErrReport& err = common::ProgramErr();
-  if (g_prog) appshell::ReportLinkReasonAtExit(err, g_prog->Link);
-  err.Exit(false);
-}
+void ExitStnprog() { appshell::ExitProgram(); }
 
 void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
-  g_prog = &p;
   RunReport::InstallSignalLine();
-  appshell::InstallProgramShell(p.Err,
-                                {common::ProgErrTable(), UsageText(), SaveSettings, false, kProgramName});  // 1, 3, 4
-  p.Link.Version = "12.2";                                                                                  // 2
-  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();                                      // 5
+  // The error table, the exit clean-up and memory hook, the usage text.
+  appshell::InstallProgramShell(
+      p.Err, {common::ProgErrTable(), UsageText(), [&p] { SaveSettings(p); }, false, kProgramName, &p.Link});
+  p.Link.Version = "12.2";                                              // 2
+  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();  // 5
   CheckArguments(p, argc, argv);
   if (p.Opts.OptW) p.Colors.SetMono();  // 6
   StartScreen(p);                       // 7

@@ -1,9 +1,7 @@
 #include "stnserv/interrupt.h"
 
-#include <unistd.h>
-
 #include <csignal>
-#include <cstdlib>
+#include <iterator>
 
 #include "textwin/toolkit.h"
 
@@ -46,18 +44,5 @@ bool InterruptRequested() {
 }
 
 int InterruptSignal() { return g_signal; }
-
-void EndAsKilledBy(int sig) {
-  struct sigaction act {};
-  act.sa_handler = SIG_DFL;
-  sigemptyset(&act.sa_mask);
-  sigaction(sig, &act, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-  std::_Exit(128 + sig);  // not reached: the default action ends the process
-}
 
 }  // namespace kvt::stnserv

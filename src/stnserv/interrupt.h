@@ -25,7 +25,4 @@ bool InterruptRequested();
 // The signal that interrupted the run (SIGINT for Ctrl-C), 0 when none.
 int InterruptSignal();
 
-// Ends the process as killed by the signal (its default action).
-[[noreturn]] void EndAsKilledBy(int signal);
-
 }  // namespace kvt::stnserv

@@ -1,6 +1,5 @@
 #include "stnserv/startup.h"
 
-#include "appshell/link_reason.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
 #include "common/user_notes.h"
@@ -22,9 +21,6 @@ namespace {
 
 using common::ErrReport;
 
-// The link of the run, for the reason of a link error at the end.
-const link::StationLink* g_runLink = nullptr;
-
 // The interrupt choice of the settings, before the command line is read so
 // that /q overrides it, and the extra check of call data.
 void TakeSettings(Stnserv& s) {
@@ -34,24 +30,13 @@ void TakeSettings(Stnserv& s) {
   s.ExtraCheck = s.Cfg.LineInt(common::kCfgExtraCheck) != 0;
 }
 
-// An interrupted download ends the program as killed by the signal, after
-// the same clean-up and message as every other end and with the port restored.
-[[noreturn]] void EndInterrupted(Stnserv& s, int signal) {
-  common::SetCleanup(nullptr);
-  CloseOutputs();
-  textwin::EndScreen();
-  if (s.Err.Code != common::ERR_NONE) s.Err.ReportErr();
-  common::ConsoleFlush();
-  common::WriteHeldUserNotes();
-  s.Link.RestorePort();
-  EndAsKilledBy(signal);
-}
-
 // The download, and what it did.
 void RunDownload(Stnserv& s) {
   const DownloadTally tally = Download(s);
   TellDownload(s, tally);
-  if (InterruptSignal() != 0) EndInterrupted(s, InterruptSignal());
+  // An interrupted download ends the program as killed by the signal, after
+  // the same clean-up and message as every other end.
+  if (InterruptSignal() != 0) appshell::ExitProgramKilledBy(InterruptSignal());
 }
 
 // The mouse fully on (buttons as keys, clicks in menus) for the
@@ -102,15 +87,11 @@ bool IdentifyStation(Stnserv& s) {
   return true;
 }
 
-void ExitStnserv() {
-  common::ErrReport& err = common::ProgramErr();
-  if (g_runLink) appshell::ReportLinkReasonAtExit(err, *g_runLink);
-  err.Exit(true);
-}
+void ExitStnserv() { appshell::ExitProgram(); }
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
-  g_runLink = &s.Link;
-  appshell::InstallProgramShell(s.Err, {common::FullErrTable(), UsageText(), CloseOutputs, true, kProgramName});
+  appshell::InstallProgramShell(s.Err,
+                                {common::FullErrTable(), UsageText(), CloseOutputs, true, kProgramName, &s.Link});
   TakeSettings(s);                                         // interrupt choice, extra check
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // the options
     TellCmdLineReason(argc, argv);

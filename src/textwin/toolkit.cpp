@@ -1,7 +1,6 @@
 #include "textwin/toolkit.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "textwin/state.h"
@@ -57,8 +56,6 @@ void ResetSession(int rows, int cols) {
   s.active = true;
 }
 
-void EndAtExit() { EndScreen(); }
-
 }  // namespace
 
 bool ScreenAvailable() { return St().active || detail::Display().Available(); }
@@ -71,10 +68,6 @@ bool StartScreen() {
   Backend& display = detail::Display();
   display.ReportMouse(s.mouseReports);
   if (!display.Start()) return false;
-  // Registered after the state it reads was built, so it runs before that
-  // state is destroyed.
-  static bool registered = false;
-  if (!registered) registered = std::atexit(EndAtExit) == 0;
   ResetSession(display.Rows(), display.Cols());
   return true;
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -26,6 +27,7 @@ void Mark(const char* text) {
   if (write(g_markFd, text, std::char_traits<char>::length(text)) < 0) std::abort();
 }
 void ProgramCleanUp() { Mark(tw::ScreenActive() ? "program(screen) " : "program(no screen) "); }
+void AfterMessage() { Mark(tw::ScreenActive() ? "message(screen) " : "message(no screen) "); }
 void AfterExit() { Mark(tw::ScreenActive() ? "exit(screen)" : "exit(no screen)"); }
 
 struct ChildEnd {
@@ -45,6 +47,7 @@ ChildEnd InChild(void (*body)(ErrReport&)) {
     std::atexit(AfterExit);
     static ErrReport err(true);
     kvt::appshell::InstallProgramShell(err, {FullErrTable(), kUsage, ProgramCleanUp, true});
+    err.AddAfterMessage(AfterMessage);
     tw::UseHeadless(25, 80);
     if (tw::OpenWindow(5, 5, 10, 30, 0, 0x1F, 0x1F) == 0) _exit(98);
     std::fclose(stdout);  // messages are not this test's concern
@@ -101,28 +104,34 @@ TEST(ProgramShell, WindowMessagesInTheErrorBox) {
   tw::EndScreen();
 }
 
-// Every end, the exit routine's and the out-of-memory hook's, runs the
-// program's clean-up while the screen still runs, then gives the screen back.
+// Every end, the exit routine's, the out-of-memory hook's and a run's a
+// signal stopped, runs the program's clean-up while the screen still runs,
+// gives the screen back before the steps after the message, and leaves
+// nothing for the process's own end to run on a screen.
 TEST(ProgramShell, EndsRunTheCleanUpThenEndTheScreen) {
   struct Case {
     const char* what;
     void (*body)(ErrReport&);
     int status;
+    const char* marks;
   };
   const Case cases[] = {
       {"exit routine",
        [](ErrReport& err) {
          err.SetErr("Prog", ERR_FILE_WRITE, "");
-         err.Exit(true);
+         kvt::appshell::ExitProgram();
        },
-       ERR_FILE_WRITE},
-      {"out of memory", [](ErrReport&) { std::get_new_handler()(); }, ERR_MEMORY},
+       ERR_FILE_WRITE, "program(screen) message(no screen) exit(no screen)"},
+      {"out of memory", [](ErrReport&) { std::get_new_handler()(); }, ERR_MEMORY,
+       "program(screen) message(no screen) exit(no screen)"},
+      {"stopped by a signal", [](ErrReport&) { kvt::appshell::ExitProgramKilledBy(SIGTERM); }, 128 + SIGTERM,
+       "program(screen) message(no screen) "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ChildEnd end = InChild(c.body);
     EXPECT_EQ(end.status, c.status);
-    EXPECT_EQ(end.marks, "program(screen) exit(no screen)");
+    EXPECT_EQ(end.marks, c.marks);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,20 @@ ErrReport Attached(bool withShown, ErrTable t) {
   err.SetDefs(t);
   return err;
 }
+
+// The shell's hooks as a test sets them: what each was given is kept.
+struct Hooks final : ExitHooks {
+  void CleanUp() override { std::fputs("clean;", stderr); }
+  bool ShowInWindow(const char* text) override {
+    if (!haveScreen) return false;
+    shown = text;
+    return true;
+  }
+  const char* ToolkitErrorText() override { return "Invalid coordinates"; }
+
+  bool haveScreen = true;
+  std::string shown;
+};
 
 }  // namespace
 
@@ -76,12 +91,14 @@ TEST(ErrReport, NoTableAndMissingRows) {
 }
 
 TEST(ErrReport, ToolkitTextReplacesCode7) {
-  SetToolkitErrorText([] { return "Invalid coordinates"; });
   auto err = Attached(true, FullErrTable());
   err.SetErr("Stnserv", 7, nullptr);
   err.ComposeMsg();
+  EXPECT_STREQ(err.Msg, "Stnserv -- No error ");
+  Hooks hooks;
+  err.SetHooks(&hooks);
+  err.ComposeMsg();
   EXPECT_STREQ(err.Msg, "Stnserv -- Invalid coordinates ");
-  SetToolkitErrorText(nullptr);
 }
 
 TEST(ErrReport, ConsoleShowsUsageForCommandLineErrors) {
@@ -109,23 +126,17 @@ TEST(ErrReport, ShownOnceWithShownEveryTimeWithout) {
 }
 
 TEST(ErrReport, WindowOutputAndItsConsoleFallback) {
-  static std::string shown;
-  static bool haveScreen = true;
-  SetWindowOutput([](const char* t) {
-    if (!haveScreen) return false;
-    shown = t;
-    return true;
-  });
+  Hooks hooks;
   auto err = Attached(true, FullErrTable());
+  err.SetHooks(&hooks);
   err.SetWindowMode(1);
   err.SetErr("Stnserv", 3, "/n");
   err.SetUsage("usage");
   EXPECT_EQ(ConsoleOf(err), "");
-  EXPECT_EQ(ToUtf8(shown), "Stnserv -- Ошибка в командной строке /n");
-  haveScreen = false;
+  EXPECT_EQ(ToUtf8(hooks.shown), "Stnserv -- Ошибка в командной строке /n");
+  hooks.haveScreen = false;
   err.SetDetail("/b");
   EXPECT_EQ(ConsoleOf(err), "\nusage\n");
-  SetWindowOutput(nullptr);
 }
 
 TEST(ErrReport, OverlongPartsStayInsideBuffers) {
@@ -152,19 +163,25 @@ TEST(ErrReportDeath, ExitReportsAndReturnsTheCode) {
   EXPECT_EXIT(run(4, false), testing::ExitedWithCode(4), "");
 }
 
-// The steps after the message run from the exit routine, after the clean-up,
-// in the order they were added, each once.
+// Both forms of the exit routine run the clean-up, then the steps after the
+// message in the order they were added, each once; then the process ends
+// with the code or by the signal.
 TEST(ErrReportDeath, StepsAfterTheMessageRunInOrderOnce) {
+  static int killedBy = 0;
   auto run = [] {
+    static Hooks hooks;
     ErrReport err;
     err.SetDefs(FullErrTable());
-    SetCleanup([] { std::fputs("clean;", stderr); });
+    err.SetHooks(&hooks);
     void (*first)() = [] { std::fputs("first;", stderr); };
-    AddAfterMessage(first);
-    AddAfterMessage([] { std::fputs("second;", stderr); });
-    AddAfterMessage(first);
+    err.AddAfterMessage(first);
+    err.AddAfterMessage([] { std::fputs("second;", stderr); });
+    err.AddAfterMessage(first);
     err.SetErr("Stnserv", 4, nullptr);
+    if (killedBy) err.ExitKilledBy(killedBy, true);
     err.Exit(true);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(4), "^clean;first;second;$");
+  killedBy = SIGTERM;
+  EXPECT_EXIT(run(), testing::KilledBySignal(SIGTERM), "^clean;first;second;$");
 }

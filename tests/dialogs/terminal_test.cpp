@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "support/process.h"
@@ -18,13 +17,10 @@ std::string Tool() { return kvt::testing::Bin("dialog_try"); }
 
 // Reads the pane until the cell has the background, at most a few seconds.
 std::vector<std::vector<PaneCell>> WaitBackground(TmuxSession& t, int row, int col, int bg) {
-  auto cells = t.Cells();
-  for (int i = 0; i < 150 && cells[row][col].bg != bg; ++i) {
-    timespec ts{0, 20 * 1000 * 1000};
-    nanosleep(&ts, nullptr);
-    cells = t.Cells();
-  }
-  return cells;
+  return t.WaitCells([&](const auto& cells) {
+    return row < static_cast<int>(cells.size()) && col < static_cast<int>(cells[row].size()) &&
+           cells[row][col].bg == bg;
+  });
 }
 
 const std::string kChoice = " choice 'Сохранить данные:' ' Да ' ' Нет '";

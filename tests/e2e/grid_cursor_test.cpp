@@ -110,17 +110,8 @@ struct Place {
 // One key, then the cursor seen standing still on a cell.
 ::testing::AssertionResult Step(TmuxSession& t, const Frame& f, const std::string& key, Place& p) {
   t.SendKeys({key});
-  Place last;
-  for (int settled = 0, tries = 0; settled < 3 && tries < 100; ++tries) {
-    timespec ts{0, 20 * 1000 * 1000};
-    nanosleep(&ts, nullptr);
-    bool visible = false;
-    int row = -1, col = -1;
-    if (!t.Cursor(row, col, visible)) break;
-    settled = row == last.row && col == last.col ? settled + 1 : 0;
-    last.row = row;
-    last.col = col;
-  }
+  int row = -1, col = -1;
+  t.WaitCursorStill(row, col);
   auto ok = CursorOnACell(t, f, p);
   return ok ? ok : ok << " after " << key;
 }

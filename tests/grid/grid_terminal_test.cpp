@@ -1,7 +1,6 @@
 // The table editor in a real terminal (tmux), through the grid_try program.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "support/process.h"
@@ -13,46 +12,22 @@ namespace {
 
 std::string Tool() { return kvt::testing::Bin("grid_try"); }
 
-void Pause() {
-  timespec ts{0, 150 * 1000 * 1000};
-  nanosleep(&ts, nullptr);
-}
-
-// Waits until the pane's row holds the text at the column.
-bool WaitAt(TmuxSession& t, int row, int col, const std::string& utf8) {
-  for (int i = 0; i < 150; ++i) {
-    auto cells = t.Cells();
-    if (row < static_cast<int>(cells.size())) {
-      std::string got;
-      for (std::size_t c = static_cast<std::size_t>(col); c < cells[row].size() && got.size() < utf8.size(); ++c)
-        got += cells[row][c].ch;
-      if (got == utf8) return true;
-    }
-    timespec ts{0, 20 * 1000 * 1000};
-    nanosleep(&ts, nullptr);
-  }
-  return false;
-}
-
 TEST(GridTerminal, EditByKeysAndMouseThenSave) {
   REQUIRE_TMUX();
   TmuxSession t(Tool());
   ASSERT_TRUE(t.Started()) << t.Error();
   ASSERT_TRUE(t.WaitFor("Таблица абонентов")) << t.Text();
   t.SendText("Петров");  // typed at once: the first letter opens the editor, the rest is its text
-  ASSERT_TRUE(WaitAt(t, 7, 10, "Петров  ")) << t.Text();
-  t.SendKeys({"Enter"});
-  Pause();
-  t.SendKeys({"Right"});
-  Pause();
+  ASSERT_TRUE(t.WaitAt(7, 10, "Петров  ")) << t.Text();
+  // Keys typed ahead are each read in turn: the editor's end, the move and
+  // the next cell's text go at once.
+  t.SendKeys({"Enter", "Right"});
   t.SendText("77");
-  ASSERT_TRUE(WaitAt(t, 7, 20, "77 ")) << t.Text();
+  ASSERT_TRUE(t.WaitAt(7, 20, "77 ")) << t.Text();
   t.SendKeys({"Enter"});
-  Pause();
   t.Click(9, 33);  // the mark of row 2
-  Pause();
   t.SendKeys({"Space"});
-  ASSERT_TRUE(WaitAt(t, 9, 33, "1")) << t.Text();
+  ASSERT_TRUE(t.WaitAt(9, 33, "1")) << t.Text();
   t.SendKeys({"Escape"});
   ASSERT_TRUE(t.WaitFor("Таблица была изменена :")) << t.Text();
   t.SendKeys({"Enter"});
@@ -74,12 +49,12 @@ TEST(GridTerminal, TooSmallAndResizedWhileOpen) {
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitFor("Таблица абонентов")) << t.Text();
   t.SendKeys({"Down"});
-  Pause();
+  ASSERT_TRUE(t.WaitCursor(8, 10)) << t.Text();
   t.Resize(62, 22);  // one column short of the window and its shadow
   ASSERT_TRUE(t.WaitFor("Terminal too small")) << t.Text();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitFor("Таблица абонентов")) << t.Text();
-  EXPECT_TRUE(WaitAt(t, 8, 6, "  2│АбонентB")) << "redrawn whole\n" << t.Text();
+  EXPECT_TRUE(t.WaitAt(8, 6, "  2│АбонентB")) << "redrawn whole\n" << t.Text();
   t.SendKeys({"C-w"});
   ASSERT_TRUE(t.WaitFor("result: 1")) << t.AllText();
   EXPECT_EQ(t.WaitExit(), 0);

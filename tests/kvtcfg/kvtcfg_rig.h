@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "appshell/program_shell.h"
 #include "kvtcfg/kvt_cfg.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -40,10 +40,8 @@ struct Rig {
   ~Rig() {
     std::filesystem::current_path(old);
     tw::UseTerminal();
-    // A start-up run in the test installed program-wide hooks on these objects.
-    common::SetProgramErr(nullptr);
-    common::SetCleanup(nullptr);
-    std::set_new_handler(nullptr);
+    // A start-up run in the test installed the shell on these objects.
+    appshell::RemoveProgramShell();
   }
 
   // The buffers as the forms find them after the file (if any) was read.

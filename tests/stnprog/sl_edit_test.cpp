@@ -41,6 +41,7 @@ struct SlRig : EditorRig {
 
 using testing::Slurp;
 using testing::Spit;
+using testing::WithRows;
 
 // A city number as a row holds it: 10 characters, blank-padded.
 std::string Row(std::string number) {
@@ -54,6 +55,63 @@ std::string CityFile(const std::vector<std::string>& rows) {
   for (const std::string& row : rows) out += Row(row) + "\r\n";
   return out;
 }
+
+// The editor over six trunk lines as ShowsTheLinesUnderTheCaption fills
+// them: the caption, the six rows, the cursor on line 1's number.
+const std::vector<std::string> kSixLines = {
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "   ╔═[■]════════════════════════════════════════════════════[ Параметры СЛ ]╗   ",
+    "   ║ ─────────┬───┬─────────────────┬──────┬──────┬─────┬───┬───────────────║   ",
+    "   ║          │   │      ЗАПРЕТ     │      │Запрет│Выход│   │               ║   ",
+    "   ║          │   ├───────────┬─────┤      │тари- │  в  │   │               ║   ",
+    "   ║ Городской│   │ исходящей │     │Режим │фика- │ меж-│Тип│    Буфер      ║   ",
+    "   ║   номер  │ L │   связи   │Откл.│'Факс'│ ции  │город│ СЛ│дополнительного║   ",
+    "   ║          │   ├─────┬─────┤через│      │ вход.│ для │   │    набора     ║   ",
+    "   ║          │   │Общий│через│ Т27 │      │разго-│ ГАТС│   │               ║   ",
+    "   ║          │   │     │ '9' │     │      │ воров│     │   │               ║   ",
+    "   ║          │   ├─────┼─────┼─────┼──────┼──────┼─────┼───┤               ║   ",
+    "   ║          │   │ 11+ │ 12+ │ 13+ │ 14+  │ 15+  │ 8_+ │9_+│               ║   ",
+    "   ╠══════════╪═══╪═════╪═════╪═════╪══════╪══════╪═════╪═══╪═══════════════╣   ",
+    "   ║2345601   │01+│  1  │     │     │      │      │  8  │ 1 │    12345678   ║   ",
+    "   ║2345602   │02+│     │  1  │     │      │      │  8  │ 2 │               ║   ",
+    "   ║          │03+│     │     │  1  │      │      │  8  │ 3 │               ║   ",
+    "   ║2345604   │04+│     │     │     │   1  │      │  8  │ 1 │    9          ║   ",
+    "   ║2345605   │05+│     │     │     │      │   1  │  8  │ 1 │               ║   ",
+    "   ║2345606   │06+│     │     │     │      │      │  0  │ 1 │               ║   ",
+    "   ╚════════════════════════════════════════════════════════════════════════╝   ",
+    "                                                                                ",
+    "                                                                                ",
+};
+const std::vector<std::string> kSixLinesAttrs = {
+    "................................................................................",
+    "................................................................................",
+    "................................................................................",
+    "................................................................................",
+    "...gggmgggggggggggggggggggggggggggggggggggggggggggggggggggggttttttttttttttttg...",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
+    ".....ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss.",
+    "................................................................................",
+};
 
 // A typical exchange with something in every column: the city numbers from
 // their file, a flag set in each flag column, exit digits, line types and
@@ -72,61 +130,7 @@ TEST(SlEdit, ShowsTheLinesUnderTheCaption) {
   rig.h.PushSnapshot();
   rig.Edit();
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
-  EXPECT_TRUE(ScreenIs(rig.Shot(0),
-                       {
-                           "                                                                                ",
-                           "                                                                                ",
-                           "                                                                                ",
-                           "                                                                                ",
-                           "   ╔═[■]════════════════════════════════════════════════════[ Параметры СЛ ]╗   ",
-                           "   ║ ─────────┬───┬─────────────────┬──────┬──────┬─────┬───┬───────────────║   ",
-                           "   ║          │   │      ЗАПРЕТ     │      │Запрет│Выход│   │               ║   ",
-                           "   ║          │   ├───────────┬─────┤      │тари- │  в  │   │               ║   ",
-                           "   ║ Городской│   │ исходящей │     │Режим │фика- │ меж-│Тип│    Буфер      ║   ",
-                           "   ║   номер  │ L │   связи   │Откл.│'Факс'│ ции  │город│ СЛ│дополнительного║   ",
-                           "   ║          │   ├─────┬─────┤через│      │ вход.│ для │   │    набора     ║   ",
-                           "   ║          │   │Общий│через│ Т27 │      │разго-│ ГАТС│   │               ║   ",
-                           "   ║          │   │     │ '9' │     │      │ воров│     │   │               ║   ",
-                           "   ║          │   ├─────┼─────┼─────┼──────┼──────┼─────┼───┤               ║   ",
-                           "   ║          │   │ 11+ │ 12+ │ 13+ │ 14+  │ 15+  │ 8_+ │9_+│               ║   ",
-                           "   ╠══════════╪═══╪═════╪═════╪═════╪══════╪══════╪═════╪═══╪═══════════════╣   ",
-                           "   ║2345601   │01+│  1  │     │     │      │      │  8  │ 1 │    12345678   ║   ",
-                           "   ║2345602   │02+│     │  1  │     │      │      │  8  │ 2 │               ║   ",
-                           "   ║          │03+│     │     │  1  │      │      │  8  │ 3 │               ║   ",
-                           "   ║2345604   │04+│     │     │     │   1  │      │  8  │ 1 │    9          ║   ",
-                           "   ║2345605   │05+│     │     │     │      │   1  │  8  │ 1 │               ║   ",
-                           "   ║2345606   │06+│     │     │     │      │      │  0  │ 1 │               ║   ",
-                           "   ╚════════════════════════════════════════════════════════════════════════╝   ",
-                           "                                                                                ",
-                           "                                                                                ",
-                       },
-                       {
-                           "................................................................................",
-                           "................................................................................",
-                           "................................................................................",
-                           "................................................................................",
-                           "...gggmgggggggggggggggggggggggggggggggggggggggggggggggggggggttttttttttttttttg...",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           ".....ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss.",
-                           "................................................................................",
-                       }));
+  EXPECT_TRUE(ScreenIs(rig.Shot(0), kSixLines, kSixLinesAttrs));
   EXPECT_EQ(rig.Shot(0).CursorRow(), 16);
   EXPECT_EQ(rig.Shot(0).CursorCol(), 4);
 }
@@ -138,61 +142,24 @@ TEST(SlEdit, OneRowPerTrunkLine) {
   rig.h.PushSnapshot();
   rig.Edit();
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
-  EXPECT_TRUE(ScreenIs(rig.Shot(0),
-                       {
-                           "                                                                                ",
-                           "                                                                                ",
-                           "                                                                                ",
-                           "                                                                                ",
-                           "   ╔═[■]════════════════════════════════════════════════════[ Параметры СЛ ]╗   ",
-                           "   ║ ─────────┬───┬─────────────────┬──────┬──────┬─────┬───┬───────────────║   ",
-                           "   ║          │   │      ЗАПРЕТ     │      │Запрет│Выход│   │               ║   ",
-                           "   ║          │   ├───────────┬─────┤      │тари- │  в  │   │               ║   ",
-                           "   ║ Городской│   │ исходящей │     │Режим │фика- │ меж-│Тип│    Буфер      ║   ",
-                           "   ║   номер  │ L │   связи   │Откл.│'Факс'│ ции  │город│ СЛ│дополнительного║   ",
-                           "   ║          │   ├─────┬─────┤через│      │ вход.│ для │   │    набора     ║   ",
-                           "   ║          │   │Общий│через│ Т27 │      │разго-│ ГАТС│   │               ║   ",
-                           "   ║          │   │     │ '9' │     │      │ воров│     │   │               ║   ",
-                           "   ║          │   ├─────┼─────┼─────┼──────┼──────┼─────┼───┤               ║   ",
-                           "   ║          │   │ 11+ │ 12+ │ 13+ │ 14+  │ 15+  │ 8_+ │9_+│               ║   ",
-                           "   ╠══════════╪═══╪═════╪═════╪═════╪══════╪══════╪═════╪═══╪═══════════════╣   ",
-                           "   ║          │01+│     │     │     │      │      │  8  │ 1 │               ║   ",
-                           "   ║          │02+│     │     │     │      │      │  8  │ 1 │               ║   ",
-                           "   ║          │03+│     │     │     │      │      │  8  │ 1 │               ║   ",
-                           "   ║          │04+│     │     │     │      │      │  8  │ 1 │               ║   ",
-                           "   ╚════════════════════════════════════════════════════════════════════════╝   ",
-                           "                                                                                ",
-                           "                                                                                ",
-                           "                                                                                ",
-                           "                                                                                ",
-                       },
-                       {
-                           "................................................................................",
-                           "................................................................................",
-                           "................................................................................",
-                           "................................................................................",
-                           "...gggmgggggggggggggggggggggggggggggggggggggggggggggggggggggttttttttttttttttg...",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           "...ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggss.",
-                           ".....ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss.",
-                           "................................................................................",
-                           "................................................................................",
-                           "................................................................................",
-                       }));
+  EXPECT_TRUE(
+      ScreenIs(rig.Shot(0),
+               WithRows(kSixLines,
+                        {
+                            {16, "   ║          │01+│     │     │     │      │      │  8  │ 1 │               ║   "},
+                            {17, "   ║          │02+│     │     │     │      │      │  8  │ 1 │               ║   "},
+                            {18, "   ║          │03+│     │     │     │      │      │  8  │ 1 │               ║   "},
+                            {19, "   ║          │04+│     │     │     │      │      │  8  │ 1 │               ║   "},
+                            {20, "   ╚════════════════════════════════════════════════════════════════════════╝   "},
+                            {21, "                                                                                "},
+                            {22, "                                                                                "},
+                        }),
+               WithRows(kSixLinesAttrs,
+                        {
+                            {21, ".....ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss."},
+                            {22, "................................................................................"},
+                            {23, "................................................................................"},
+                        })));
 }
 
 // Right from the city number until it stops: the screen columns the cursor

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/cp866.h"
@@ -84,6 +85,15 @@ inline ::testing::AssertionResult RegionIs(const textwin::CellScreen& s, int top
                                            << Joined(got);
   }
   return ::testing::AssertionSuccess();
+}
+
+// A whole screen (texts or attribute letters) expected from a base and the
+// rows that differ from it, each given by its number.
+inline std::vector<std::string> WithRows(std::vector<std::string> base,
+                                         const std::vector<std::pair<int, std::string>>& changed) {
+  for (const auto& [row, text] : changed)
+    if (row >= 0 && row < static_cast<int>(base.size())) base[static_cast<std::size_t>(row)] = text;
+  return base;
 }
 
 }  // namespace kvt::testing

@@ -149,6 +149,34 @@ class TmuxSession {
       return Cursor(r, c, visible) && r == row && c == col;
     });
   }
+  // Waits until the pane's row holds the text (UTF-8) from the column on.
+  bool WaitAt(int row, int col, const std::string& utf8, int timeoutMs = 5000) {
+    return Poll(timeoutMs, [&] { return TextAt(Cells(), row, col, utf8.size()) == utf8; });
+  }
+  // Waits until the cells satisfy done (a colour changed, a bar moved); the
+  // cells last read, whether or not they did within timeoutMs.
+  template <class Pred>
+  std::vector<std::vector<PaneCell>> WaitCells(Pred done, int timeoutMs = 5000) {
+    std::vector<std::vector<PaneCell>> cells;
+    Poll(timeoutMs, [&] {
+      cells = Cells();
+      return done(cells);
+    });
+    return cells;
+  }
+  // Waits until the cursor stands still (the same place on three looks in a
+  // row) and gives that place; false when it never did within timeoutMs.
+  bool WaitCursorStill(int& row, int& col, int timeoutMs = 3000) {
+    int settled = 0, lastRow = -1, lastCol = -1;
+    return Poll(timeoutMs, [&] {
+      bool visible = false;
+      if (!Cursor(row, col, visible)) return false;
+      settled = row == lastRow && col == lastCol ? settled + 1 : 0;
+      lastRow = row;
+      lastCol = col;
+      return settled >= 3;
+    });
+  }
   // Waits for the command to end; its exit status, or -1 after timeoutMs.
   // (The shell that runs the command writes the status into the session's
   // directory: tmux's own record of it is not always there.)
@@ -226,6 +254,15 @@ class TmuxSession {
       timespec ts{0, 30 * 1000 * 1000};
       nanosleep(&ts, nullptr);
     }
+  }
+
+  // The characters of a row from a column on, as many bytes as wanted (UTF-8).
+  static std::string TextAt(const std::vector<std::vector<PaneCell>>& cells, int row, int col, std::size_t bytes) {
+    std::string got;
+    if (row < 0 || row >= static_cast<int>(cells.size()) || col < 0) return got;
+    const std::vector<PaneCell>& line = cells[static_cast<std::size_t>(row)];
+    for (std::size_t c = static_cast<std::size_t>(col); c < line.size() && got.size() < bytes; ++c) got += line[c].ch;
+    return got;
   }
 
   // Runs a program (no shell) and collects its standard output.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "support/process.h"
@@ -147,11 +146,7 @@ TEST(Terminal, MenuByKeysAndByMouse) {
     ExpectColors(cells[7][24], 12, 6, "quick key");
     ExpectColors(cells[7][25], 4, 6, "text");
     t.SendKeys({"Down"});  // skips the unselectable item
-    for (int i = 0; i < 100 && cells[7][23].bg != 4; ++i) {
-      timespec ts{0, 20 * 1000 * 1000};
-      nanosleep(&ts, nullptr);
-      cells = t.Cells();
-    }
+    cells = t.WaitCells([](const auto& c) { return c.size() > 7 && c[7].size() > 23 && c[7][23].bg == 4; });
     ExpectColors(cells[7][23], 15, 4, "bar moved");
     ExpectColors(cells[5][24], 12, 6, "first item's quick key");
     t.SendKeys({"Enter"});
