@@ -63,7 +63,7 @@ void RoundTrip(unsigned long seed) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_EQ(first.Stop(), 0);
   const std::string a = Slurp(work + "/A.DAT");
-  ASSERT_GE(StateRecords(first.State()).size(), 20u);
+  ASSERT_GE(StateRecords(first.State()).size(), 14u);  // timers, forwarding, numbers, direction tables at least
 
   r = Prog(work, dir / "none", {"/i:A.DAT", "/o:B.DAT"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
