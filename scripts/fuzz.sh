@@ -21,7 +21,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
   log="$work/$t.log"
   if ! build-fuzz/bin/fuzz_"$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$work/$t-" \
-        "$work/$t" fuzz/corpus/"$t" >"$log" 2>&1; then
+        "$work/$t" "$PWD"/fuzz/corpus/"$t" >"$log" 2>&1; then
     echo "fuzz_$t FAILED:"; grep -E 'ERROR|SUMMARY|#[0-9]+ in' "$log" | head -20
     # The input that failed is kept in the build folder, out of the source tree.
     mkdir -p build-fuzz/artifacts
