@@ -28,7 +28,7 @@ run_target() {
   local t=$1
   mkdir -p "$work/$t"
   build-fuzz/bin/fuzz_"$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$work/$t-" \
-    "$work/$t" fuzz/corpus/"$t" >"$work/$t.log" 2>&1 &
+    "$work/$t" "$PWD"/fuzz/corpus/"$t" >"$work/$t.log" 2>&1 &
   echo $! >"$work/$t.pid"
   local rc=0
   wait $! || rc=$?

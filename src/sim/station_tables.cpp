@@ -108,6 +108,14 @@ bool StationTables::Write(uint8_t code, const Bytes& data) {
   return true;
 }
 
+void StationTables::MarkWritable() {
+  for (int code = kTimerSteps; p::IsTableCode(static_cast<uint8_t>(code)); ++code) {
+    Layout layout;
+    if (LayoutOf(static_cast<uint8_t>(code), layout) && layout.writable)
+      blocks_[static_cast<uint8_t>(code)].assign(layout.largest, kMarker);
+  }
+}
+
 void StationTables::Reset() {
   for (int k = 0; k < kStations; ++k) {
     numbers_[k].clear();

@@ -46,6 +46,12 @@ class StationTables {
   // Records by read request code.
   std::map<uint8_t, Bytes>& Blocks() { return blocks_; }
 
+  // Every record a write may replace holds a marker that no write makes (its
+  // largest size of kMarker bytes; the timer steps stay as they are), so a
+  // record nobody wrote shows as such.
+  static constexpr uint8_t kMarker = 0xEE;
+  void MarkWritable();
+
  private:
   struct Layout {
     size_t fixed = 0;    // bytes always answered

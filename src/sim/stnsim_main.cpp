@@ -18,6 +18,7 @@
 #include "link/line_speed.h"
 #include "link/station_time.h"
 #include "sim/pty_server.h"
+#include "sim/random_tables.h"
 #include "sim/sim_core.h"
 #include "sim/sim_state.h"
 #include "sim/station_clock.h"
@@ -62,6 +63,9 @@ const char kHelp[] =
     "  --records-file FILE   load the call buffer from FILE (one hex line per record)\n"
     "  --dump-records FILE   write the call buffer as it is at start to FILE, one hex line per record\n"
     "  --busy N              the first N fetches get an empty answer (an exchange still busy)\n"
+    "  --tables-seed N       fill every table with random values its records can carry, from seed N\n"
+    "  --markers             every record a write may replace starts as a marker (bytes EE); the\n"
+    "                        timer steps stay as they are\n"
     "  --state FILE          keep call buffer, tables and clock in FILE across runs: read at start\n"
     "                        when it exists (then it wins over --records and --records-file), written\n"
     "                        after a change once the line is quiet for 50 ms, and at exit\n"
@@ -91,6 +95,8 @@ enum Option {
   kRecordsFile,
   kDumpRecords,
   kBusy,
+  kTablesSeed,
+  kMarkers,
   kState,
   kHelpOpt,
 };
@@ -118,6 +124,8 @@ const option kOptions[] = {
     {"records-file", required_argument, nullptr, kRecordsFile},
     {"dump-records", required_argument, nullptr, kDumpRecords},
     {"busy", required_argument, nullptr, kBusy},
+    {"tables-seed", required_argument, nullptr, kTablesSeed},
+    {"markers", no_argument, nullptr, kMarkers},
     {"state", required_argument, nullptr, kState},
     {"help", no_argument, nullptr, kHelpOpt},
     {nullptr, 0, nullptr, 0},
@@ -134,6 +142,8 @@ struct Settings {
   int records = 20;
   uint32_t seed = 1;
   int busy = 0;
+  bool randomTables = false, markers = false;
+  uint32_t tablesSeed = 0;
 };
 
 bool Number(const char* text, long lo, long hi, long& out) {
@@ -180,6 +190,8 @@ bool ParseOption(int opt, const char* arg, Settings& s) {
     case kRecordsFile: s.recordsFile = arg; return true;
     case kDumpRecords: s.dumpRecords = arg; return true;
     case kBusy: return Store(arg, 0, 100000, s.busy);
+    case kTablesSeed: s.randomTables = true; return Store(arg, 0, 0xFFFFFFFFL, s.tablesSeed);
+    case kMarkers: s.markers = true; return true;
     case kState: s.state = arg; return true;
     default: return false;
   }
@@ -225,13 +237,16 @@ int Fail(const std::string& what) {
 }
 
 // The exchange's contents: the state file when there is one, else the
-// records file or generated records (and default tables). 0, or the exit status.
+// records file or generated records, and the default, random or marked
+// tables. 0, or the exit status.
 int LoadContents(const Settings& s, SimCore& core) {
   if (!s.state.empty()) {
     const StateLoad r = LoadState(s.state, core);
     if (r == StateLoad::Loaded) return 0;
     if (r == StateLoad::Bad) return Fail("bad state file " + s.state);
   }
+  if (s.randomTables) RandomTables(core.Tables(), core.Id(), s.tablesSeed);
+  if (s.markers) core.Tables().MarkWritable();
   if (s.recordsFile.empty()) {
     core.Records() = GenerateCallRecords(core.Id(), s.seed, s.records, HostLocalSeconds() + core.ClockOffset());
   } else if (!LoadRecordsFile(s.recordsFile, core.Records())) {

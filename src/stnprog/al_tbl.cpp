@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "common/tables_cfg.h"
+#include "common/user_notes.h"
 #include "link/packed_digits.h"
 #include "text/cp866.h"
 
@@ -11,11 +12,15 @@ namespace kvt::stnprog {
 
 namespace {
 
+namespace p = link::protocol::extension;
+
 constexpr int kFirstNumber = 20;
 constexpr int kPhonebookAt = 5;
 constexpr int kMinLine = 41;
 constexpr int kPriorityColumn = 39;
 constexpr int kDirectColumn = 42;
+// The highest priority the table's two digits hold.
+constexpr int kMaxPriority = 99;
 constexpr const char* kSet = "1 ";
 constexpr const char* kBlank2 = "  ";
 
@@ -70,7 +75,7 @@ void AlTbl::Decode(int k, const uint8_t* answer, int length) {
   const uint32_t mask = link::ReadMask(answer);
   for (int b = 0; b < 32; ++b)
     if (kBitRow[b] >= 0) e.Settings[kBitRow[b]] = (mask >> b) & 1 ? kSet : kBlank2;
-  e.Settings[kPriorityRow] = Two(std::to_string(answer[4]).substr(0, 2));
+  e.Settings[kPriorityRow] = Two(std::to_string(std::min<int>(answer[4], kMaxPriority)));
   const int at = e.Phonebook.Unpack(answer, length, kPhonebookAt);
   link::UnpackDigitsInto(answer + at, length - at, e.DirectCall, 2);
   e.Settings[kDirectCallRow] = e.DirectCall;
@@ -96,7 +101,12 @@ Bytes AlTbl::Encode(int k, double verNum) const {
 bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
   return ReadRecords(
       link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
-      [this](int k, const uint8_t* answer, int n) { Decode(k, answer, n); });
+      [this](int k, const uint8_t* answer, int n) {
+        if (n > p::kPriority && answer[p::kPriority] > kMaxPriority)
+          common::TellUser(common::Format("АЛ%02i: приоритет %i в станции больше %i; в таблицах он %i"_cp,
+                                          kFirstNumber + k, answer[p::kPriority], kMaxPriority, kMaxPriority));
+        Decode(k, answer, n);
+      });
 }
 
 void AlTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {

@@ -1,5 +1,8 @@
 // The timer table's editor: the 21 timers with their names, units, defaults
 // and descriptions; only the number of steps is edited.
+#include <algorithm>
+
+#include "common/format.h"
 #include "common/tables_cfg.h"
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
@@ -14,6 +17,11 @@ namespace {
 
 constexpr int kInnerCols = 70, kInnerRows = 17, kTopRow = 4;
 constexpr int kValueChars = 2, kNameChars = 3, kUnitChars = 6, kDescriptionChars = 40;
+constexpr int kMostSteps = 10;
+
+// The most steps a timer takes on screen: 10, or fewer when its steps are so
+// long that ten would not fit the exchange's 16-bit slot (eighths of a second).
+int MostSteps(int unit) { return unit > 0 ? std::min(kMostSteps, 0xFFFF / (2 * unit)) : kMostSteps; }
 
 }  // namespace
 
@@ -35,7 +43,10 @@ void VrTbl::Edit(const common::ColorSets& colors) {
   const grid::GridColDef defs[] = {
       {0, kNameChars, grid::CELL_TEXT, "Пара-;метр"_cp, names.Rows()},
       {1, kValueChars, grid::CELL_TEXT, ";Установка"_cp, values.Rows(), 0, "%%",
-       RangeCheck(1, 10, "Разрешен ввод значения от 1 до 10"_cp, colors.BoxBlue)},
+       [this, &grid, &colors](std::string& text) {
+         const int most = MostSteps(Unit[grid.View().curRow]);
+         return RangeCheck(1, most, common::Format("Разрешен ввод значения от 1 до %i"_cp, most), colors.BoxBlue)(text);
+       }},
       {0, kUnitChars, grid::CELL_TEXT, "Еди-;ница"_cp, units.Rows()},
       {0, kValueChars, grid::CELL_INT, "Умол-;чание"_cp, Default},
       {0, kDescriptionChars, grid::CELL_TEXT, "Краткое описание параметра"_cp, descriptions.Rows()},

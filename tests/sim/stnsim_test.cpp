@@ -74,10 +74,11 @@ TEST(Stnsim, HelpListsEveryOption) {
   ASSERT_EQ(Shell(Bin("stnsim") + " --help >" + (dir / "help")), 0);
   std::ifstream f(dir / "help");
   const std::string help((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  for (const char* o : {"--link",       "--speed",        "--no-echo",      "--log",        "--fault", "--model",
-                        "--version",    "--flags",        "--trunks",       "--extensions", "--key",   "--unit-seconds",
-                        "--byte-pause", "--factory",      "--name",         "--id-length",  "--clock", "--records",
-                        "--seed",       "--records-file", "--dump-records", "--busy",       "--state", "--help"})
+  for (const char* o :
+       {"--link",  "--speed",     "--no-echo",    "--log",         "--fault",        "--model",        "--version",
+        "--flags", "--trunks",    "--extensions", "--key",         "--unit-seconds", "--byte-pause",   "--factory",
+        "--name",  "--id-length", "--clock",      "--records",     "--seed",         "--records-file", "--dump-records",
+        "--busy",  "--state",     "--help",       "--tables-seed", "--markers"})
     EXPECT_NE(help.find(std::string(o) + " "), std::string::npos) << o;
   for (const char* bad : {"--speed 1234", "--version 12", "--fault loud:01", "--clock 1979-01-01", "extra", "--bogus"})
     EXPECT_EQ(Shell(Bin("stnsim") + " " + bad + " 2>/dev/null"), 3) << bad;

@@ -1,0 +1,486 @@
+// Editor round trip over random edits: each table editor opened over the
+// tables of a random exchange on the headless screen, driven by random keys,
+// mouse clicks and the space toggle (each step chosen from what the screen
+// shows: a message box is closed, a field being edited gets a character,
+// Enter or Esc, the grid gets a move, a click, a typed key or a toggle),
+// then kept with Ctrl-W. The cells read off the screen before the keep are
+// then what the tables hold, what the parameter file gives back, and what a
+// second exchange programmed with the tables gives back, but for what the
+// exchange keeps by design (named below). KVT_SEED=n replays a run from its
+// first seed, KVT_ROUNDS=n sets how many runs of each editor.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+#include "editor_rig.h"
+#include "exchange_rig.h"
+#include "support/temp_dir.h"
+
+namespace kvt::stnprog {
+namespace {
+
+namespace key = textwin::key;
+using testing::ExchangeKind;
+
+// Cell texts by row label: what one editor shows, or what the tables would
+// make it show.
+using Shown = std::map<std::string, std::vector<std::string>>;
+
+enum class Place { Tables, File, Exchange };
+
+// The window on the screen: its border's rows and columns.
+struct Frame {
+  int top = -1, left = -1, right = -1, bottom = -1;
+};
+
+Frame FindFrame(const textwin::CellScreen& s) {
+  Frame f;
+  for (int r = 0; r < s.Rows() && f.top < 0; ++r)
+    for (int c = 0; c < s.Cols(); ++c)
+      if (s.At(r, c).ch == 0xC9) {
+        f.top = r, f.left = c;
+        break;
+      }
+  if (f.top < 0) return f;
+  for (int c = f.left + 1; c < s.Cols(); ++c)
+    if (s.At(f.top, c).ch == 0xBB) f.right = c;
+  for (int r = f.top + 1; r < s.Rows() && f.bottom < 0; ++r)
+    if (s.At(r, f.left).ch == 0xC8) f.bottom = r;
+  return f;
+}
+
+bool ShowsAttr(const textwin::CellScreen& s, uint8_t attr) {
+  for (int r = 0; r < s.Rows(); ++r)
+    for (int c = 0; c < s.Cols(); ++c)
+      if (s.At(r, c).attr == attr) return true;
+  return false;
+}
+
+// Random edits, each chosen when the program waits for input.
+class Driver {
+ public:
+  Driver(textwin::HeadlessScreen& h, unsigned long seed, int edits)
+      : h_(h), rng_(static_cast<uint32_t>(seed)), left_(edits) {}
+  void Start() { Next(); }
+  int Done() const { return done_; }
+
+ private:
+  static constexpr uint8_t kField = 0x0F, kMessage = 0x1F;
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  uint16_t Typed() { return Pick(0, 5) == 0 ? key::kSpace : static_cast<uint16_t>('0' + Pick(0, 9)); }
+  void Next() {
+    h_.PushCall([this] { Step(); });
+  }
+  void Step() {
+    const textwin::CellScreen& s = h_.Shown();
+    if (ShowsAttr(s, kMessage)) {
+      h_.PushKey(key::kEsc);
+    } else if (ShowsAttr(s, kField)) {
+      const int k = ++fieldKeys_ > 6 ? 0 : Pick(0, 9);
+      h_.PushKey(k == 0 ? key::kEsc : k < 4 ? key::kEnter : k < 6 ? key::kBackspace : Typed());
+    } else if (left_-- <= 0) {
+      Finish();
+      return;
+    } else {
+      fieldKeys_ = 0;
+      ++done_;
+      GridStep(s);
+    }
+    Next();
+  }
+  void GridStep(const textwin::CellScreen& s) {
+    static constexpr uint16_t kMoves[] = {key::kUp,       key::kDown,     key::kLeft,   key::kRight, key::kPgUp,
+                                          key::kPgDn,     key::kHome,     key::kEnd,    key::kTab,   key::kCtrlPgUp,
+                                          key::kCtrlPgDn, key::kCtrlHome, key::kCtrlEnd};
+    const Frame f = FindFrame(s);
+    switch (Pick(0, 9)) {
+      case 0:
+      case 1:
+        if (f.bottom > f.top + 1 && f.right > f.left + 1) {
+          h_.PushClick(Pick(f.top + 1, f.bottom - 1), Pick(f.left + 1, f.right - 1));
+          break;
+        }
+        [[fallthrough]];
+      case 2:
+      case 3:
+      case 4: h_.PushKey(kMoves[Pick(0, std::size(kMoves) - 1)]); break;
+      case 5: h_.PushKey(key::kSpace); break;
+      case 6: h_.PushKey(key::kEnter); break;
+      default: h_.PushKey(Typed()); break;
+    }
+  }
+  // Both ends of the table shown, then the changes kept (a question after
+  // the keep, such as the forwarding loop's, is left with Esc).
+  void Finish() {
+    h_.PushKey(key::kCtrlPgUp);
+    h_.PushSnapshot();
+    h_.PushKey(key::kCtrlPgDn);
+    h_.PushSnapshot();
+    h_.PushKeys({key::kCtrlW, key::kEsc});
+  }
+
+  textwin::HeadlessScreen& h_;
+  std::mt19937 rng_;
+  int left_, done_ = 0, fieldKeys_ = 0;
+};
+
+std::string Trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// Where a row's cells stand among its pieces between the separators: the
+// piece of its label and, for each cell, its piece, the cell's place in it
+// (the column's header centres it) and its width.
+struct CellAt {
+  int piece, offset, width;
+  bool number = false;  // compared as the number it holds (typed "9 " is 9, as " 9" is)
+};
+
+// A number cell's text as its number: blank and "0" alike empty, anything
+// but digits (asterisks of a number too long for the cell) as it is.
+std::string NumberCell(const std::string& text) {
+  const std::string t = Trimmed(text);
+  if (t.find_first_not_of("0123456789") != std::string::npos) return t;
+  const int v = std::atoi(t.c_str());
+  return v == 0 ? "" : std::to_string(v);
+}
+struct Group {
+  int label;
+  std::vector<CellAt> cells;
+};
+
+std::string CellIn(const std::string& piece, const CellAt& at) {
+  std::string t = piece.size() > static_cast<std::size_t>(at.offset) ? piece.substr(at.offset, at.width) : "";
+  t.resize(static_cast<std::size_t>(at.width), ' ');
+  return at.number ? NumberCell(t) : t;
+}
+
+Shown ReadScreen(const std::vector<textwin::CellScreen>& shots, const std::vector<Group>& groups) {
+  Shown out;
+  for (const textwin::CellScreen& s : shots) {
+    const Frame f = FindFrame(s);
+    if (f.bottom < 0) continue;
+    int r = f.top + 1;
+    while (r < f.bottom && s.At(r, f.left).ch != 0xCC) ++r;
+    for (++r; r < f.bottom; ++r) {
+      std::vector<std::string> pieces(1);
+      for (int c = f.left + 1; c < f.right; ++c) {
+        const uint8_t ch = s.At(r, c).ch;
+        if (ch == 0xB3)
+          pieces.emplace_back();
+        else
+          pieces.back() += static_cast<char>(ch);
+      }
+      for (const Group& g : groups) {
+        if (g.label >= static_cast<int>(pieces.size())) continue;
+        std::vector<std::string>& cells = out[Trimmed(pieces[static_cast<std::size_t>(g.label)])];
+        cells.clear();
+        for (const CellAt& at : g.cells)
+          cells.push_back(at.piece < static_cast<int>(pieces.size())
+                              ? CellIn(pieces[static_cast<std::size_t>(at.piece)], at)
+                              : "?");
+      }
+    }
+  }
+  return out;
+}
+
+// A number as its cell shows it (see NumberCell), asterisks when too long.
+std::string IntCell(int v, int width) {
+  if (v == 0) return "";
+  std::string t = std::to_string(v);
+  return static_cast<int>(t.size()) > width ? std::string(static_cast<std::size_t>(width), '*') : t;
+}
+
+// The exchange keeps a number up to its first blank.
+std::string Digits(const std::string& field) {
+  std::string t = field.substr(0, field.find(' '));
+  t.resize(field.size(), ' ');
+  return t;
+}
+
+std::string Label(int v, int width) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%0*i", width, v);
+  return b;
+}
+
+// One editor: how it opens, where its cells stand, what the tables would
+// show in it, and what each place keeps of what the screen showed.
+struct Editor {
+  const char* name;
+  std::function<void(Tables&, const StationEnv&, const common::ColorSets&)> open;
+  std::vector<Group> groups;
+  std::function<Shown(const Tables&, const StationEnv&)> shown;
+  std::function<Shown(Shown, Place, const Tables&, const StationEnv&)> kept;
+};
+
+Shown NumbersKept(Shown s, Place place) {
+  if (place == Place::Exchange)
+    for (auto& [label, cells] : s)
+      for (std::string& c : cells) c = Digits(c);
+  return s;
+}
+
+Shown BookShown(const NumberBook& b, int base, int labelBase) {
+  Shown s;
+  for (int e = 0; e < NumberBook::kEntries; ++e) s[Label(labelBase + e, 3)] = {b.Entry[e]};
+  (void)base;
+  return s;
+}
+
+// Timers: a timer whose step length is 0 keeps no value in the exchange, so
+// it comes back with the table's built-in value.
+Shown TimersKept(Shown s, Place place, const Tables& t, const StationEnv&) {
+  if (place != Place::Exchange) return s;
+  const VrTbl builtIn;
+  for (int r = 0; r < VrTbl::kRows; ++r)
+    if (t.vr.Unit[r] == 0) s[VrTbl::Name(r)] = {IntCell(builtIn.Value[r], 2)};
+  return s;
+}
+
+// Trunk lines: the city number stays on this PC (neither file nor exchange
+// has it); software up to 10.x keeps only the three bans, in the file as in
+// the exchange; the dial buffer goes to the exchange up to its first blank.
+Shown TrunksKept(Shown s, Place place, const Tables&, const StationEnv& env) {
+  if (place == Place::Tables) return s;
+  for (auto& [label, c] : s) {
+    c[0] = std::string(SlTbl::kCityChars, ' ');
+    if (env.VerMajor <= 10) c[4] = c[5] = "", c[6] = "8", c[7] = "1", c[8] = std::string(8, ' ');
+    if (place == Place::Exchange) c[8] = Digits(c[8]);
+  }
+  return s;
+}
+
+// Directions: the file holds a table up to its first empty row; the exchange
+// keeps a row as a set, ascending and packed to the left.
+Shown DirectionsKept(Shown s, Place place) {
+  bool ended = false;
+  for (int r = 0; r < NavTbl::kRows; ++r) {
+    std::vector<std::string>& cells = s[NavTbl::RowLabel(r)];
+    std::set<int> numbers;
+    for (const std::string& c : cells)
+      if (std::atoi(c.c_str()) != 0) numbers.insert(std::atoi(c.c_str()));
+    ended |= numbers.empty();
+    if (place == Place::File && ended) cells.assign(NavTbl::kCols, "");
+    if (place != Place::Exchange) continue;
+    cells.clear();
+    for (int n : numbers) cells.push_back(IntCell(n, 2));
+    cells.resize(NavTbl::kCols, "");
+  }
+  return s;
+}
+
+// Forwarding: the rows beyond the exchange's extensions are shown and may be
+// edited, but neither the file nor the exchange has them: they come back
+// forwarding to themselves.
+Shown ForwardingKept(Shown s, Place place, const Tables&, const StationEnv& env) {
+  if (place == Place::Tables) return s;
+  for (auto& [label, cells] : s)
+    if (std::atoi(label.c_str()) >= 20 + env.Extensions) cells = {label};
+  return s;
+}
+
+std::vector<Editor> Editors(int navTable, int phonebook) {
+  const Group sixNumbers{
+      0, {{1, 1, 2, true}, {2, 1, 2, true}, {3, 1, 2, true}, {4, 1, 2, true}, {5, 1, 2, true}, {6, 1, 2, true}}};
+  return {
+      {"timers",
+       [](Tables& t, const StationEnv&, const common::ColorSets& c) { t.vr.Edit(c); },
+       {{0, {{1, 4, 2, true}}}},
+       [](const Tables& t, const StationEnv&) {
+         Shown s;
+         for (int r = 0; r < VrTbl::kRows; ++r) s[VrTbl::Name(r)] = {IntCell(t.vr.Value[r], 2)};
+         return s;
+       },
+       TimersKept},
+      {"forwarding",
+       [](Tables& t, const StationEnv& e, const common::ColorSets& c) { t.pra.Edit(e, c); },
+       {{0, {{1, 5, 2, true}}}, {2, {{3, 5, 2, true}}}},
+       [](const Tables& t, const StationEnv& e) {
+         Shown s;
+         for (int k = 0; k < (e.Extensions > 16 ? 32 : 16); ++k)
+           s[std::to_string(20 + k)] = {IntCell(t.pra.Target[k], 2)};
+         return s;
+       },
+       ForwardingKept},
+      {"trunk lines",
+       [](Tables& t, const StationEnv& e, const common::ColorSets& c) { t.sl.Edit(e, c); },
+       {{1,
+         {{0, 0, 10},
+          {2, 2, 1, true},
+          {3, 2, 1, true},
+          {4, 2, 1, true},
+          {5, 3, 1, true},
+          {6, 3, 1, true},
+          {7, 2, 1},
+          {8, 1, 1, true},
+          {9, 4, 8}}}},
+       [](const Tables& t, const StationEnv&) {
+         Shown s;
+         for (int i = 0; i < t.sl.Rows; ++i)
+           s[Label(i + 1, 2) + "+"] = {t.sl.CityNumber[i],
+                                       IntCell(t.sl.BanOutAll[i], 1),
+                                       IntCell(t.sl.BanOut9[i], 1),
+                                       IntCell(t.sl.BanOffT27[i], 1),
+                                       IntCell(t.sl.FaxMode[i], 1),
+                                       IntCell(t.sl.NoTariffIn[i], 1),
+                                       std::string(1, t.sl.ExitDigit[i]),
+                                       IntCell(t.sl.LineType[i], 1),
+                                       t.sl.DialBuffer[i]};
+         return s;
+       },
+       TrunksKept},
+      {"directions",
+       [navTable](Tables& t, const StationEnv& e, const common::ColorSets& c) {
+         t.nav.Edit(navTable, "  СЛ1  "_cp, e, c);
+       },
+       {sixNumbers},
+       [navTable](const Tables& t, const StationEnv&) {
+         Shown s;
+         for (int r = 0; r < NavTbl::kRows; ++r)
+           for (int j = 0; j < NavTbl::kCols; ++j)
+             s[NavTbl::RowLabel(r)].push_back(IntCell(t.nav.Cell(navTable, r, j), 2));
+         return s;
+       },
+       [](Shown s, Place p, const Tables&, const StationEnv&) { return DirectionsKept(std::move(s), p); }},
+      {"common phonebook",
+       [](Tables& t, const StationEnv&, const common::ColorSets& c) { t.vn.EditCommonBook(c); },
+       {{0, {{1, 0, 16}}}, {2, {{3, 0, 16}}}, {4, {{5, 0, 16}}}},
+       [](const Tables& t, const StationEnv&) {
+         Shown s;
+         for (int g = 0; g < 3; ++g) s.merge(BookShown(t.vn.Group[g], 0, 70 + 10 * g));
+         return s;
+       },
+       [](Shown s, Place p, const Tables&, const StationEnv&) { return NumbersKept(std::move(s), p); }},
+      {"alarm numbers",
+       [](Tables& t, const StationEnv&, const common::ColorSets& c) { t.vn.EditAlarmNumbers(c); },
+       {{0, {{1, 5, 16}}}},
+       [](const Tables& t, const StationEnv&) { return BookShown(t.vn.Group[VnTbl::kAlarmGroup], 0, 0); },
+       [](Shown s, Place p, const Tables&, const StationEnv&) { return NumbersKept(std::move(s), p); }},
+      {"personal phonebook",
+       [phonebook](Tables& t, const StationEnv&, const common::ColorSets& c) {
+         AlTbl::EditPhonebook(t.al.Rec[phonebook], 20 + phonebook, c);
+       },
+       {{0, {{1, 3, 16}}}},
+       [phonebook](const Tables& t, const StationEnv&) { return BookShown(t.al.Rec[phonebook].Phonebook, 0, 0); },
+       [](Shown s, Place p, const Tables&, const StationEnv&) { return NumbersKept(std::move(s), p); }},
+  };
+}
+
+std::string Differences(const Shown& got, const Shown& want) {
+  std::string out;
+  for (const auto& [label, cells] : want) {
+    const auto it = got.find(label);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const std::string g = it == got.end() || i >= it->second.size() ? "none" : it->second[i];
+      if (g != cells[i])
+        out += "row " + label + " cell " + std::to_string(i) + ": \"" + g + "\" instead of \"" + cells[i] + "\"\n";
+    }
+  }
+  return out;
+}
+
+// One editor over one random exchange; the number of edits made.
+int EditorRun(const Editor& ed, unsigned long seed, const ExchangeKind& kind, const std::string& context) {
+  Exchange first(kind, false);
+  Captured reading;  // the priorities above 99 told
+  auto tables = ReadTables(first);
+  reading.Stop();
+  const StationEnv env = first.Env();
+  int edits = 0;
+  {
+    EditorRig rig;
+    Driver driver(rig.h, seed, 12);
+    driver.Start();
+    ed.open(*tables, env, rig.colors);
+    edits = driver.Done();
+    EXPECT_EQ(rig.h.Snapshots().size(), 2u) << context;
+    const Shown screen = ReadScreen(rig.h.Snapshots(), ed.groups);
+    EXPECT_FALSE(screen.empty()) << context;
+    EXPECT_EQ(Differences(ed.shown(*tables, env), ed.kept(screen, Place::Tables, *tables, env)), "")
+        << context << ": the tables";
+
+    const std::string text = RenderParamFile(*tables, env);
+    auto fromFile = std::make_unique<Tables>();
+    fromFile->sl.Rows = tables->sl.Rows;
+    StationEnv fileEnv = env;
+    EXPECT_EQ(ReadText(text, *fromFile, fileEnv, [] { return true; }).Code, 0) << context;
+    EXPECT_EQ(Differences(ed.shown(*fromFile, env), ed.kept(screen, Place::File, *tables, env)), "")
+        << context << ": the file";
+
+    Exchange second(kind, true);
+    Program(second, *tables);
+    auto back = ReadTables(second);
+    EXPECT_EQ(Differences(ed.shown(*back, env), ed.kept(screen, Place::Exchange, *tables, env)), "")
+        << context << ": the exchange";
+  }
+  return edits;
+}
+
+// Runs in a folder of its own, with BAZA for the trunk-line editor's city numbers.
+class InTempDir {
+ public:
+  InTempDir() {
+    EXPECT_NE(getcwd(here_, sizeof here_), nullptr);
+    mkdir((dir_.path + "/BAZA").c_str(), 0755);
+    EXPECT_EQ(chdir(dir_.path.c_str()), 0);
+  }
+  ~InTempDir() { EXPECT_EQ(chdir(here_), 0); }
+
+ private:
+  testing::TempDir dir_;
+  char here_[4096] = {};
+};
+
+int g_edits = 0;
+
+// Every editor over the exchange of one seed; the editor runs made.
+int Runs(unsigned long seed) {
+  const ExchangeKind kind = testing::RandomKind(seed);
+  const int lines = std::min(kind.Trunks, 6);
+  const int navTable = lines == 0 || (kind.Intercom && seed % 3 == 0) ? NavTbl::kIntercom : int(seed % lines);
+  int runs = 0;
+  for (const Editor& ed : Editors(navTable, int(seed % kind.Extensions))) {
+    if (std::string(ed.name) == "directions" && navTable == NavTbl::kIntercom && !kind.Intercom) continue;
+    if (std::string(ed.name) == "trunk lines" && kind.Trunks == 0) continue;
+    g_edits +=
+        EditorRun(ed, seed, kind, std::string(ed.name) + ", seed " + std::to_string(seed) + " (" + kind.Text() + ")");
+    ++runs;
+    if (::testing::Test::HasFailure()) break;
+  }
+  return runs;
+}
+
+// Seeds that found a fault, kept as they were found.
+TEST(EditorRoundTrip, SeedsThatFoundFaults) {
+  InTempDir here;
+  const unsigned long found[] = {
+      379,  // 9 steps of a timer whose steps are 3938/4 s were taken, and then refused by the programming
+  };
+  for (unsigned long seed : found) EXPECT_GT(Runs(seed), 0) << "seed " << seed;
+}
+
+TEST(EditorRoundTrip, RandomEditsReachTheTablesTheFileAndTheExchange) {
+  InTempDir here;
+  const testing::SeedRun run = testing::Seeds(200, static_cast<unsigned long>(std::time(nullptr)));
+  std::printf("editor round trip: KVT_SEED=%lu KVT_ROUNDS=%lu\n", run.First, run.Count);
+  g_edits = 0;
+  int runs = 0;
+  for (unsigned long i = 0; i < run.Count && !HasFailure(); ++i) {
+    runs += Runs(run.First + i);
+    if (HasFailure()) std::printf("failing seed: KVT_SEED=%lu KVT_ROUNDS=1\n", run.First + i);
+  }
+  std::printf("editor round trip: %i editor runs, %i edits\n", runs, g_edits);
+}
+
+}  // namespace
+}  // namespace kvt::stnprog

@@ -1,0 +1,238 @@
+// Random exchanges for the round-trip tests of the programming program, and
+// what of an exchange's records must come back after the trip exchange ->
+// parameter file -> a second exchange of the same kind.
+//
+// An exchange is its kind (software version 10.0-12.3, 0-8 trunk lines,
+// 1-32 extensions, intercom or not) and a seed for the virtual exchange's
+// random tables (sim/random_tables.h), which give each record values over
+// everything its layout carries. The environment variables KVT_SEED (the
+// first seed) and KVT_ROUNDS (how many) replay or lengthen a run.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/protocol.h"
+
+namespace kvt::testing {
+
+using Records = std::map<uint8_t, std::vector<uint8_t>>;
+
+inline unsigned long EnvNumber(const char* name, unsigned long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtoul(v, nullptr, 10) : fallback;
+}
+
+// The seeds of a run: KVT_SEED or one from the clock, and KVT_ROUNDS or
+// `rounds` of them.
+struct SeedRun {
+  unsigned long First, Count;
+};
+inline SeedRun Seeds(unsigned long rounds, unsigned long clockSeed) {
+  return {EnvNumber("KVT_SEED", clockSeed), EnvNumber("KVT_ROUNDS", rounds)};
+}
+
+struct ExchangeKind {
+  std::string Version;
+  int Trunks = 6;
+  int Extensions = 32;
+  bool Intercom = false;
+  uint32_t TablesSeed = 0;
+
+  int Major() const { return std::atoi(Version.c_str()); }
+  double Number() const { return std::strtod(Version.c_str(), nullptr); }
+  std::string Text() const {
+    std::ostringstream s;
+    s << "version " << Version << ", " << Trunks << " trunk lines, " << Extensions << " extensions"
+      << (Intercom ? ", intercom" : "") << ", tables seed " << TablesSeed;
+    return s.str();
+  }
+  // The options of stnsim for this exchange.
+  std::vector<std::string> StnsimOptions() const {
+    return {"--version",     Version,
+            "--trunks",      std::to_string(Trunks),
+            "--extensions",  std::to_string(Extensions),
+            "--flags",       Intercom ? "1" : "0",
+            "--tables-seed", std::to_string(TablesSeed)};
+  }
+};
+
+inline ExchangeKind RandomKind(unsigned long seed) {
+  std::mt19937 rng(static_cast<uint32_t>(seed));
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ExchangeKind k;
+  const int major = pick(10, 12);
+  k.Version = std::to_string(major) + "." + std::to_string(pick(0, major == 12 ? 3 : 9));
+  k.Trunks = pick(0, 8);
+  static constexpr int kEdges[] = {1, 2, 15, 16, 17, 31, 32};
+  k.Extensions = pick(0, 2) == 0 ? kEdges[pick(0, 6)] : pick(1, 32);
+  k.Intercom = pick(0, 1) == 1;
+  k.TablesSeed = static_cast<uint32_t>(rng());
+  return k;
+}
+
+inline std::vector<uint8_t> WithoutTrailingZeros(std::vector<uint8_t> b) {
+  while (!b.empty() && b.back() == 0) b.pop_back();
+  return b;
+}
+
+namespace survival {
+
+namespace p = link::protocol;
+
+inline unsigned Word(const std::vector<uint8_t>& b, size_t at) {
+  return (at < b.size() ? b[at] : 0) | (at + 1 < b.size() ? b[at + 1] : 0) << 8;
+}
+
+inline uint32_t Mask(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t m = 0;
+  for (size_t i = 0; i < 4; ++i) m |= static_cast<uint32_t>(at + i < b.size() ? b[at + i] : 0) << (8 * i);
+  return m;
+}
+
+inline void PutMask(std::vector<uint8_t>& b, size_t at, uint32_t m) {
+  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(m >> (8 * i));
+}
+
+// Timer values: the tables hold a number of steps, so a duration comes back
+// as the whole steps it holds; a slot whose step length is 0 counts no steps
+// and comes back 0, and so do the two unused slots (0 and 15).
+inline std::vector<uint8_t> TimerValues(const std::vector<uint8_t>& steps, const std::vector<uint8_t>& values) {
+  std::vector<uint8_t> out(p::kTimerBytes, 0);
+  for (int slot = 1; slot < p::kTimerSlots; ++slot) {
+    if (slot == p::kTimerUnusedSlot) continue;
+    const unsigned unit = Word(steps, 2 * slot) & 0x0FFF;
+    const unsigned w = unit == 0 ? 0 : Word(values, 2 * slot) / (2 * unit) * (2 * unit);
+    out[2 * slot] = static_cast<uint8_t>(w & 0xFF);
+    out[2 * slot + 1] = static_cast<uint8_t>(w >> 8);
+  }
+  return out;
+}
+
+// Forwarding: a byte that names no extension (0, above 32) is shown, saved
+// and sent as the extension keeping its calls.
+inline std::vector<uint8_t> Forwarding(std::vector<uint8_t> b) {
+  for (size_t k = 0; k < b.size(); ++k)
+    if (b[k] == 0 || b[k] > p::kMaxExtensions) b[k] = static_cast<uint8_t>(k + 1);
+  return b;
+}
+
+// Direction table t: a row has six cells for the exchange's own extensions,
+// so it keeps the lowest six of them; the file holds a table only up to its
+// first row without an extension, and only the tables of the trunk lines the
+// exchange has (at most six) and the intercom's when there is one. The rest
+// goes to the second exchange as the tables' empty start.
+inline std::vector<uint8_t> Direction(const std::vector<uint8_t>& b, int t, const ExchangeKind& x) {
+  std::vector<uint8_t> out(p::kDirectionBytes, 0);
+  const bool inFile = t < std::min(x.Trunks, 6) || (t == 6 && x.Intercom);
+  for (int r = 0; inFile && r < p::kDirectionRows; ++r) {
+    uint32_t kept = 0;
+    int cells = 0;
+    const uint32_t m = Mask(b, 4 * r);
+    for (int bit = 0; bit < x.Extensions && cells < 6; ++bit)
+      if (m & (1u << bit)) kept |= 1u << bit, ++cells;
+    if (kept == 0) break;
+    PutMask(out, 4 * r, kept);
+  }
+  return out;
+}
+
+// Trunk line: the table has one digit "0", which the exchange gets as 10.
+inline std::vector<uint8_t> Trunk(std::vector<uint8_t> b) {
+  if (b.size() > p::trunk::kExitDigit && b[p::trunk::kExitDigit] == 0) b[p::trunk::kExitDigit] = 10;
+  return b;
+}
+
+// Extension: the parameter file of software 10.x does not give the settings
+// that came with 11 (bits 2, 20, 21); a priority above 99 has no room in the
+// table's two digits and is sent as 99.
+inline std::vector<uint8_t> Extension(std::vector<uint8_t> b, const ExchangeKind& x) {
+  b.resize(std::max<size_t>(b.size(), p::extension::kPhonebook), 0);
+  uint32_t m = Mask(b, 0);
+  if (x.Major() <= 10) m &= ~((1u << 2) | (1u << 20) | (1u << 21));
+  PutMask(b, 0, m);
+  b[p::extension::kPriority] = std::min<uint8_t>(b[p::extension::kPriority], 99);
+  return b;
+}
+
+}  // namespace survival
+
+// The records a second exchange of kind x must hold after the trip (without
+// their trailing zero bytes), from the first one's records as its read
+// requests answer them.
+inline Records Survivors(const Records& first, const ExchangeKind& x) {
+  namespace p = link::protocol;
+  Records out;
+  const auto at = [&](uint8_t code) {
+    const auto it = first.find(code);
+    return it == first.end() ? std::vector<uint8_t>{} : it->second;
+  };
+  for (const auto& [code, record] : first) {
+    std::vector<uint8_t> r = record;
+    if (code == p::kTimerValues)
+      r = survival::TimerValues(at(p::kTimerSteps), record);
+    else if (code == p::kForwarding)
+      r = survival::Forwarding(record);
+    else if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
+      r = survival::Direction(record, code - p::kDirectionFirst, x);
+    else if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
+      r = survival::Trunk(record);
+    else if (code >= p::kExtensionFirst)
+      r = survival::Extension(record, x);
+    out[code] = WithoutTrailingZeros(r);
+  }
+  return out;
+}
+
+// The parameter file A as a files-only run of the programming program
+// writes it again: the long header (a short one gets model 01 and the
+// version 12.2 such a run assumes), trunk-line lines with the fields of
+// later software (exit digit 8, line type 1, a blank dial buffer, as the
+// short lines already say) and extension lines with a blank direct-call
+// number. The timers' step lengths (columns 4-11) are the exchange's, for
+// the file's reader only: no exchange, no step lengths, so they are left
+// out (as "--:--:--") on both sides of a comparison.
+inline std::string WithoutStepLengths(std::string text) {
+  for (std::size_t at = text.find("\r\nT"); at != std::string::npos; at = text.find("\r\nT", at + 2))
+    if (text.compare(at + 5, 1, " ") == 0 && text.compare(at + 8, 1, ":") == 0) text.replace(at + 6, 8, "--:--:--");
+  return text;
+}
+
+inline std::string CurrentForm(const std::string& a) {
+  std::string out;
+  int section = -1, ppp = -1;
+  std::size_t at = 0;
+  for (std::size_t end; (end = a.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = a.substr(at, end - at);
+    if (!line.empty() && line[0] == '%') {
+      section = std::atoi(line.c_str() + 2);
+      ppp = std::atoi(line.c_str() + 5);
+    } else if (!line.empty() && line[0] != ';') {
+      if (section == 0 && line.size() < 9) line += " 01 12.2";
+      if (section == 3 && line.size() == 14) line += "         ";
+      if (section == 5 && ppp == 0 && line.size() == 41) line += "   ";
+    }
+    out += line + "\r\n";
+  }
+  return out + a.substr(at);
+}
+
+// The first line where two texts differ, with both forms of it; empty when
+// they are the same.
+inline std::string FirstDifference(const std::string& got, const std::string& want) {
+  std::size_t line = 1, at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) line += got[at++] == '\n';
+  if (at == got.size() && at == want.size()) return "";
+  const std::size_t from = got.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t start = from == std::string::npos ? 0 : from + 1;
+  auto lineOf = [start](const std::string& s) { return s.substr(start, s.find('\r', start) - start); };
+  return "line " + std::to_string(line) + ": \"" + lineOf(got) + "\" instead of \"" + lineOf(want) + "\"";
+}
+
+}  // namespace kvt::testing
