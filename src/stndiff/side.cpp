@@ -8,8 +8,8 @@
 #include "stnprog/edit_labels.h"
 #include "stnprog/param_file.h"
 #include "stnprog/param_lines.h"
+#include "stnprog/progress.h"
 #include "stnprog/station_read.h"
-#include "stnprog/zag_tbl.h"
 
 namespace kvt::stndiff {
 
@@ -99,8 +99,7 @@ int ReadExchangeSide(link::StationLink& link, Side& side) {
   side.Env = env;
   side.FileHeader = env;
   side.T->sl.Rows = env.Trunks;
-  const common::BoxColors noWindow{};
-  stnprog::ZagTbl progress("", noWindow);
+  stnprog::NoProgress progress;
   return stnprog::ReadStationTables(link, *side.T, env, progress, nullptr);
 }
 

@@ -93,13 +93,13 @@ Bytes AlTbl::Encode(int k, double verNum) const {
   return data;
 }
 
-bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
+bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return ReadRecords(
       link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
       [this](int k, const uint8_t* answer, int n) { Decode(k, answer, n); });
 }
 
-void AlTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
+void AlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed) {
   WriteRecords(
       link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
       [&](int k) { return Encode(k, env.VerNum); }, failed);

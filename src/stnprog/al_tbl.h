@@ -27,8 +27,8 @@
 #include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/number_book.h"
+#include "stnprog/progress.h"
 #include "stnprog/station_env.h"
-#include "stnprog/zag_tbl.h"
 
 namespace kvt::stnprog {
 
@@ -60,8 +60,8 @@ class AlTbl {
   void Decode(int k, const uint8_t* answer, int length);
   Bytes Encode(int k, double verNum) const;
 
-  bool GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress);
-  void PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed);
+  bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
+  void PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed);
 
   // The settings section, and the phonebooks' sections.
   void PutFile(std::string& out, const StationEnv& env) const;

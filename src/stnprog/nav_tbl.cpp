@@ -44,13 +44,13 @@ Bytes NavTbl::Encode(int t) const {
   return data;
 }
 
-bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
+bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return ReadRecords(
       link, progress, kTables, kFirstRequest, [](int t) { return t + 1; },
       [&](int t, const uint8_t* answer, int n) { Decode(t, answer, n, env.Extensions); });
 }
 
-void NavTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
+void NavTbl::PutStation(link::StationLink& link, Progress& progress, bool& failed) {
   WriteRecords(
       link, progress, kTables, kFirstRequest, nullptr, [this](int t) { return Encode(t); }, failed);
 }

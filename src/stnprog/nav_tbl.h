@@ -18,9 +18,9 @@
 #include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
+#include "stnprog/progress.h"
 #include "stnprog/record_io.h"
 #include "stnprog/station_env.h"
-#include "stnprog/zag_tbl.h"
 
 namespace kvt::stnprog {
 
@@ -45,8 +45,8 @@ class NavTbl {
   void Decode(int t, const uint8_t* answer, int length, int extensions);
   Bytes Encode(int t) const;
 
-  bool GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress);
-  void PutStation(link::StationLink& link, ZagTbl& progress, bool& failed);
+  bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
+  void PutStation(link::StationLink& link, Progress& progress, bool& failed);
 
   // Tables 1 .. Trunks, then the intercom's when there is one.
   void PutFile(std::string& out, const StationEnv& env) const;

@@ -29,12 +29,12 @@ Bytes PraTbl::Encode(int extensions) const {
   return data;
 }
 
-bool PraTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
+bool PraTbl::GetStation(link::StationLink& link, Progress& progress) {
   return ReadRecords(link, progress, 1, kRequest, nullptr,
                      [this](int, const uint8_t* answer, int n) { Decode(answer, n); });
 }
 
-void PraTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
+void PraTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed) {
   WriteRecords(
       link, progress, 1, kRequest, nullptr, [&](int) { return Encode(env.Extensions); }, failed);
 }

@@ -15,9 +15,9 @@
 #include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
+#include "stnprog/progress.h"
 #include "stnprog/record_io.h"
 #include "stnprog/station_env.h"
-#include "stnprog/zag_tbl.h"
 
 namespace kvt::stnprog {
 
@@ -36,8 +36,8 @@ class PraTbl {
   void Decode(const uint8_t* answer, int length);
   Bytes Encode(int extensions) const;
 
-  bool GetStation(link::StationLink& link, ZagTbl& progress);
-  void PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed);
+  bool GetStation(link::StationLink& link, Progress& progress);
+  void PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed);
 
   void PutFile(std::string& out, const StationEnv& env) const;
   int GetFile(LineReader& in);

@@ -37,7 +37,7 @@ WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& 
   }
 }
 
-bool ReadRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
+bool ReadRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
                  const std::function<int(int)>& label, const std::function<void(int, const uint8_t*, int)>& decode) {
   for (int i = 0; i < count; ++i) {
     if (label) progress.Counter(label(i), false);
@@ -52,7 +52,7 @@ bool ReadRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t f
   return true;
 }
 
-void WriteRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
+void WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
                   const std::function<int(int)>& label, const std::function<Bytes(int)>& encode, bool& failed) {
   bool any = false;
   for (int i = 0; i < count; ++i) {

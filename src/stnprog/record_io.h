@@ -10,7 +10,7 @@
 
 #include "link/protocol.h"
 #include "link/station_link.h"
-#include "stnprog/zag_tbl.h"
+#include "stnprog/progress.h"
 
 namespace kvt::stnprog {
 
@@ -42,9 +42,9 @@ WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& 
 // record, a refused or unanswered one included, unless the line went away;
 // it shows the counter after each (marked when it failed), and sets failed
 // when any record failed. Both end with the table's end mark.
-bool ReadRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
+bool ReadRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
                  const std::function<int(int)>& label, const std::function<void(int, const uint8_t*, int)>& decode);
-void WriteRecords(link::StationLink& link, ZagTbl& progress, int count, uint8_t firstCode,
+void WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
                   const std::function<int(int)>& label, const std::function<Bytes(int)>& encode, bool& failed);
 
 }  // namespace kvt::stnprog

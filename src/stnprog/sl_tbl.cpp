@@ -63,13 +63,13 @@ Bytes SlTbl::Encode(int i, int verMajor) const {
   return data;
 }
 
-bool SlTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
+bool SlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return ReadRecords(
       link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
       [&](int i, const uint8_t* answer, int n) { Decode(i, answer, n, env.VerMajor); });
 }
 
-void SlTbl::PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed) {
+void SlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed) {
   WriteRecords(
       link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
       [&](int i) { return Encode(i, env.VerMajor); }, failed);

@@ -19,9 +19,9 @@
 #include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
+#include "stnprog/progress.h"
 #include "stnprog/record_io.h"
 #include "stnprog/station_env.h"
-#include "stnprog/zag_tbl.h"
 
 namespace kvt::stnprog {
 
@@ -56,8 +56,8 @@ class SlTbl {
   void Decode(int i, const uint8_t* answer, int length, int verMajor);
   Bytes Encode(int i, int verMajor) const;
 
-  bool GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress);
-  void PutStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress, bool& failed);
+  bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
+  void PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed);
 
   void PutFile(std::string& out, const StationEnv& env) const;
   int GetFile(LineReader& in, const StationEnv& env);

@@ -9,7 +9,7 @@ namespace {
 const char* const kReadPlaces[kTableCount] = {"vr.GetStation",  "pra.GetStation", "sl.GetStation",
                                               "nav.GetStation", "al.GetStation",  "vn.GetStation"};
 
-bool GetTable(link::StationLink& link, Tables& t, const StationEnv& env, ZagTbl& progress, int table) {
+bool GetTable(link::StationLink& link, Tables& t, const StationEnv& env, Progress& progress, int table) {
   switch (table) {
     case 0: return t.vr.GetStation(link, progress);
     case 1: return t.pra.GetStation(link, progress);
@@ -34,7 +34,7 @@ StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor) {
   return e;
 }
 
-int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, ZagTbl& progress,
+int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
                       const std::function<void(int)>& beforeTable) {
   for (int table = 0; table < kTableCount; ++table) {
     if (beforeTable) beforeTable(table);

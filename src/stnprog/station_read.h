@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "link/station_link.h"
+#include "stnprog/progress.h"
 #include "stnprog/station_env.h"
 #include "stnprog/tables.h"
-#include "stnprog/zag_tbl.h"
 
 namespace kvt::stnprog {
 
@@ -21,7 +21,7 @@ StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor);
 // Reads the six tables in order, calling beforeTable(i) before table i;
 // stops at the first that fails and returns its index, or -1 when all were
 // read. Tables read before a failure stay as read.
-int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, ZagTbl& progress,
+int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
                       const std::function<void(int)>& beforeTable);
 // The place name of table i's read ("vr.GetStation" .. "vn.GetStation").
 const char* ReadPlace(int table);

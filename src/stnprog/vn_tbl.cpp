@@ -16,13 +16,13 @@ Bytes VnTbl::Encode(int group) const {
   return data;
 }
 
-bool VnTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
+bool VnTbl::GetStation(link::StationLink& link, Progress& progress) {
   return ReadRecords(
       link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; },
       [this](int g, const uint8_t* answer, int n) { Decode(g, answer, n); });
 }
 
-void VnTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
+void VnTbl::PutStation(link::StationLink& link, Progress& progress, bool& failed) {
   WriteRecords(
       link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; }, [this](int g) { return Encode(g); }, failed);
 }

@@ -16,7 +16,7 @@
 #include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/number_book.h"
-#include "stnprog/zag_tbl.h"
+#include "stnprog/progress.h"
 
 namespace kvt::stnprog {
 
@@ -35,8 +35,8 @@ class VnTbl {
   void Decode(int group, const uint8_t* answer, int length) { Group[group].Unpack(answer, length, 0); }
   Bytes Encode(int group) const;
 
-  bool GetStation(link::StationLink& link, ZagTbl& progress);
-  void PutStation(link::StationLink& link, ZagTbl& progress, bool& failed);
+  bool GetStation(link::StationLink& link, Progress& progress);
+  void PutStation(link::StationLink& link, Progress& progress, bool& failed);
 
   void PutFile(std::string& out) const;
   // The section of group number `number` (1-4).

@@ -100,7 +100,7 @@ int VrTbl::RowBeyondSlot() const {
   return -1;
 }
 
-bool VrTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
+bool VrTbl::GetStation(link::StationLink& link, Progress& progress) {
   int n = ReadRecord(link, kUnitsRequest);
   if (n >= 0) {
     DecodeUnits(link.Buffer(), n);
@@ -111,7 +111,7 @@ bool VrTbl::GetStation(link::StationLink& link, ZagTbl& progress) {
   return n >= 0;
 }
 
-void VrTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {
+void VrTbl::PutStation(link::StationLink& link, Progress& progress, bool& failed) {
   const int n = ReadRecord(link, kUnitsRequest);
   if (n >= 0)
     DecodeUnits(link.Buffer(), n);

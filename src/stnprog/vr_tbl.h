@@ -20,8 +20,8 @@
 #include "common/colors.h"
 #include "link/station_link.h"
 #include "stnprog/param_lines.h"
+#include "stnprog/progress.h"
 #include "stnprog/record_io.h"
-#include "stnprog/zag_tbl.h"
 
 namespace kvt::stnprog {
 
@@ -55,11 +55,11 @@ class VrTbl {
   int RowBeyondSlot() const;
 
   // Reads 8 then 9; false when either fails (the progress shows the end mark).
-  bool GetStation(link::StationLink& link, ZagTbl& progress);
+  bool GetStation(link::StationLink& link, Progress& progress);
   // Refreshes Unit and Default with request 8, then writes; failed is set to
   // true when either fails (nothing is sent when 8 fails, nor when a value
   // does not fit its slot: the hook of record_io hears why).
-  void PutStation(link::StationLink& link, ZagTbl& progress, bool& failed);
+  void PutStation(link::StationLink& link, Progress& progress, bool& failed);
 
   // Section 01 (any number of steps a slot can give, 0 included); GetFile
   // takes up to 21 lines (a ReadResult, or the length of

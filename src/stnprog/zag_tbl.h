@@ -6,22 +6,23 @@
 #pragma once
 
 #include "common/colors.h"
+#include "stnprog/progress.h"
 
 namespace kvt::stnprog {
 
-class ZagTbl {
+class ZagTbl final : public Progress {
  public:
   ZagTbl(const char* title, const common::BoxColors& colors) : title_(title), colors_(colors) {}
-  ~ZagTbl() { Close(); }
+  ~ZagTbl() override { Close(); }
   ZagTbl(const ZagTbl&) = delete;
   ZagTbl& operator=(const ZagTbl&) = delete;
 
   // Opens the window; false when the toolkit cannot.
   bool Init();
   bool Shown() const { return shown_; }
-  void Counter(int number, bool failed);
+  void Counter(int number, bool failed) override;
   // The table's end mark; the position moves to the next table's row.
-  void EndMark(bool failed);
+  void EndMark(bool failed) override;
   // Back to the first table's row (a repeated write).
   void Rewind() { row_ = kFirstRow; }
   void Close();

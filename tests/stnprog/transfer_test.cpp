@@ -73,8 +73,7 @@ struct Rig {
   uint8_t port = 0, retries = 0, irq = 0;
   uint16_t speed = 0;
   link::StationLink link{port, retries, irq, speed};
-  common::BoxColors colors{};
-  ZagTbl progress{"", colors};
+  NoProgress progress;
   StationEnv env;
   Tables t;
 };
