@@ -13,6 +13,7 @@
 #include "stndiff/side.h"
 #include "stnprog/station_read.h"
 #include "stnprog/stnprog.h"
+#include "stnprog/table_list.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {
@@ -81,7 +82,7 @@ int ReadExchange(std::FILE* err, link::StationLink& link, int portIndex, Side& s
   if (const char* refusal = stnprog::StationRefusal(link.Model, verMajor, link.Trunks, link.Extensions))
     return Fail(err, "", common::ERR_END, refusal);
   const int failed = ReadExchangeSide(link, side);
-  if (failed >= 0) return LineFailure(err, stnprog::ReadPlace(failed), "", link);
+  if (failed >= 0) return LineFailure(err, stnprog::kTableList[failed].Texts.ReadPlace, "", link);
   side.Name = common::Format("COM%i", portIndex + 1);
   return 0;
 }

@@ -99,10 +99,10 @@ bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress&
       [this](int k, const uint8_t* answer, int n) { Decode(k, answer, n); });
 }
 
-void AlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed) {
-  WriteRecords(
+bool AlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
+  return WriteRecords(
       link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
-      [&](int k) { return Encode(k, env.VerNum); }, failed);
+      [&](int k) { return Encode(k, env.VerNum); });
 }
 
 // A blank priority is written as two blanks, so that it reads back blank and
@@ -129,7 +129,7 @@ void AlTbl::PutFile(std::string& out, const StationEnv& env) const {
   for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) PutLine(out, SettingsLine(k, env));
 }
 
-void AlTbl::PutPhonebooks(std::string& out, const StationEnv& env) const {
+void AlTbl::PutLateFile(std::string& out, const StationEnv& env) const {
   for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) Rec[k].Phonebook.PutFile(out, 5, kFirstNumber + k, 1);
 }
 

@@ -61,11 +61,12 @@ class AlTbl {
   Bytes Encode(int k, double verNum) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
-  void PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed);
+  bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
 
-  // The settings section, and the phonebooks' sections.
+  // The settings section; the phonebooks' sections come after every
+  // table's own.
   void PutFile(std::string& out, const StationEnv& env) const;
-  void PutPhonebooks(std::string& out, const StationEnv& env) const;
+  void PutLateFile(std::string& out, const StationEnv& env) const;
   // Section 05 with parameter `ppp`: 0 the settings, else the phonebook of
   // extension ppp (20 .. 19 + Extensions, anything else is malformed).
   int GetFile(LineReader& in, const StationEnv& env, int ppp);

@@ -20,42 +20,38 @@ constexpr int kSubCols = 13, kSubRows = 9;
 
 constexpr uint8_t Q(const char* cp866) { return static_cast<uint8_t>(cp866[0]); }
 
+// What a main menu item opens; the menu's window is the active one.
+using OpenFn = void (*)(Stnprog& p, const tw::WindowInfo& menu);
+
 struct Item {
   const char* text;
   uint8_t quick;  // CP866
+  OpenFn open = nullptr;
 };
 
+void NavigationMenu(Stnprog& p, const tw::WindowInfo& main);
+
 const Item kMainItems[] = {
-    {" Временных установок "_cp, Q("В"_cp)}, {"    Переадресации    "_cp, Q("П"_cp)},
-    {"    Параметров СЛ    "_cp, Q("а"_cp)}, {"      Наведения      "_cp, Q("Н"_cp)},
-    {"    Установок АЛ     "_cp, Q("У"_cp)}, {"    Общих номеров    "_cp, Q("О"_cp)},
-    {"Охранной сигнализации"_cp, Q("х"_cp)}, {"        Выход        "_cp, Q("ы"_cp)},
+    {" Временных установок "_cp, Q("В"_cp), [](Stnprog& p, const tw::WindowInfo&) { p.T.vr.Edit(p.Colors); }},
+    {"    Переадресации    "_cp, Q("П"_cp), [](Stnprog& p, const tw::WindowInfo&) { p.T.pra.Edit(p.Env(), p.Colors); }},
+    {"    Параметров СЛ    "_cp, Q("а"_cp), [](Stnprog& p, const tw::WindowInfo&) { p.T.sl.Edit(p.Env(), p.Colors); }},
+    {"      Наведения      "_cp, Q("Н"_cp), NavigationMenu},
+    {"    Установок АЛ     "_cp, Q("У"_cp), [](Stnprog& p, const tw::WindowInfo&) { p.T.al.Edit(p.Env(), p.Colors); }},
+    {"    Общих номеров    "_cp, Q("О"_cp), [](Stnprog& p, const tw::WindowInfo&) { p.T.vn.EditCommonBook(p.Colors); }},
+    {"Охранной сигнализации"_cp, Q("х"_cp),
+     [](Stnprog& p, const tw::WindowInfo&) { p.T.vn.EditAlarmNumbers(p.Colors); }},
+    {"        Выход        "_cp, Q("ы"_cp)},
 };
 const Item kSubItems[] = {
     {kDirectionItems[0], Q("1")},    {kDirectionItems[1], Q("2")}, {kDirectionItems[2], Q("3")},
     {kDirectionItems[3], Q("4")},    {kDirectionItems[4], Q("5")}, {kDirectionItems[5], Q("6")},
     {kDirectionItems[6], Q("Д"_cp)}, {" Выход "_cp, Q("В"_cp)},
 };
-constexpr int kNavItem = 3, kExitItem = 7;
+constexpr int kExitItem = 7;
 
 tw::MenuAttrs Attrs(const common::MenuColors& c) {
   return {static_cast<uint8_t>(c.Text), static_cast<uint8_t>(c.Hot), static_cast<uint8_t>(c.NoSel),
           static_cast<uint8_t>(c.Bar)};
-}
-
-// The editor of the main menu's item (from 0; not the direction tables,
-// which have their sub-menu).
-void OpenEditor(Stnprog& p, int item) {
-  const StationEnv env = p.Env();
-  switch (item) {
-    case 0: p.T.vr.Edit(p.Colors); break;
-    case 1: p.T.pra.Edit(env, p.Colors); break;
-    case 2: p.T.sl.Edit(env, p.Colors); break;
-    case 4: p.T.al.Edit(env, p.Colors); break;
-    case 5: p.T.vn.EditCommonBook(p.Colors); break;
-    case 6: p.T.vn.EditAlarmNumbers(p.Colors); break;
-    default: break;
-  }
 }
 
 [[noreturn]] void MenuFailed(Stnprog& p) {
@@ -120,12 +116,8 @@ void EditTables(Stnprog& p) {
   if (!OpenMenuWindow(top, left, bottom, right, c, " Коррекция  таблиц "_cp)) MenuFailed(p);
   tw::WindowInfo main;
   tw::ActiveWindowInfo(main);
-  RunItems(p, kMainItems, 2, c, [&p, main](int i, tw::MenuItem& item) {
-    if (i == kNavItem)
-      item.action = [&p, main] { NavigationMenu(p, main); };
-    else
-      item.action = [&p, i] { OpenEditor(p, i); };
-  });
+  RunItems(p, kMainItems, 2, c,
+           [&p, main](int i, tw::MenuItem& item) { item.action = [&p, main, i] { kMainItems[i].open(p, main); }; });
 }
 
 }  // namespace kvt::stnprog

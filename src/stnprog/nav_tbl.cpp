@@ -50,9 +50,8 @@ bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress
       [&](int t, const uint8_t* answer, int n) { Decode(t, answer, n, env.Extensions); });
 }
 
-void NavTbl::PutStation(link::StationLink& link, Progress& progress, bool& failed) {
-  WriteRecords(
-      link, progress, kTables, kFirstRequest, nullptr, [this](int t) { return Encode(t); }, failed);
+bool NavTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& progress) {
+  return WriteRecords(link, progress, kTables, kFirstRequest, nullptr, [this](int t) { return Encode(t); });
 }
 
 bool NavTbl::RowHoldsExtension(int t, int r, int extensions) const {
@@ -82,9 +81,9 @@ void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
   }
 }
 
-int NavTbl::GetFile(LineReader& in, const StationEnv& env, int number) {
-  if (number < 1 || number > kTables) return Malformed;
-  const int t = number - 1;
+int NavTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
+  if (ppp < 1 || ppp > kTables) return Malformed;
+  const int t = ppp - 1;
   int n = 0;
   for (int i = 0; i < kRows; ++i) {
     n = in.ReadLine();

@@ -46,12 +46,12 @@ class NavTbl {
   Bytes Encode(int t) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
-  void PutStation(link::StationLink& link, Progress& progress, bool& failed);
+  bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
 
   // Tables 1 .. Trunks, then the intercom's when there is one.
   void PutFile(std::string& out, const StationEnv& env) const;
-  // The section of table number `number` (1-7).
-  int GetFile(LineReader& in, const StationEnv& env, int number);
+  // The section of table number ppp (1-7).
+  int GetFile(LineReader& in, const StationEnv& env, int ppp);
 
   // The editor "[ Наведение ...]" of table t, chosen by the sub-menu item
   // itemText (named in the title); accepted changes go into Cells[t].

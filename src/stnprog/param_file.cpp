@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "stnprog/param_lines.h"
+#include "stnprog/table_list.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -36,15 +37,8 @@ bool TakeHeader(const std::string& line, StationEnv& env) {
 }
 
 int GetSection(LineReader& in, Tables& t, const StationEnv& env) {
-  switch (in.Tt()) {
-    case 1: return in.Ppp() == 0 ? t.vr.GetFile(in) : Malformed;
-    case 2: return in.Ppp() == 0 ? t.pra.GetFile(in) : Malformed;
-    case 3: return in.Ppp() == 0 ? t.sl.GetFile(in, env) : Malformed;
-    case 4: return t.nav.GetFile(in, env, in.Ppp());
-    case 5: return t.al.GetFile(in, env, in.Ppp());
-    case 6: return t.vn.GetFile(in, in.Ppp());
-    default: return Malformed;
-  }
+  const TableEntry* table = TableOfSection(in.Tt());
+  return table ? table->GetFile(t, in, env, in.Ppp()) : Malformed;
 }
 
 ReadOutcome Stop(int result, const LineReader& in) { return {result == ReadError ? 32 : 37, in.LineNo()}; }
@@ -56,13 +50,9 @@ std::string RenderParamFile(const Tables& t, const StationEnv& env) {
   PutLine(out, ";      Параметры ЦЭК Korvalis"_cp);
   PutSection(out, 0, 0);
   PutLine(out, HeaderLine(env));
-  t.vr.PutFile(out);
-  t.pra.PutFile(out, env);
-  t.sl.PutFile(out, env);
-  t.nav.PutFile(out, env);
-  t.al.PutFile(out, env);
-  t.vn.PutFile(out);
-  t.al.PutPhonebooks(out, env);
+  for (const TableEntry& table : kTableList) table.PutFile(t, out, env);
+  for (const TableEntry& table : kTableList)
+    if (table.PutLateFile) table.PutLateFile(t, out, env);
   return out;
 }
 

@@ -30,7 +30,7 @@ struct ReadOutcome {
 // is taken and may change env again (the exchange identified anew); it
 // returns false to stop reading (the outcome is then code 0, and the caller
 // knows why). Sections may come in any order and repeat; a section number
-// outside 1-6 is malformed.
+// that is no table's is malformed.
 ReadOutcome ReadParams(std::FILE* file, Tables& tables, StationEnv& env, const std::function<bool()>& afterHeader);
 
 }  // namespace kvt::stnprog

@@ -14,6 +14,7 @@
 #include "stnprog/backup.h"
 #include "stnprog/param_file.h"
 #include "stnprog/stnprog.h"
+#include "stnprog/table_list.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -108,7 +109,7 @@ void ReadFilParam(Stnprog& p) {
   if (r.Code != 0) FileError(p, r.Code, r.LineNo);
   std::vector<int> lacking;
   for (int table = 0; table < kTableCount; ++table)
-    if (!(r.Sections & (1u << (table + 1)))) lacking.push_back(table);
+    if (!(r.Sections & (1u << kTableList[table].Texts.Section))) lacking.push_back(table);
   p.Report.ReadFromFile(p.Opts.InName, lacking);
 }
 

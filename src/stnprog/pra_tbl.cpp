@@ -29,14 +29,13 @@ Bytes PraTbl::Encode(int extensions) const {
   return data;
 }
 
-bool PraTbl::GetStation(link::StationLink& link, Progress& progress) {
+bool PraTbl::GetStation(link::StationLink& link, const StationEnv&, Progress& progress) {
   return ReadRecords(link, progress, 1, kRequest, nullptr,
                      [this](int, const uint8_t* answer, int n) { Decode(answer, n); });
 }
 
-void PraTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed) {
-  WriteRecords(
-      link, progress, 1, kRequest, nullptr, [&](int) { return Encode(env.Extensions); }, failed);
+bool PraTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
+  return WriteRecords(link, progress, 1, kRequest, nullptr, [&](int) { return Encode(env.Extensions); });
 }
 
 void PraTbl::PutFile(std::string& out, const StationEnv& env) const {
@@ -44,7 +43,8 @@ void PraTbl::PutFile(std::string& out, const StationEnv& env) const {
   for (int k = 0; k < env.Extensions && k < kRows; ++k) PutLine(out, common::Format("%02i %02i", Number[k], Target[k]));
 }
 
-int PraTbl::GetFile(LineReader& in) {
+int PraTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
+  if (ppp != 0) return Malformed;
   int n = 0;
   for (int i = 0; i < kRows; ++i) {
     n = in.ReadLine();

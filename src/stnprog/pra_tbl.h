@@ -36,11 +36,12 @@ class PraTbl {
   void Decode(const uint8_t* answer, int length);
   Bytes Encode(int extensions) const;
 
-  bool GetStation(link::StationLink& link, Progress& progress);
-  void PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed);
+  bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
+  bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
 
   void PutFile(std::string& out, const StationEnv& env) const;
-  int GetFile(LineReader& in);
+  // Section 02 (part 0 only).
+  int GetFile(LineReader& in, const StationEnv& env, int ppp);
 
   // The first extension (20 + k) whose forwarding chain, followed for at
   // most `extensions` steps, does not end at an extension that keeps its

@@ -52,8 +52,8 @@ bool ReadRecords(link::StationLink& link, Progress& progress, int count, uint8_t
   return true;
 }
 
-void WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
-                  const std::function<int(int)>& label, const std::function<Bytes(int)>& encode, bool& failed) {
+bool WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
+                  const std::function<int(int)>& label, const std::function<Bytes(int)>& encode) {
   bool any = false;
   for (int i = 0; i < count; ++i) {
     const WriteResult r = WriteRecord(link, static_cast<uint8_t>(firstCode + i), encode(i));
@@ -61,8 +61,8 @@ void WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_
     any |= r != WriteResult::Taken;
     if (r == WriteResult::Gone) break;
   }
-  if (any) failed = true;
   progress.EndMark(any);
+  return !any;
 }
 
 }  // namespace kvt::stnprog

@@ -40,11 +40,11 @@ WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& 
 // label(i) on the progress row. Reading shows the counter before each record,
 // decodes it and stops at the first that fails (false). Writing sends every
 // record, a refused or unanswered one included, unless the line went away;
-// it shows the counter after each (marked when it failed), and sets failed
-// when any record failed. Both end with the table's end mark.
+// it shows the counter after each (marked when it failed), and returns
+// false when any record failed. Both end with the table's end mark.
 bool ReadRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
                  const std::function<int(int)>& label, const std::function<void(int, const uint8_t*, int)>& decode);
-void WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
-                  const std::function<int(int)>& label, const std::function<Bytes(int)>& encode, bool& failed);
+bool WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_t firstCode,
+                  const std::function<int(int)>& label, const std::function<Bytes(int)>& encode);
 
 }  // namespace kvt::stnprog

@@ -19,12 +19,9 @@ namespace {
 
 enum TableState { kNotReached = 0, kWritten = 1, kFailed = 2 };
 
-const char* const kTableNames[kTableCount] = {"временные параметры"_cp, "переадресация"_cp, "параметры СЛ"_cp,
-                                              "наведение"_cp,           "параметры АЛ"_cp,  "внешние номера"_cp};
-
 std::string Joined(const std::vector<int>& tables) {
   std::string out;
-  for (int t : tables) out += (out.empty() ? "" : ", ") + std::string(TableName(t));
+  for (int t : tables) out += (out.empty() ? "" : ", ") + std::string(kTableList[t].Texts.Name);
   return out;
 }
 
@@ -52,8 +49,6 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
 }
 
 }  // namespace
-
-const char* TableName(int table) { return kTableNames[table]; }
 
 void RunReport::Tell(const std::string& cp866) { common::TellUser(cp866); }
 

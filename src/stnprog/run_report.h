@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "stnprog/station_env.h"
-#include "stnprog/tables.h"
+#include "stnprog/table_list.h"
 
 namespace kvt::stnprog {
-
-// The name in the report of each of the six tables, in the order they are moved.
-const char* TableName(int table);
 
 class RunReport {
  public:

@@ -69,10 +69,10 @@ bool SlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress&
       [&](int i, const uint8_t* answer, int n) { Decode(i, answer, n, env.VerMajor); });
 }
 
-void SlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed) {
-  WriteRecords(
+bool SlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
+  return WriteRecords(
       link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
-      [&](int i) { return Encode(i, env.VerMajor); }, failed);
+      [&](int i) { return Encode(i, env.VerMajor); });
 }
 
 void SlTbl::PutFile(std::string& out, const StationEnv& env) const {
@@ -88,7 +88,8 @@ void SlTbl::PutFile(std::string& out, const StationEnv& env) const {
   }
 }
 
-int SlTbl::GetFile(LineReader& in, const StationEnv& env) {
+int SlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
+  if (ppp != 0) return Malformed;
   const int trunks = std::min(env.Trunks, kRows);
   int n = 0;
   for (int i = 0; i < trunks; ++i) {

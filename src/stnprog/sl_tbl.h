@@ -57,10 +57,11 @@ class SlTbl {
   Bytes Encode(int i, int verMajor) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
-  void PutStation(link::StationLink& link, const StationEnv& env, Progress& progress, bool& failed);
+  bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
 
   void PutFile(std::string& out, const StationEnv& env) const;
-  int GetFile(LineReader& in, const StationEnv& env);
+  // Section 03 (part 0 only).
+  int GetFile(LineReader& in, const StationEnv& env, int ppp);
 
   // The city numbers' file (DOS name), line k the number of trunk line k + 1.
   // Loading takes up to eight lines into the rows from the first (control

@@ -2,25 +2,9 @@
 
 #include <algorithm>
 
+#include "stnprog/table_list.h"
+
 namespace kvt::stnprog {
-
-namespace {
-
-const char* const kReadPlaces[kTableCount] = {"vr.GetStation",  "pra.GetStation", "sl.GetStation",
-                                              "nav.GetStation", "al.GetStation",  "vn.GetStation"};
-
-bool GetTable(link::StationLink& link, Tables& t, const StationEnv& env, Progress& progress, int table) {
-  switch (table) {
-    case 0: return t.vr.GetStation(link, progress);
-    case 1: return t.pra.GetStation(link, progress);
-    case 2: return t.sl.GetStation(link, env, progress);
-    case 3: return t.nav.GetStation(link, env, progress);
-    case 4: return t.al.GetStation(link, env, progress);
-    default: return t.vn.GetStation(link, progress);
-  }
-}
-
-}  // namespace
 
 StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor) {
   StationEnv e;
@@ -38,11 +22,9 @@ int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv&
                       const std::function<void(int)>& beforeTable) {
   for (int table = 0; table < kTableCount; ++table) {
     if (beforeTable) beforeTable(table);
-    if (!GetTable(link, tables, env, progress, table)) return table;
+    if (!kTableList[table].GetStation(tables, link, env, progress)) return table;
   }
   return -1;
 }
-
-const char* ReadPlace(int table) { return kReadPlaces[table]; }
 
 }  // namespace kvt::stnprog

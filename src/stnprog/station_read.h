@@ -18,12 +18,10 @@ namespace kvt::stnprog {
 // value and whole part as taken at start-up.
 StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor);
 
-// Reads the six tables in order, calling beforeTable(i) before table i;
+// Reads the tables of the list in order, calling beforeTable(i) before table i;
 // stops at the first that fails and returns its index, or -1 when all were
 // read. Tables read before a failure stay as read.
 int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
                       const std::function<void(int)>& beforeTable);
-// The place name of table i's read ("vr.GetStation" .. "vn.GetStation").
-const char* ReadPlace(int table);
 
 }  // namespace kvt::stnprog

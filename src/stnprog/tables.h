@@ -11,9 +11,6 @@
 
 namespace kvt::stnprog {
 
-// The six tables, in the order they are read from and written to the exchange.
-inline constexpr int kTableCount = 6;
-
 struct Tables {
   VrTbl vr;
   PraTbl pra;

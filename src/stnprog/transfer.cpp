@@ -8,16 +8,13 @@
 #include "stnprog/param_file.h"
 #include "stnprog/station_read.h"
 #include "stnprog/stnprog.h"
+#include "stnprog/table_list.h"
 #include "stnprog/zag_tbl.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
 
 namespace {
-
-const char* const kTableLines[6] = {"  - временных параметров\n"_cp, "  - переадресации\n"_cp,
-                                    "  - параметров СЛ\n"_cp,        "  - наведения\n"_cp,
-                                    "  - параметров АЛ\n"_cp,        "  - внешних номеров\n"_cp};
 
 void OpenProgress(Stnprog& p, ZagTbl& progress, const char* consoleLine) {
   if (!p.Dialog()) {
@@ -30,34 +27,20 @@ void OpenProgress(Stnprog& p, ZagTbl& progress, const char* consoleLine) {
 
 void TableLine(const Stnprog& p, int table) {
   if (p.Dialog()) return;
-  common::ConsoleWrite(kTableLines[table]);
+  common::ConsoleWrite(kTableList[table].Texts.ConsoleLine);
   common::ConsoleFlush();
 }
 
-void PutTable(Stnprog& p, int table, ZagTbl& progress, bool& failed) {
-  const StationEnv env = p.Env();
-  Tables& t = p.T;
-  switch (table) {
-    case 0: t.vr.PutStation(p.Link, progress, failed); break;
-    case 1: t.pra.PutStation(p.Link, env, progress, failed); break;
-    case 2: t.sl.PutStation(p.Link, env, progress, failed); break;
-    case 3: t.nav.PutStation(p.Link, progress, failed); break;
-    case 4: t.al.PutStation(p.Link, env, progress, failed); break;
-    default: t.vn.PutStation(p.Link, progress, failed); break;
-  }
-}
-
-// One pass over the six tables; in batch mode it stops after the first
+// One pass over the tables; in batch mode it stops after the first
 // table that failed.
 bool PutAll(Stnprog& p, ZagTbl& progress) {
   bool failed = false;
   p.Report.BeginProgramming();
   for (int table = 0; table < kTableCount; ++table) {
     TableLine(p, table);
-    bool tableFailed = false;
-    PutTable(p, table, progress, tableFailed);
-    p.Report.TableWritten(table, !tableFailed);
-    failed |= tableFailed;
+    const bool written = kTableList[table].PutStation(p.T, p.Link, p.Env(), progress);
+    p.Report.TableWritten(table, written);
+    failed |= !written;
     if (failed && !p.Dialog()) break;
   }
   return !failed;
@@ -71,7 +54,7 @@ void LoadStation(Stnprog& p) {
   const int failed = ReadStationTables(p.Link, p.T, p.Env(), progress, [&p](int table) { TableLine(p, table); });
   if (failed >= 0) {
     progress.Close();
-    p.Err.SetErr(ReadPlace(failed), common::ERR_COM, "");
+    p.Err.SetErr(kTableList[failed].Texts.ReadPlace, common::ERR_COM, "");
     ExitStnprog();
   }
   progress.Close();

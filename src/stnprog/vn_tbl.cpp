@@ -16,24 +16,24 @@ Bytes VnTbl::Encode(int group) const {
   return data;
 }
 
-bool VnTbl::GetStation(link::StationLink& link, Progress& progress) {
+bool VnTbl::GetStation(link::StationLink& link, const StationEnv&, Progress& progress) {
   return ReadRecords(
       link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; },
       [this](int g, const uint8_t* answer, int n) { Decode(g, answer, n); });
 }
 
-void VnTbl::PutStation(link::StationLink& link, Progress& progress, bool& failed) {
-  WriteRecords(
-      link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; }, [this](int g) { return Encode(g); }, failed);
+bool VnTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& progress) {
+  return WriteRecords(
+      link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; }, [this](int g) { return Encode(g); });
 }
 
-void VnTbl::PutFile(std::string& out) const {
+void VnTbl::PutFile(std::string& out, const StationEnv&) const {
   for (int g = 0; g < kGroups; ++g) Group[g].PutFile(out, 6, g + 1, FileBase(g));
 }
 
-int VnTbl::GetFile(LineReader& in, int number) {
-  if (number < 1 || number > kGroups) return Malformed;
-  return Group[number - 1].GetFile(in, FileBase(number - 1));
+int VnTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
+  if (ppp < 1 || ppp > kGroups) return Malformed;
+  return Group[ppp - 1].GetFile(in, FileBase(ppp - 1));
 }
 
 }  // namespace kvt::stnprog

@@ -17,6 +17,7 @@
 #include "link/station_link.h"
 #include "stnprog/number_book.h"
 #include "stnprog/progress.h"
+#include "stnprog/station_env.h"
 
 namespace kvt::stnprog {
 
@@ -35,12 +36,12 @@ class VnTbl {
   void Decode(int group, const uint8_t* answer, int length) { Group[group].Unpack(answer, length, 0); }
   Bytes Encode(int group) const;
 
-  bool GetStation(link::StationLink& link, Progress& progress);
-  void PutStation(link::StationLink& link, Progress& progress, bool& failed);
+  bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
+  bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
 
-  void PutFile(std::string& out) const;
-  // The section of group number `number` (1-4).
-  int GetFile(LineReader& in, int number);
+  void PutFile(std::string& out, const StationEnv& env) const;
+  // The section of group number ppp (1-4).
+  int GetFile(LineReader& in, const StationEnv& env, int ppp);
 
   // The editors "[ Общая записная книжка ]" (groups 0-2) and "[ Номера
   // охранной сигнализации]" (group 3): accepted changes go into the groups.

@@ -100,7 +100,7 @@ int VrTbl::RowBeyondSlot() const {
   return -1;
 }
 
-bool VrTbl::GetStation(link::StationLink& link, Progress& progress) {
+bool VrTbl::GetStation(link::StationLink& link, const StationEnv&, Progress& progress) {
   int n = ReadRecord(link, kUnitsRequest);
   if (n >= 0) {
     DecodeUnits(link.Buffer(), n);
@@ -111,7 +111,7 @@ bool VrTbl::GetStation(link::StationLink& link, Progress& progress) {
   return n >= 0;
 }
 
-void VrTbl::PutStation(link::StationLink& link, Progress& progress, bool& failed) {
+bool VrTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& progress) {
   const int n = ReadRecord(link, kUnitsRequest);
   if (n >= 0)
     DecodeUnits(link.Buffer(), n);
@@ -123,11 +123,11 @@ void VrTbl::PutStation(link::StationLink& link, Progress& progress, bool& failed
                       common::Format("таймер %s: %i шагов по %i/4 с не помещаются в станции; таблица не записана"_cp,
                                      Name(beyond), Value[beyond], Unit[beyond]));
   const bool ok = n >= 0 && beyond < 0 && WriteRecord(link, kValuesRequest, EncodeValues()) == WriteResult::Taken;
-  if (!ok) failed = true;
   progress.EndMark(!ok);
+  return ok;
 }
 
-void VrTbl::PutFile(std::string& out) const {
+void VrTbl::PutFile(std::string& out, const StationEnv&) const {
   PutSection(out, 1, 0);
   for (int r = 0; r < kRows; ++r) {
     const int u = Unit[r];
@@ -136,7 +136,8 @@ void VrTbl::PutFile(std::string& out) const {
   }
 }
 
-int VrTbl::GetFile(LineReader& in) {
+int VrTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
+  if (ppp != 0) return Malformed;
   int n = 0;
   for (int r = 0; r < kRows; ++r) {
     n = in.ReadLine();

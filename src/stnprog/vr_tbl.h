@@ -22,6 +22,7 @@
 #include "stnprog/param_lines.h"
 #include "stnprog/progress.h"
 #include "stnprog/record_io.h"
+#include "stnprog/station_env.h"
 
 namespace kvt::stnprog {
 
@@ -55,17 +56,17 @@ class VrTbl {
   int RowBeyondSlot() const;
 
   // Reads 8 then 9; false when either fails (the progress shows the end mark).
-  bool GetStation(link::StationLink& link, Progress& progress);
-  // Refreshes Unit and Default with request 8, then writes; failed is set to
-  // true when either fails (nothing is sent when 8 fails, nor when a value
+  bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
+  // Refreshes Unit and Default with request 8, then writes; false when
+  // either fails (nothing is sent when 8 fails, nor when a value
   // does not fit its slot: the hook of record_io hears why).
-  void PutStation(link::StationLink& link, Progress& progress, bool& failed);
+  bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
 
   // Section 01 (any number of steps a slot can give, 0 included); GetFile
-  // takes up to 21 lines (a ReadResult, or the length of
-  // the last line after 21).
-  void PutFile(std::string& out) const;
-  int GetFile(LineReader& in);
+  // takes up to 21 lines (a ReadResult, or the length of the last line after
+  // 21); a part number other than 0 is malformed.
+  void PutFile(std::string& out, const StationEnv& env) const;
+  int GetFile(LineReader& in, const StationEnv& env, int ppp);
 
   // The editor "[ Временные параметры  ]": the steps of each timer, 1-10;
   // accepted changes go into Value.

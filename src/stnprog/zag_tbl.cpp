@@ -4,6 +4,7 @@
 
 #include "clock/clock.h"
 #include "dialogs/dialogs.h"
+#include "stnprog/table_list.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -17,8 +18,6 @@ constexpr int kInnerCols = 26;
 constexpr int kInnerRows = 10;
 constexpr int kDoubleAcross = 3;  // double horizontals, single verticals
 constexpr int kFailPauseMs = 10 * 55;
-const char* const kNames[] = {"Временных установок"_cp, "Переадресации"_cp, "Запретов СЛ"_cp,
-                              "Наведения"_cp,           "Параметров АЛ"_cp, "Внешних номеров"_cp};
 
 }  // namespace
 
@@ -31,7 +30,7 @@ bool ZagTbl::Init() {
   shown_ = true;
   tw::CenterLine(0, title_, title);
   tw::HorizontalLine(1, kDoubleAcross, window);
-  for (int i = 0; i < 6; ++i) tw::CenterLine(kFirstRow + i, kNames[i], window);
+  for (int i = 0; i < kTableCount; ++i) tw::CenterLine(kFirstRow + i, kTableList[i].Texts.ProgressRow, window);
   tw::SetWindowCursor(kFirstRow, 1);
   tw::HideCursor();
   row_ = kFirstRow;

@@ -1,5 +1,5 @@
-// ZagTbl: the progress window of the table transfers in dialog mode. Six
-// rows name the tables; each table reports on its row a two-digit counter
+// ZagTbl: the progress window of the table transfers in dialog mode. A row
+// names each table; each table reports on its row a two-digit counter
 // for the record in hand and, at its end, a check mark, in the title colour,
 // or in the field colour with a short pause when the record or the table
 // failed. Without Init (batch mode) every report does nothing.

@@ -11,6 +11,7 @@
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
 #include "stnprog/record_io.h"
+#include "stnprog/table_list.h"
 #include "stnprog/tables.h"
 
 namespace kvt::stnprog {
@@ -46,19 +47,14 @@ struct Rig {
     return out;
   }
   bool ReadAll() {
-    return t.vr.GetStation(link, progress) && t.pra.GetStation(link, progress) &&
-           t.sl.GetStation(link, env, progress) && t.nav.GetStation(link, env, progress) &&
-           t.al.GetStation(link, env, progress) && t.vn.GetStation(link, progress);
+    for (const TableEntry& table : kTableList)
+      if (!table.GetStation(t, link, env, progress)) return false;
+    return true;
   }
   bool WriteAll() {
-    bool failed = false;
-    t.vr.PutStation(link, progress, failed);
-    t.pra.PutStation(link, env, progress, failed);
-    t.sl.PutStation(link, env, progress, failed);
-    t.nav.PutStation(link, progress, failed);
-    t.al.PutStation(link, env, progress, failed);
-    t.vn.PutStation(link, progress, failed);
-    return !failed;
+    bool written = true;
+    for (const TableEntry& table : kTableList) written &= table.PutStation(t, link, env, progress);
+    return written;
   }
   // The record the exchange answers to a read now, without its trailing
   // zero bytes (the link never sends them, and they read as 0 anyway).
@@ -172,10 +168,9 @@ TEST(Transfer, FailedRecordLetsTheOthersGoAndEachTellsWhy) {
       told.push_back(code);
       reasons.push_back(why);
     });
-    bool failed = false;
-    rig.t.al.PutStation(rig.link, rig.env, rig.progress, failed);
+    const bool written = rig.t.al.PutStation(rig.link, rig.env, rig.progress);
     SetRequestFailedHook(nullptr);
-    EXPECT_TRUE(failed) << c.fault;
+    EXPECT_FALSE(written) << c.fault;
     int writes = 0;
     for (const auto& r : rig.Requests()) writes += r >= "A0" && r <= "BF";
     EXPECT_EQ(writes, c.extensionWrites) << c.fault;
@@ -184,17 +179,13 @@ TEST(Transfer, FailedRecordLetsTheOthersGoAndEachTellsWhy) {
   }
   Rig rig;
   rig.Fault("nonempty:8A");
-  bool failed = false;
-  rig.t.pra.PutStation(rig.link, rig.env, rig.progress, failed);
-  EXPECT_TRUE(failed);
+  EXPECT_FALSE(rig.t.pra.PutStation(rig.link, rig.env, rig.progress));
 }
 
 TEST(Transfer, TimerWriteNeedsTheStepsFirst) {
   Rig rig;
   rig.Fault("silence:08:1:0");
-  bool failed = false;
-  rig.t.vr.PutStation(rig.link, rig.progress, failed);
-  EXPECT_TRUE(failed);
+  EXPECT_FALSE(rig.t.vr.PutStation(rig.link, rig.env, rig.progress));
   EXPECT_EQ(rig.Requests(), (std::vector<std::string>{"08", "08"}));  // no 89 after it
 }
 
