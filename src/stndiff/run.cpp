@@ -11,9 +11,9 @@
 #include "stndiff/labels.h"
 #include "stndiff/options.h"
 #include "stndiff/side.h"
-#include "stnprog/station_read.h"
-#include "stnprog/stnprog.h"
-#include "stnprog/table_list.h"
+#include "stnprog/flow/stnprog.h"
+#include "stnprog/tables/station_read.h"
+#include "stnprog/tables/table_list.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {

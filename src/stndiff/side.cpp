@@ -5,11 +5,11 @@
 
 #include "common/dos_path.h"
 #include "stndiff/labels.h"
-#include "stnprog/edit_labels.h"
-#include "stnprog/param_file.h"
-#include "stnprog/param_lines.h"
-#include "stnprog/progress.h"
-#include "stnprog/station_read.h"
+#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/param_file.h"
+#include "stnprog/tables/param_lines.h"
+#include "stnprog/tables/progress.h"
+#include "stnprog/tables/station_read.h"
 
 namespace kvt::stndiff {
 

@@ -10,9 +10,9 @@
 #include "link/station_link.h"
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
-#include "stnprog/record_io.h"
-#include "stnprog/table_list.h"
-#include "stnprog/tables.h"
+#include "stnprog/tables/record_io.h"
+#include "stnprog/tables/table_list.h"
+#include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
 namespace {

@@ -1,0 +1,27 @@
+// Reading every table from the exchange, in the order the programming
+// program reads them (timers, forwarding, trunk lines, direction tables,
+// extensions, external numbers), with each table's own requests and nothing
+// else. The result is a value: the caller decides how a failed read ends.
+#pragma once
+
+#include <functional>
+
+#include "link/station_link.h"
+#include "stnprog/tables/progress.h"
+#include "stnprog/tables/station_env.h"
+#include "stnprog/tables/tables.h"
+
+namespace kvt::stnprog {
+
+// The exchange as the tables see it from the link's identification fields
+// (trunk lines and extensions within the tables' sizes), with the version's
+// value and whole part as taken at start-up.
+StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor);
+
+// Reads the tables of the list in order, calling beforeTable(i) before table i;
+// stops at the first that fails and returns its index, or -1 when all were
+// read. Tables read before a failure stay as read.
+int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
+                      const std::function<void(int)>& beforeTable);
+
+}  // namespace kvt::stnprog
