@@ -32,9 +32,8 @@ tw::Menu DefineMenu(KvtCfg& k, bool billing) {
 }
 
 bool OpenMenuWindow(const common::MenuColors& c) {
-  int top = -1, left = -1, bottom, right;
-  dialogs::PlaceBox(19, 5, top, left, bottom, right);
-  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
+  const dialogs::Box box = dialogs::PlaceBox(19, 5);
+  if (!tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
                       static_cast<uint8_t>(c.Window)))
     return false;
   dialogs::AddShadow();

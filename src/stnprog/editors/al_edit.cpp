@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,33 +116,37 @@ int CheckSetting(std::string& text, int row, double verNum, const common::BoxCol
 }
 
 void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors) {
-  int top = 0, left = 0, bottom = 0, right = 0;
-  tw::GetCursor(top, left);
-  dialogs::FitBox(top, left, bottom, right, kBookCols, kBookRows);
+  int row = 0, col = 0;
+  tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
-  grid::GridTbl grid(2, NumberBook::kEntries, title.c_str(), nullptr, colors.BoxGrey, false, false, top, left, bottom,
-                     right, false);
-  TextCells codes(NumberBook::kEntries, kCodeChars), numbers(NumberBook::kEntries, NumberBook::kDigits);
-  for (int e = 0; e < NumberBook::kEntries; ++e) codes.Set(e, PhonebookCode(e));
-  numbers.SetAll(rec.Phonebook.Entry);
-  grid.AddCol({0, kCodeChars, grid::CELL_TEXT, ";  Код  "_cp, codes.Rows()});
-  grid.AddCol(
-      {1, NumberBook::kDigits, grid::CELL_TEXT, ";    Номер телефона   "_cp, numbers.Rows(), 0, "%%%%%%%%%%%%%%%%"});
+  grid::GridTbl grid({.Cols = 2, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
+                     dialogs::FitBox(row, col, kBookCols, kBookRows));
+  std::string codes[NumberBook::kEntries];
+  for (int e = 0; e < NumberBook::kEntries; ++e) codes[e] = PhonebookCode(e);
+  grid.AddCol({.width = kCodeChars, .header = ";  Код  "_cp, .data = codes});
+  grid.AddCol({.editable = true,
+               .width = NumberBook::kDigits,
+               .header = ";    Номер телефона   "_cp,
+               .data = rec.Phonebook.Entry,
+               .templ = "%%%%%%%%%%%%%%%%"});
   grid.SetFixedCols(1);
-  if (RunGrid(grid, colors) == 1) numbers.StoreChangedInto(rec.Phonebook.Entry);
+  RunGrid(grid, colors);
 }
 
 void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& colors) {
   constexpr int kSettingRows = AlTbl::kSettingRows;
   const int extensions = std::clamp(env.Extensions, 0, AlTbl::kRecords);
-  int top = -1, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(kInnerCols, kInnerRows, top, left, bottom, right);
-  grid::GridTbl grid(extensions + 1, kSettingRows, kAlTitle, kCaption, colors.BoxGrey, true, true, top, left, bottom,
-                     right, true);
-
-  TextCells texts(kSettingRows, kTextChars);
-  for (int r = 0; r < kSettingRows; ++r) texts.Set(r, AlTbl::SettingText(r));
-  grid.AddCol({0, kTextChars, grid::CELL_TEXT, " ", texts.Rows()});
+  grid::GridTbl grid = PlacedGrid({.Cols = extensions + 1,
+                                   .Rows = kSettingRows,
+                                   .Title = kAlTitle,
+                                   .Caption = kCaption,
+                                   .HBar = true,
+                                   .VBar = true,
+                                   .RowFlags = true},
+                                  kInnerCols, kInnerRows, colors);
+  std::string texts[kSettingRows];
+  for (int r = 0; r < kSettingRows; ++r) texts[r] = AlTbl::SettingText(r);
+  grid.AddCol({.width = kTextChars, .header = " ", .data = texts});
   const double verNum = env.VerNum;
   const common::BoxColors& message = colors.BoxBlue;
   const grid::CellEditFn editor = [&al, &grid, &colors, verNum, &message](char* text, int row, int col) {
@@ -158,21 +161,19 @@ void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& c
     tw::SetCursor(cursorRow, cursorCol);
   };
   std::vector<std::string> headers;
-  std::vector<std::unique_ptr<TextCells>> settings;
   for (int k = 0; k < extensions; ++k) headers.push_back(std::to_string(kFirstNumber + k));
-  for (int k = 0; k < extensions; ++k) {
-    settings.push_back(std::make_unique<TextCells>(kSettingRows, kCellChars));
-    settings.back()->SetAll(al.Rec[k].Settings);
-    grid.AddCol({1, kCellChars, grid::CELL_TEXT, headers[static_cast<std::size_t>(k)].c_str(), settings.back()->Rows(),
-                 0, nullptr, nullptr, editor, 1});
-  }
+  for (int k = 0; k < extensions; ++k)
+    grid.AddCol({.editable = true,
+                 .width = kCellChars,
+                 .header = headers[static_cast<std::size_t>(k)].c_str(),
+                 .data = al.Rec[k].Settings,
+                 .editor = editor,
+                 .toggle = true});
   grid.SetFixedCols(1);
   for (int r : {AlTbl::kPriorityRow, AlTbl::kDirectCallRow, AlTbl::kPhonebookRow}) grid.SetRowFlag(r, 0);
   if (RunGrid(grid, colors) != 1) return;
-  for (int k = 0; k < extensions; ++k) {
-    settings[static_cast<std::size_t>(k)]->StoreChangedInto(al.Rec[k].Settings);
+  for (int k = 0; k < extensions; ++k)
     al.Rec[k].DirectCall = al.Rec[k].Settings[AlTbl::kDirectCallRow].substr(0, kCellChars);
-  }
 }
 
 }  // namespace kvt::stnprog

@@ -39,21 +39,25 @@ void EditDirections(NavTbl& nav, int t, const char* itemText, const StationEnv& 
   const std::string rule(kInnerCols, kRule);
   const std::string defaultLine = common::Format("  NN АЛ (умолчание - %2iАЛ)"_cp, NavTbl::DefaultExtension(t));
   const char* const caption[] = {rule.c_str(), defaultLine.c_str(), "───┬────┬────┬────┬────┬────┬────"_cp, ""};
-  int top = kTopRow, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(kInnerCols, kInnerRows, top, left, bottom, right);
   const std::string title = DirectionTitle(t, itemText);
-  grid::GridTbl grid(kCols + 1, kRows, title.c_str(), caption, colors.BoxGrey, false, false, top, left, bottom, right,
-                     false);
-
-  TextCells labels(kRows, 1);
-  for (int r = 0; r < kRows; ++r) labels.Set(r, NavTbl::RowLabel(r));
-  grid.AddCol({0, 1, grid::CELL_TEXT, " N ", labels.Rows()});
+  grid::GridTbl grid = PlacedGrid({.Cols = kCols + 1, .Rows = kRows, .Title = title.c_str(), .Caption = caption},
+                                  kInnerCols, kInnerRows, colors, kTopRow);
+  std::string labels[kRows];
+  for (int r = 0; r < kRows; ++r) labels[r] = NavTbl::RowLabel(r);
+  grid.AddCol({.width = 1, .header = " N ", .data = labels});
   const int extensions = env.Extensions;
   const common::BoxColors& message = colors.BoxBlue;
   const grid::CellCheckFn check = [extensions, &message](std::string& text) {
     return CheckDirectionCell(text, extensions, message);
   };
-  for (int j = 0; j < kCols; ++j) grid.AddCol({1, 2, grid::CELL_INT, kHeaders[j], &nav.Cell(t, 0, j), 0, "%%", check});
+  for (int j = 0; j < kCols; ++j)
+    grid.AddCol({.editable = true,
+                 .width = 2,
+                 .type = grid::CELL_INT,
+                 .header = kHeaders[j],
+                 .data = &nav.Cell(t, 0, j),
+                 .templ = "%%",
+                 .check = check});
   grid.SetFixedCols(kCols);
   RunGrid(grid, colors);
 }

@@ -32,16 +32,24 @@ bool AskCorrectAgain(int number, const common::ColorSets& colors) {
 void EditForwarding(PraTbl& pra, const StationEnv& env, const common::ColorSets& colors) {
   const bool twoPairs = env.Extensions > kPageRows;
   const int cols = twoPairs ? 4 : 2;
-  int top = -1, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(twoPairs ? 45 : 23, kInnerRows, top, left, bottom, right);
-  grid::GridTbl grid(cols, kPageRows, kPraTitle, nullptr, colors.BoxGrey, false, false, top, left, bottom, right,
-                     false);
+  grid::GridTbl grid =
+      PlacedGrid({.Cols = cols, .Rows = kPageRows, .Title = kPraTitle}, twoPairs ? 45 : 23, kInnerRows, colors);
   const std::string range =
       common::Format("Разрешен ввод номера от %2i до %2i"_cp, kFirstNumber, kFirstNumber - 1 + env.Extensions);
   const grid::CellCheckFn check = RangeCheck(kFirstNumber, kFirstNumber - 1 + env.Extensions, range, colors.BoxBlue);
   for (int pair = 0; pair < cols / 2; ++pair) {
-    grid.AddCol({0, kNumberChars, grid::CELL_INT, ";  Номер  "_cp, pra.Number + pair * kPageRows, 0, "##"});
-    grid.AddCol({1, kNumberChars, grid::CELL_INT, ";    Адрес  "_cp, pra.Target + pair * kPageRows, 0, "##", check});
+    grid.AddCol({.width = kNumberChars,
+                 .type = grid::CELL_INT,
+                 .header = ";  Номер  "_cp,
+                 .data = pra.Number + pair * kPageRows,
+                 .templ = "##"});
+    grid.AddCol({.editable = true,
+                 .width = kNumberChars,
+                 .type = grid::CELL_INT,
+                 .header = ";    Адрес  "_cp,
+                 .data = pra.Target + pair * kPageRows,
+                 .templ = "##",
+                 .check = check});
   }
   grid.SetFixedCols(cols - 1);
   while (RunGrid(grid, colors) == 1) {

@@ -42,40 +42,58 @@ grid::CellCheckFn ExitDigitCheck(const common::BoxColors& colors) {
 
 void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& colors) {
   const int rows = std::clamp(sl.Rows, 0, SlTbl::kRows);
-  int top = kTopRow, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(kInnerCols, rows + kCaptionRows, top, left, bottom, right);
-  grid::GridTbl grid(10, rows, kSlTitle, kSlCaption, colors.BoxGrey, false, false, top, left, bottom, right, false);
+  grid::GridTbl grid = PlacedGrid({.Cols = 10, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption}, kInnerCols,
+                                  rows + kCaptionRows, colors, kTopRow);
   sl.LoadCityNumbers(SlTbl::kCityFile);
 
   const double version = VersionValue(env.Version);
-  const int16_t newer = version > 10.0, newest = version > 12.2;
-  TextCells city(rows, SlTbl::kCityChars), labels(rows, kLabelChars), exit(rows, 1), dial(rows, SlTbl::kDialChars);
-  city.SetAll(sl.CityNumber);
-  dial.SetAll(sl.DialBuffer);
+  const bool newer = version > 10.0, newest = version > 12.2;
+  // The exit digit is one character of the table: the grid edits it as a text.
+  std::string labels[SlTbl::kRows], exit[SlTbl::kRows];
   for (int i = 0; i < rows; ++i) {
-    labels.Set(i, kSlRowLabels[i]);
-    exit.Set(i, std::string(1, sl.ExitDigit[i]));
+    labels[i] = kSlRowLabels[i];
+    exit[i] = std::string(1, sl.ExitDigit[i]);
   }
   const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);
+  auto flagCol = [&flag](bool editable, const char* header, int16_t* data) {
+    return grid::GridColDef{.editable = editable,
+                            .type = grid::CELL_INT,
+                            .header = header,
+                            .data = data,
+                            .templ = "%",
+                            .check = flag,
+                            .toggle = true};
+  };
   const grid::GridColDef defs[] = {
-      {1, SlTbl::kCityChars, grid::CELL_TEXT, "          ", city.Rows(), 0, "%%%%%%%%%%"},
-      {0, kLabelChars, grid::CELL_TEXT, "   ", labels.Rows(), 0, "???"},
-      {1, 1, grid::CELL_INT, " 11+ ", sl.BanOutAll, 0, "%", flag, {}, 1},
-      {1, 1, grid::CELL_INT, " 12+ ", sl.BanOut9, 0, "%", flag, {}, 1},
-      {1, 1, grid::CELL_INT, " 13+ ", sl.BanOffT27, 0, "%", flag, {}, 1},
-      {newer, 1, grid::CELL_INT, " 14+  ", sl.FaxMode, 0, "%", flag, {}, 1},
-      {newest, 1, grid::CELL_INT, " 15+  ", sl.NoTariffIn, 0, "%", flag, {}, 1},
-      {newer, 1, grid::CELL_TEXT, " 8_+ ", exit.Rows(), 0, "%", ExitDigitCheck(colors.BoxBlue)},
-      {newer, 1, grid::CELL_INT, "9_+", sl.LineType, 0, "%", RangeCheck(1, 3, "Тип СЛ от 1 до 3"_cp, colors.BoxBlue)},
-      {newer, SlTbl::kDialChars, grid::CELL_TEXT, "               ", dial.Rows(), 0, "%%%%%%%%"},
+      {.editable = true,
+       .width = SlTbl::kCityChars,
+       .header = "          ",
+       .data = sl.CityNumber,
+       .templ = "%%%%%%%%%%"},
+      {.width = kLabelChars, .header = "   ", .data = labels, .templ = "???"},
+      flagCol(true, " 11+ ", sl.BanOutAll),
+      flagCol(true, " 12+ ", sl.BanOut9),
+      flagCol(true, " 13+ ", sl.BanOffT27),
+      flagCol(newer, " 14+  ", sl.FaxMode),
+      flagCol(newest, " 15+  ", sl.NoTariffIn),
+      {.editable = newer, .header = " 8_+ ", .data = exit, .templ = "%", .check = ExitDigitCheck(colors.BoxBlue)},
+      {.editable = newer,
+       .type = grid::CELL_INT,
+       .header = "9_+",
+       .data = sl.LineType,
+       .templ = "%",
+       .check = RangeCheck(1, 3, "Тип СЛ от 1 до 3"_cp, colors.BoxBlue)},
+      {.editable = newer,
+       .width = SlTbl::kDialChars,
+       .header = "               ",
+       .data = sl.DialBuffer,
+       .templ = "%%%%%%%%"},
   };
   grid.AddCols(defs);
   grid.SetFixedCols(9);
   if (RunGrid(grid, colors) != 1) return;
-  city.StoreChangedInto(sl.CityNumber);
-  dial.StoreChangedInto(sl.DialBuffer);
   for (int i = 0; i < rows; ++i)
-    if (exit.Changed(i)) sl.ExitDigit[i] = exit.Row(i)[0];
+    if (!exit[i].empty()) sl.ExitDigit[i] = exit[i][0];
   if (!sl.SaveCityNumbers(SlTbl::kCityFile))
     dialogs::AttnBox(common::Format("Городские номера СЛ не записаны в файл %s"_cp, SlTbl::kCityFile).c_str(),
                      &colors.BoxBlue);

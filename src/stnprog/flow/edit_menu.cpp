@@ -52,8 +52,8 @@ tw::MenuAttrs Attrs(const common::MenuColors& c) {
   ExitStnprog();
 }
 
-bool OpenMenuWindow(int top, int left, int bottom, int right, const common::MenuColors& c, const char* title) {
-  return tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
+bool OpenMenuWindow(const dialogs::Box& box, const common::MenuColors& c, const char* title) {
+  return tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
                         static_cast<uint8_t>(c.Window)) &&
          tw::SetTitle(title, tw::kTitleCentre, static_cast<uint8_t>(c.Border));
 }
@@ -89,10 +89,9 @@ void RunItems(Stnprog& p, const Item* items, int count, int col, const common::M
 }
 
 void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
-  int top = main.top + 5, left = main.right - 6, bottom = 0, right = 0;
-  dialogs::PlaceBox(kSubCols, kSubRows, top, left, bottom, right);
   const common::MenuColors& c = p.Colors.MenuMagenta;
-  if (!OpenMenuWindow(top, left, bottom, right, c, " Наведение "_cp)) MenuFailed(p);
+  if (!OpenMenuWindow(dialogs::PlaceBox(kSubCols, kSubRows, main.top + 5, main.right - 6), c, " Наведение "_cp))
+    MenuFailed(p);
   RunItems(p, kSubItems, static_cast<int>(std::size(kSubItems)), 3, c, [&p](int i, tw::MenuItem& item) {
     if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
     item.action = [&p, i] { EditDirections(p.T.nav, i, kSubItems[i].text, p.Env(), p.Colors); };
@@ -102,10 +101,8 @@ void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
 }  // namespace
 
 void EditTables(Stnprog& p) {
-  int top = -1, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(kMainCols, kMainRows, top, left, bottom, right);
   const common::MenuColors& c = p.Colors.MenuCyan;
-  if (!OpenMenuWindow(top, left, bottom, right, c, " Коррекция  таблиц "_cp)) MenuFailed(p);
+  if (!OpenMenuWindow(dialogs::PlaceBox(kMainCols, kMainRows), c, " Коррекция  таблиц "_cp)) MenuFailed(p);
   tw::WindowInfo main;
   tw::ActiveWindowInfo(main);
   const std::vector<Item> items = MainItems();

@@ -23,10 +23,9 @@ constexpr int kFailPauseMs = 10 * 55;
 
 bool ZagTbl::Init() {
   if (!tw::StartScreen()) return false;
-  int top = -1, left = -1, bottom = 0, right = 0;
-  dialogs::PlaceBox(kInnerCols, kInnerRows, top, left, bottom, right);
+  const dialogs::Box box = dialogs::PlaceBox(kInnerCols, kInnerRows);
   const auto window = static_cast<uint8_t>(colors_.Window), title = static_cast<uint8_t>(colors_.Title);
-  if (!tw::OpenWindow(top, left, bottom, right, kDoubleAcross, window, window)) return false;
+  if (!tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, kDoubleAcross, window, window)) return false;
   shown_ = true;
   tw::CenterLine(0, title_, title);
   tw::HorizontalLine(1, kDoubleAcross, window);
