@@ -30,9 +30,9 @@ const Required kRequired[] = {
 std::vector<std::pair<int, int>> SectionsOf(std::FILE* file) {
   std::vector<std::pair<int, int>> found;
   stnprog::LineReader in(file);
-  while (in.FindSection() == stnprog::AtSection) {
-    found.emplace_back(in.Tt(), in.Ppp());
-    if (in.ReadLine() < stnprog::AtSection) break;  // the end, or a read error
+  while (in.FindSection() == stnprog::kAtSection) {
+    found.emplace_back(in.Section(), in.Part());
+    if (in.ReadLine() < stnprog::kAtSection) break;  // the end, or a read error
   }
   return found;
 }

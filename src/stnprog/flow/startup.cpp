@@ -19,9 +19,9 @@ namespace {
 
 Stnprog* g_prog = nullptr;
 
-// Exit step 1: the settings, written only when a line changed. The shell
-// then closes the windows and the terminal; files are open only inside the
-// routines that use them.
+// The exit routine's first clean-up: the settings, written only when a line
+// changed. The shell then closes the windows and the terminal; files are open
+// only inside the routines that use them.
 void SaveSettings() {
   if (g_prog && !g_prog->Cfg.Save())
     common::TellUser(g_prog->Cfg.FileName() + " не записан: "_cp + g_prog->Cfg.SaveFailure());
@@ -44,7 +44,7 @@ void CheckOutputName(Stnprog& p) {
   ExitStnprog();
 }
 
-// Steps 7 and 9-10: the main frame; the settings' parameter file and interrupt.
+// Dialog mode's main frame and mouse.
 void StartScreen(Stnprog& p) {
   if (!p.Dialog()) return;
   if (!dialogs::MainBox("Программирование ЦЭК Р20/Р38"_cp, BannerText(), p.Colors.BoxBlue, p.Err)) ExitStnprog();
@@ -52,6 +52,8 @@ void StartScreen(Stnprog& p) {
   textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
 }
 
+// The settings file: the parameter file's name (line 2) when none was given,
+// and the interrupt when the command line left it open.
 void TakeSettings(Stnprog& p) {
   p.CfgRead = p.Cfg.Load();
   if (BlankName(p.Opts.InName)) {
@@ -95,7 +97,7 @@ void AskNomPort(Stnprog& p) {
   p.T.sl.Rows = std::min<int>(p.Link.Trunks, SlTbl::kRows);
 }
 
-// Step 12: batch mode needs a port or both file names.
+// Batch mode needs a port or both file names.
 void CheckGiven(Stnprog& p) {
   if (p.Dialog()) return;
   const uint16_t g = p.Opts.Given;
@@ -169,21 +171,21 @@ void ExitStnprog() {
 void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   g_prog = &p;
   RunReport::InstallSignalLine();
-  appshell::InstallProgramShell(p.Err,
-                                {common::ProgErrTable(), UsageText(), SaveSettings, false, kProgramName});  // 1, 3, 4
-  p.Link.Version = "12.2";                                                                                  // 2
-  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();                                      // 5
+  // The error table, the usage text and the settings saved at exit.
+  appshell::InstallProgramShell(p.Err, {common::ProgErrTable(), UsageText(), SaveSettings, false, kProgramName});
+  p.Link.Version = "12.2";  // until the exchange tells its own
+  if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();
   CheckArguments(p, argc, argv);
-  if (p.Opts.OptW) p.Colors.SetMono();  // 6
-  StartScreen(p);                       // 7
-  TakeSettings(p);                      // 8-10
+  if (p.Opts.OptW) p.Colors.SetMono();  // /w: a monochrome screen
+  StartScreen(p);
+  TakeSettings(p);
   CheckOutputName(p);
-  AskNomPort(p);                            // 11
-  CheckGiven(p);                            // 12
-  p.VerNum = VersionValue(p.Link.Version);  // 13
+  AskNomPort(p);  // the port, and the exchange identified on it
+  CheckGiven(p);
+  p.VerNum = VersionValue(p.Link.Version);  // the version's value, taken once for the run
   p.VerMajor = static_cast<int>(p.VerNum);
-  CheckStation(p);  // 14
-  AskInputFile(p);  // 15
+  CheckStation(p);  // an exchange the tables serve
+  AskInputFile(p);  // the parameter file's name asked in dialog mode
   InputData(p);
   if (p.Dialog()) EditTables(p);
   OutputData(p);

@@ -136,7 +136,7 @@ void AlTbl::PutLateFile(std::string& out, const StationEnv& env) const {
 int AlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   if (ppp == 0) return GetSettings(in, env);
   const int k = ppp - kFirstNumber;
-  if (k < 0 || k >= std::min(env.Extensions, kRecords)) return Malformed;
+  if (k < 0 || k >= std::min(env.Extensions, kRecords)) return kMalformed;
   return Rec[k].Phonebook.GetFile(in, 1);
 }
 
@@ -149,9 +149,9 @@ int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {
     n = in.ReadLine();
     if (n < 0) return n;
     const std::string& line = in.Line();
-    if (n < kMinLine) return Malformed;
+    if (n < kMinLine) return kMalformed;
     const int k = NumberAt(line, 0) - kFirstNumber;
-    if (k < 0) return Malformed;
+    if (k < 0) return kMalformed;
     if (k >= std::min(env.Extensions, kRecords)) continue;
     Ext& e = Rec[k];
     for (int b = 0; b < 32; ++b) {
@@ -163,7 +163,7 @@ int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {
       e.Settings[kPriorityRow] = kBlank2;
     } else {
       const int p = NumberAt(field, 0);
-      if (p < 0) return Malformed;
+      if (p < 0) return kMalformed;
       e.Settings[kPriorityRow] = Two(std::to_string(p));
     }
     if (n > kDirectColumn) {

@@ -82,19 +82,19 @@ void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
 }
 
 int NavTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
-  if (ppp < 1 || ppp > kTables) return Malformed;
+  if (ppp < 1 || ppp > kTables) return kMalformed;
   const int t = ppp - 1;
   int n = 0;
   for (int i = 0; i < kRows; ++i) {
     n = in.ReadLine();
     if (n < 0) return n;
-    if (n < kMinLine) return Malformed;
+    if (n < kMinLine) return kMalformed;
     const int r = NumberAt(in.Line(), 0);
-    if (r < 0 || r >= kRows) return Malformed;
+    if (r < 0 || r >= kRows) return kMalformed;
     for (int j = 0; j < kCols; ++j) {
       const int c = NumberAt(in.Line(), 3 + 3 * j);
       if (c == 0) continue;
-      if (c < kFirstNumber || c > kFirstNumber + env.Extensions - 1) return Malformed;
+      if (c < kFirstNumber || c > kFirstNumber + env.Extensions - 1) return kMalformed;
       Cell(t, r, j) = static_cast<int16_t>(c);
     }
   }

@@ -46,11 +46,11 @@ int NumberBook::GetFile(LineReader& in, int base) {
   for (;;) {
     const int n = in.ReadLine();
     if (n < 0) return n;
-    if (n < kMinLine) return Malformed;
+    if (n < kMinLine) return kMalformed;
     if (n <= static_cast<int>(kTextColumn)) continue;
     const int index = NumberAt(in.Line(), 0) - base;
     const std::string text = in.Line().substr(kTextColumn);
-    if (index < 0 || index >= kEntries || text.size() > static_cast<std::size_t>(kDigits)) return Malformed;
+    if (index < 0 || index >= kEntries || text.size() > static_cast<std::size_t>(kDigits)) return kMalformed;
     Entry[index] = text;
     Entry[index].resize(kDigits, ' ');
   }

@@ -37,11 +37,11 @@ bool TakeHeader(const std::string& line, StationEnv& env) {
 }
 
 int GetSection(LineReader& in, Tables& t, const StationEnv& env) {
-  const TableEntry* table = TableOfSection(in.Tt());
-  return table ? table->GetFile(t, in, env, in.Ppp()) : Malformed;
+  const TableEntry* table = TableOfSection(in.Section());
+  return table ? table->GetFile(t, in, env, in.Part()) : kMalformed;
 }
 
-ReadOutcome Stop(int result, const LineReader& in) { return {result == ReadError ? 32 : 37, in.LineNo()}; }
+ReadOutcome Stop(int result, const LineReader& in) { return {result == kReadError ? 32 : 37, in.LineNo()}; }
 
 }  // namespace
 
@@ -59,20 +59,21 @@ std::string RenderParamFile(const Tables& t, const StationEnv& env) {
 ReadOutcome ReadParams(std::FILE* file, Tables& t, StationEnv& env, const std::function<bool()>& afterHeader) {
   LineReader in(file);
   int r = in.FindSection();
-  if (r != AtSection || in.Tt() != 0 || in.Ppp() != 0) return Stop(r == ReadError ? ReadError : Malformed, in);
+  if (r != kAtSection || in.Section() != 0 || in.Part() != 0)
+    return Stop(r == kReadError ? kReadError : kMalformed, in);
   r = in.ReadLine();
-  if (r < 0) return Stop(r == ReadError ? ReadError : Malformed, in);
-  if (!TakeHeader(in.Line(), env)) return Stop(Malformed, in);
+  if (r < 0) return Stop(r == kReadError ? kReadError : kMalformed, in);
+  if (!TakeHeader(in.Line(), env)) return Stop(kMalformed, in);
   if (!afterHeader()) return {0, in.LineNo()};
   unsigned sections = 1;
   for (;;) {
     r = in.FindSection();
-    if (r == AtEnd) return {0, in.LineNo(), sections};
-    if (r == ReadError) return Stop(r, in);
-    if (in.Tt() >= 0 && in.Tt() < 32) sections |= 1u << in.Tt();
+    if (r == kAtEnd) return {0, in.LineNo(), sections};
+    if (r == kReadError) return Stop(r, in);
+    if (in.Section() >= 0 && in.Section() < 32) sections |= 1u << in.Section();
     r = GetSection(in, t, env);
-    if (r == AtEnd) return {0, in.LineNo(), sections};
-    if (r == Malformed || r == ReadError) return Stop(r, in);
+    if (r == kAtEnd) return {0, in.LineNo(), sections};
+    if (r == kMalformed || r == kReadError) return Stop(r, in);
   }
 }
 

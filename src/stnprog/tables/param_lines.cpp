@@ -16,7 +16,7 @@ int LineReader::ReadPhysical() {
   std::size_t raw = 0;
   for (;;) {
     const int c = std::fgetc(file_);
-    if (c == EOF) return std::ferror(file_) ? ReadError : AtEnd;
+    if (c == EOF) return std::ferror(file_) ? kReadError : kAtEnd;
     ++raw;
     if (c == '\n') break;
     if (static_cast<unsigned char>(c) >= 32) line_ += static_cast<char>(c);
@@ -35,7 +35,7 @@ int LineReader::ReadLine() {
     if (line_[0] == '%') {
       atSection_ = true;
       handedOut_ = false;
-      return AtSection;
+      return kAtSection;
     }
     return Length();
   }
@@ -45,12 +45,12 @@ int LineReader::FindSection() {
   if (handedOut_) atSection_ = false;
   while (!atSection_) {
     const int r = ReadLine();
-    if (r == AtEnd || r == ReadError) return r;
+    if (r == kAtEnd || r == kReadError) return r;
   }
   tt_ = NumberAt(line_, 2);
   ppp_ = NumberAt(line_, 5);
   handedOut_ = true;
-  return AtSection;
+  return kAtSection;
 }
 
 }  // namespace kvt::stnprog

@@ -15,10 +15,10 @@ namespace kvt::stnprog {
 // more is the length of the last line read (a GetFile that read its maximum
 // number of lines).
 enum ReadResult : int {
-  AtSection = -1,  // the last line read is a section header (it stays for the next step)
-  AtEnd = -2,
-  Malformed = -3,
-  ReadError = -4,
+  kAtSection = -1,  // the last line read is a section header (it stays for the next step)
+  kAtEnd = -2,
+  kMalformed = -3,
+  kReadError = -4,
 };
 
 class LineReader {
@@ -27,11 +27,11 @@ class LineReader {
 
   explicit LineReader(std::FILE* file) : file_(file) {}
 
-  // The next significant line: its length, AtSection, AtEnd or ReadError.
+  // The next significant line: its length, kAtSection, kAtEnd or kReadError.
   int ReadLine();
   // The next section header: the last line read when it is a header not
-  // handed out yet, else the next one read. AtSection with Tt() and Ppp()
-  // set, or AtEnd / ReadError. A header is handed out once, so a section
+  // handed out yet, else the next one read. kAtSection with Section() and Part()
+  // set, or kAtEnd / kReadError. A header is handed out once, so a section
   // whose reader takes no line (a table of no rows) cannot be found again.
   int FindSection();
 
@@ -39,11 +39,11 @@ class LineReader {
   int Length() const { return static_cast<int>(line_.size()); }
   // Physical lines read so far.
   int LineNo() const { return lineNo_; }
-  int Tt() const { return tt_; }
-  int Ppp() const { return ppp_; }
+  int Section() const { return tt_; }
+  int Part() const { return ppp_; }
 
  private:
-  int ReadPhysical();  // 1 a line, AtEnd, ReadError
+  int ReadPhysical();  // 1 a line, kAtEnd, kReadError
 
   std::FILE* file_;
   std::string line_;

@@ -58,15 +58,15 @@ void PraTbl::PutFile(std::string& out, const StationEnv& env) const {
 }
 
 int PraTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
-  if (ppp != 0) return Malformed;
+  if (ppp != 0) return kMalformed;
   int n = 0;
   for (int i = 0; i < kRows; ++i) {
     n = in.ReadLine();
     if (n < 0) return n;
-    if (n < kMinLine) return Malformed;
+    if (n < kMinLine) return kMalformed;
     const int number = NumberAt(in.Line(), 0), target = NumberAt(in.Line(), 3);
     if (number < kFirstNumber || number > kLastNumber || target < kFirstNumber || target > kLastNumber)
-      return Malformed;
+      return kMalformed;
     Target[number - kFirstNumber] = static_cast<int16_t>(target);
   }
   return n;

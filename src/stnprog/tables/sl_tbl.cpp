@@ -89,21 +89,21 @@ void SlTbl::PutFile(std::string& out, const StationEnv& env) const {
 }
 
 int SlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
-  if (ppp != 0) return Malformed;
+  if (ppp != 0) return kMalformed;
   const int trunks = std::min(env.Trunks, kRows);
   int n = 0;
   for (int i = 0; i < trunks; ++i) {
     n = in.ReadLine();
     if (n < 0) return n;
     const std::string& line = in.Line();
-    if (n < kMinLine) return Malformed;
+    if (n < kMinLine) return kMalformed;
     const int k = NumberAt(line, 0);
-    if (k < 0 || k >= trunks) return Malformed;
+    if (k < 0 || k >= trunks) return kMalformed;
     if (!FlagChar(line[2], BanOutAll[k]) || !FlagChar(line[3], BanOut9[k]) || !FlagChar(line[4], BanOffT27[k]))
-      return Malformed;
+      return kMalformed;
     if (env.VerMajor <= 10) continue;
-    if (n < kMinLongLine || !FlagChar(line[5], FaxMode[k]) || !FlagChar(line[6], NoTariffIn[k])) return Malformed;
-    if (line[11] < '0' || line[11] > '9' || line[13] < '1' || line[13] > '3') return Malformed;
+    if (n < kMinLongLine || !FlagChar(line[5], FaxMode[k]) || !FlagChar(line[6], NoTariffIn[k])) return kMalformed;
+    if (line[11] < '0' || line[11] > '9' || line[13] < '1' || line[13] > '3') return kMalformed;
     ExitDigit[k] = line[11];
     LineType[k] = static_cast<int16_t>(line[13] - '0');
     if (n > kDialColumn) {

@@ -32,7 +32,7 @@ void VnTbl::PutFile(std::string& out, const StationEnv&) const {
 }
 
 int VnTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
-  if (ppp < 1 || ppp > kGroups) return Malformed;
+  if (ppp < 1 || ppp > kGroups) return kMalformed;
   return Group[ppp - 1].GetFile(in, FileBase(ppp - 1));
 }
 

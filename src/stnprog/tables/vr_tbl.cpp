@@ -137,14 +137,14 @@ void VrTbl::PutFile(std::string& out, const StationEnv&) const {
 }
 
 int VrTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
-  if (ppp != 0) return Malformed;
+  if (ppp != 0) return kMalformed;
   int n = 0;
   for (int r = 0; r < kRows; ++r) {
     n = in.ReadLine();
     if (n < 0) return n;
-    if (n < kMinLine) return Malformed;
+    if (n < kMinLine) return kMalformed;
     const int v = NumberAt(in.Line(), kValueColumn);
-    if (v < 0 || v > kMaxValue) return Malformed;
+    if (v < 0 || v > kMaxValue) return kMalformed;
     Value[r] = static_cast<int16_t>(v);
   }
   return n;
