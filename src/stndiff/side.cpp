@@ -9,7 +9,7 @@
 #include "stnprog/tables/param_file.h"
 #include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/progress.h"
-#include "stnprog/tables/station_read.h"
+#include "stnprog/tables/station_transfer.h"
 
 namespace kvt::stndiff {
 

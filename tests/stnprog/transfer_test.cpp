@@ -11,7 +11,7 @@
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
 #include "stnprog/tables/record_io.h"
-#include "stnprog/tables/table_list.h"
+#include "stnprog/tables/station_transfer.h"
 #include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
@@ -46,16 +46,8 @@ struct Rig {
     }
     return out;
   }
-  bool ReadAll() {
-    for (const TableEntry& table : kTableList)
-      if (!table.GetStation(t, link, env, progress)) return false;
-    return true;
-  }
-  bool WriteAll() {
-    bool written = true;
-    for (const TableEntry& table : kTableList) written &= table.PutStation(t, link, env, progress);
-    return written;
-  }
+  bool ReadAll() { return ReadStationTables(link, t, env, progress, nullptr) < 0; }
+  bool WriteAll() { return WriteStationTables(link, t, env, progress, false, nullptr, nullptr); }
   // The record the exchange answers to a read now, without its trailing
   // zero bytes (the link never sends them, and they read as 0 anyway).
   sim::Bytes Record(uint8_t code) {

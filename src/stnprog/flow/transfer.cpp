@@ -8,7 +8,7 @@
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/flow/zag_tbl.h"
 #include "stnprog/tables/param_file.h"
-#include "stnprog/tables/station_read.h"
+#include "stnprog/tables/station_transfer.h"
 #include "stnprog/tables/table_list.h"
 #include "text/cp866.h"
 
@@ -34,16 +34,10 @@ void TableLine(const Stnprog& p, int table) {
 // One pass over the tables; in batch mode it stops after the first
 // table that failed.
 bool PutAll(Stnprog& p, ZagTbl& progress) {
-  bool failed = false;
   p.Report.BeginProgramming();
-  for (int table = 0; table < kTableCount; ++table) {
-    TableLine(p, table);
-    const bool written = kTableList[table].PutStation(p.T, p.Link, p.Env(), progress);
-    p.Report.TableWritten(table, written);
-    failed |= !written;
-    if (failed && !p.Dialog()) break;
-  }
-  return !failed;
+  return WriteStationTables(
+      p.Link, p.T, p.Env(), progress, !p.Dialog(), [&p](int table) { TableLine(p, table); },
+      [&p](int table, bool ok) { p.Report.TableWritten(table, ok); });
 }
 
 }  // namespace

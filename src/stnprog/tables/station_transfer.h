@@ -1,7 +1,7 @@
-// Reading every table from the exchange, in the order the programming
-// program reads them (timers, forwarding, trunk lines, direction tables,
-// extensions, external numbers), with each table's own requests and nothing
-// else. The result is a value: the caller decides how a failed read ends.
+// Every table read from or written to the exchange, in the table list's
+// order (timers, forwarding, trunk lines, direction tables, extensions,
+// external numbers), with each table's own requests and nothing else. The
+// results are values: the caller decides how a failed transfer ends.
 #pragma once
 
 #include <functional>
@@ -23,5 +23,12 @@ StationEnv LinkEnv(const link::StationLink& link, double verNum, int verMajor);
 // read. Tables read before a failure stay as read.
 int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
                       const std::function<void(int)>& beforeTable);
+
+// Writes the tables of the list in order, calling beforeTable(i) before table
+// i and written(i, ok) after it; with stopAtFailure it stops after the first
+// table that failed. True when every table was written.
+bool WriteStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
+                        bool stopAtFailure, const std::function<void(int)>& beforeTable,
+                        const std::function<void(int, bool)>& written);
 
 }  // namespace kvt::stnprog

@@ -1,4 +1,4 @@
-#include "stnprog/tables/station_read.h"
+#include "stnprog/tables/station_transfer.h"
 
 #include <algorithm>
 
@@ -25,6 +25,20 @@ int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv&
     if (!kTableList[table].GetStation(tables, link, env, progress)) return table;
   }
   return -1;
+}
+
+bool WriteStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
+                        bool stopAtFailure, const std::function<void(int)>& beforeTable,
+                        const std::function<void(int, bool)>& written) {
+  bool all = true;
+  for (int table = 0; table < kTableCount; ++table) {
+    if (beforeTable) beforeTable(table);
+    const bool ok = kTableList[table].PutStation(tables, link, env, progress);
+    if (written) written(table, ok);
+    all &= ok;
+    if (!all && stopAtFailure) break;
+  }
+  return all;
 }
 
 }  // namespace kvt::stnprog
