@@ -133,6 +133,26 @@ void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors) {
   RunGrid(grid, colors);
 }
 
+namespace {
+
+// The editor of an extension's column: the settings cell in place, or on the
+// last row the extension's phonebook.
+grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, double verNum, const common::ColorSets& colors) {
+  return [&al, &grid, &colors, verNum](char* text, int row, int col) {
+    if (row != AlTbl::kPhonebookRow) {
+      EditSettingCell(grid, text, row, verNum, colors.BoxBlue);
+      return;
+    }
+    tw::DropStuffedKeys();  // a typed key only opens the phonebook
+    int cursorRow = 0, cursorCol = 0;
+    tw::GetCursor(cursorRow, cursorCol);
+    EditPhonebook(al.Rec[col - 1], kFirstNumber - 1 + col, colors);
+    tw::SetCursor(cursorRow, cursorCol);
+  };
+}
+
+}  // namespace
+
 void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& colors) {
   constexpr int kSettingRows = AlTbl::kSettingRows;
   const int extensions = std::clamp(env.Extensions, 0, AlTbl::kRecords);
@@ -147,19 +167,7 @@ void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& c
   std::string texts[kSettingRows];
   for (int r = 0; r < kSettingRows; ++r) texts[r] = AlTbl::SettingText(r);
   grid.AddCol({.width = kTextChars, .header = " ", .data = texts});
-  const double verNum = env.VerNum;
-  const common::BoxColors& message = colors.BoxBlue;
-  const grid::CellEditFn editor = [&al, &grid, &colors, verNum, &message](char* text, int row, int col) {
-    if (row != AlTbl::kPhonebookRow) {
-      EditSettingCell(grid, text, row, verNum, message);
-      return;
-    }
-    tw::DropStuffedKeys();  // a typed key only opens the phonebook
-    int cursorRow = 0, cursorCol = 0;
-    tw::GetCursor(cursorRow, cursorCol);
-    EditPhonebook(al.Rec[col - 1], kFirstNumber - 1 + col, colors);
-    tw::SetCursor(cursorRow, cursorCol);
-  };
+  const grid::CellEditFn editor = SettingsEditor(al, grid, env.VerNum, colors);
   std::vector<std::string> headers;
   for (int k = 0; k < extensions; ++k) headers.push_back(std::to_string(kFirstNumber + k));
   for (int k = 0; k < extensions; ++k)

@@ -38,45 +38,40 @@ grid::CellCheckFn ExitDigitCheck(const common::BoxColors& colors) {
   };
 }
 
-}  // namespace
+// The texts the grid shows beside the table's own data: the row labels, and
+// the exit digits (one character of the table each) as texts to edit.
+struct RowTexts {
+  std::string Labels[SlTbl::kRows], Exit[SlTbl::kRows];
+};
 
-void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& colors) {
-  const int rows = std::clamp(sl.Rows, 0, SlTbl::kRows);
-  grid::GridTbl grid = PlacedGrid({.Cols = 10, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption}, kInnerCols,
-                                  rows + kCaptionRows, colors, kTopRow);
-  sl.LoadCityNumbers(SlTbl::kCityFile);
+grid::GridColDef FlagColumn(bool editable, const char* header, int16_t* data, const grid::CellCheckFn& check) {
+  return {.editable = editable,
+          .type = grid::CELL_INT,
+          .header = header,
+          .data = data,
+          .templ = "%",
+          .check = check,
+          .toggle = true};
+}
 
-  const double version = VersionValue(env.Version);
+// The ten columns under the caption; the later ones may be edited only with
+// newer software.
+void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, double version, const common::ColorSets& colors) {
   const bool newer = version > 10.0, newest = version > 12.2;
-  // The exit digit is one character of the table: the grid edits it as a text.
-  std::string labels[SlTbl::kRows], exit[SlTbl::kRows];
-  for (int i = 0; i < rows; ++i) {
-    labels[i] = kSlRowLabels[i];
-    exit[i] = std::string(1, sl.ExitDigit[i]);
-  }
   const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);
-  auto flagCol = [&flag](bool editable, const char* header, int16_t* data) {
-    return grid::GridColDef{.editable = editable,
-                            .type = grid::CELL_INT,
-                            .header = header,
-                            .data = data,
-                            .templ = "%",
-                            .check = flag,
-                            .toggle = true};
-  };
   const grid::GridColDef defs[] = {
       {.editable = true,
        .width = SlTbl::kCityChars,
        .header = "          ",
        .data = sl.CityNumber,
        .templ = "%%%%%%%%%%"},
-      {.width = kLabelChars, .header = "   ", .data = labels, .templ = "???"},
-      flagCol(true, " 11+ ", sl.BanOutAll),
-      flagCol(true, " 12+ ", sl.BanOut9),
-      flagCol(true, " 13+ ", sl.BanOffT27),
-      flagCol(newer, " 14+  ", sl.FaxMode),
-      flagCol(newest, " 15+  ", sl.NoTariffIn),
-      {.editable = newer, .header = " 8_+ ", .data = exit, .templ = "%", .check = ExitDigitCheck(colors.BoxBlue)},
+      {.width = kLabelChars, .header = "   ", .data = texts.Labels, .templ = "???"},
+      FlagColumn(true, " 11+ ", sl.BanOutAll, flag),
+      FlagColumn(true, " 12+ ", sl.BanOut9, flag),
+      FlagColumn(true, " 13+ ", sl.BanOffT27, flag),
+      FlagColumn(newer, " 14+  ", sl.FaxMode, flag),
+      FlagColumn(newest, " 15+  ", sl.NoTariffIn, flag),
+      {.editable = newer, .header = " 8_+ ", .data = texts.Exit, .templ = "%", .check = ExitDigitCheck(colors.BoxBlue)},
       {.editable = newer,
        .type = grid::CELL_INT,
        .header = "9_+",
@@ -90,10 +85,25 @@ void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& c
        .templ = "%%%%%%%%"},
   };
   grid.AddCols(defs);
+}
+
+}  // namespace
+
+void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& colors) {
+  const int rows = std::clamp(sl.Rows, 0, SlTbl::kRows);
+  grid::GridTbl grid = PlacedGrid({.Cols = 10, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption}, kInnerCols,
+                                  rows + kCaptionRows, colors, kTopRow);
+  sl.LoadCityNumbers(SlTbl::kCityFile);
+  RowTexts texts;
+  for (int i = 0; i < rows; ++i) {
+    texts.Labels[i] = kSlRowLabels[i];
+    texts.Exit[i] = std::string(1, sl.ExitDigit[i]);
+  }
+  AddColumns(grid, sl, texts, VersionValue(env.Version), colors);
   grid.SetFixedCols(9);
   if (RunGrid(grid, colors) != 1) return;
   for (int i = 0; i < rows; ++i)
-    if (!exit[i].empty()) sl.ExitDigit[i] = exit[i][0];
+    if (!texts.Exit[i].empty()) sl.ExitDigit[i] = texts.Exit[i][0];
   if (!sl.SaveCityNumbers(SlTbl::kCityFile))
     dialogs::AttnBox(common::Format("Городские номера СЛ не записаны в файл %s"_cp, SlTbl::kCityFile).c_str(),
                      &colors.BoxBlue);

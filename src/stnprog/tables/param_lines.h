@@ -39,6 +39,7 @@ class LineReader {
   int Length() const { return static_cast<int>(line_.size()); }
   // Physical lines read so far.
   int LineNo() const { return lineNo_; }
+  // The last header's numbers: "% TT PPP", its section and its part.
   int Section() const { return tt_; }
   int Part() const { return ppp_; }
 
