@@ -12,6 +12,7 @@
 #include "sim/sim_core.h"
 #include "stnprog/tables/record_io.h"
 #include "stnprog/tables/station_transfer.h"
+#include "stnprog/tables/table_list.h"
 #include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
@@ -172,6 +173,24 @@ TEST(Transfer, FailedRecordLetsTheOthersGoAndEachTellsWhy) {
   Rig rig;
   rig.Fault("nonempty:8A");
   EXPECT_FALSE(rig.t.pra.PutStation(rig.link, rig.env, rig.progress));
+}
+
+TEST(Transfer, WritePassStopsAfterAFailedTableOnlyWhenAsked) {
+  for (const bool stop : {true, false}) {
+    Rig rig;
+    rig.Fault("nonempty:8A");  // the forwarding table is refused
+    std::vector<int> before, failed;
+    EXPECT_FALSE(WriteStationTables(
+        rig.link, rig.t, rig.env, rig.progress, stop, [&](int table) { before.push_back(table); },
+        [&](int table, bool ok) {
+          if (!ok) failed.push_back(table);
+        }));
+    EXPECT_EQ(failed, std::vector<int>{1}) << stop;
+    EXPECT_EQ(before.size(), stop ? 2u : static_cast<std::size_t>(kTableCount)) << stop;
+    int laterWrites = 0;
+    for (const auto& r : rig.Requests()) laterWrites += r >= "8C" && r <= "BF";
+    EXPECT_EQ(laterWrites > 0, !stop) << stop;
+  }
 }
 
 TEST(Transfer, TimerWriteNeedsTheStepsFirst) {
