@@ -17,9 +17,15 @@
 #include <string>
 
 #include "common/colors.h"
-#include "stnprog/edit_labels.h"
-#include "stnprog/param_file.h"
-#include "stnprog/tables.h"
+#include "stnprog/editors/al_edit.h"
+#include "stnprog/editors/edit_labels.h"
+#include "stnprog/editors/nav_edit.h"
+#include "stnprog/editors/pra_edit.h"
+#include "stnprog/editors/sl_edit.h"
+#include "stnprog/editors/vn_edit.h"
+#include "stnprog/editors/vr_edit.h"
+#include "stnprog/tables/param_file.h"
+#include "stnprog/tables/tables.h"
 #include "text/cp866.h"
 #include "textwin/headless.h"
 #include "textwin/keys.h"
@@ -94,14 +100,14 @@ StationEnv Exchange(uint8_t b) {
 
 void Open(int editor, Tables& t, const StationEnv& env, const kvt::common::ColorSets& colors) {
   switch (editor % 8) {
-    case 0: t.vr.Edit(colors); break;
-    case 1: t.pra.Edit(env, colors); break;
-    case 2: t.sl.Edit(env, colors); break;
-    case 3: t.nav.Edit(editor / 8 % 7, "  СЛ1  "_cp, env, colors); break;
-    case 4: t.al.Edit(env, colors); break;
-    case 5: t.vn.EditCommonBook(colors); break;
-    case 6: t.vn.EditAlarmNumbers(colors); break;
-    default: kvt::stnprog::AlTbl::EditPhonebook(t.al.Rec[editor / 8 % 32], 20 + editor / 8 % 32, colors); break;
+    case 0: kvt::stnprog::EditTimers(t.vr, colors); break;
+    case 1: kvt::stnprog::EditForwarding(t.pra, env, colors); break;
+    case 2: kvt::stnprog::EditTrunkLines(t.sl, env, colors); break;
+    case 3: kvt::stnprog::EditDirections(t.nav, editor / 8 % 7, "  СЛ1  "_cp, env, colors); break;
+    case 4: kvt::stnprog::EditExtensions(t.al, env, colors); break;
+    case 5: kvt::stnprog::EditCommonBook(t.vn, colors); break;
+    case 6: kvt::stnprog::EditAlarmNumbers(t.vn, colors); break;
+    default: kvt::stnprog::EditPhonebook(t.al.Rec[editor / 8 % 32], 20 + editor / 8 % 32, colors); break;
   }
 }
 

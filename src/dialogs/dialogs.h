@@ -12,6 +12,7 @@
 #include "common/colors.h"
 #include "common/err_report.h"
 #include "text/cp866.h"
+#include "textwin/window.h"
 
 namespace kvt::dialogs {
 
@@ -20,12 +21,14 @@ using common::ErrReport;
 using common::MenuColors;
 using text::UpperStr;
 
+using textwin::Box;
+
 // Placement of a box of the given inner size: a negative top or left centres
 // it; bottom and right follow from the size, limited to the screen.
-void PlaceBox(int innerWidth, int innerHeight, int& top, int& left, int& bottom, int& right);
+Box PlaceBox(int innerWidth, int innerHeight, int top = -1, int left = -1);
 // A box of the given outer size at (top, left), moved up and left as far as
 // needed to stay on the screen.
-void FitBox(int& top, int& left, int& bottom, int& right, int outerWidth, int outerHeight);
+Box FitBox(int top, int left, int outerWidth, int outerHeight);
 // Gives the active window a shadow (attribute 8).
 void AddShadow();
 

@@ -1,4 +1,5 @@
 // The pick list under the cursor.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,12 @@ std::vector<std::string> Entries(int itemCount, const char* const* items) {
 int Pick(int itemWidth, int itemCount, const char* const* items, const MenuColors& colors) {
   int row, col;
   tw::GetCursor(row, col);
-  int top = row + 1, left = col + 1, bottom, right;
-  FitBox(top, left, bottom, right, itemWidth + 4, itemCount + 2);
-  if (top < 0) top = 0;  // more items than rows: the list scrolls
-  if (left < 0) left = 0;
-  tw::PickList list{top,
-                    left,
-                    bottom,
-                    right,
+  const Box box = FitBox(row + 1, col + 1, itemWidth + 4, itemCount + 2);
+  // More items than rows: the list scrolls.
+  tw::PickList list{std::max(box.Top, 0),
+                    std::max(box.Left, 0),
+                    box.Bottom,
+                    box.Right,
                     tw::kBorderSingle,
                     common::Attr(colors.Border),
                     common::Attr(colors.Window),

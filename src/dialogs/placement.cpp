@@ -6,28 +6,30 @@
 
 namespace kvt::dialogs {
 
-void PlaceBox(int innerWidth, int innerHeight, int& top, int& left, int& bottom, int& right) {
+Box PlaceBox(int innerWidth, int innerHeight, int top, int left) {
   const int rows = textwin::ScreenRows(), cols = textwin::ScreenCols();
-  if (top < 0) top = (rows - innerHeight - 2) / 2;
-  if (left < 0) left = (cols - innerWidth - 2) / 2;
-  bottom = std::min(top + innerHeight + 1, rows - 1);
-  right = std::min(left + innerWidth + 1, cols - 1);
+  Box b;
+  b.Top = top < 0 ? (rows - innerHeight - 2) / 2 : top;
+  b.Left = left < 0 ? (cols - innerWidth - 2) / 2 : left;
+  b.Bottom = std::min(b.Top + innerHeight + 1, rows - 1);
+  b.Right = std::min(b.Left + innerWidth + 1, cols - 1);
+  return b;
 }
 
-void FitBox(int& top, int& left, int& bottom, int& right, int outerWidth, int outerHeight) {
+Box FitBox(int top, int left, int outerWidth, int outerHeight) {
   const int rows = textwin::ScreenRows(), cols = textwin::ScreenCols();
-  bottom = top + outerHeight;
-  right = left + outerWidth;
-  if (bottom > rows) {
-    top -= bottom - rows;
-    bottom = rows;
+  Box b{top, left, top + outerHeight, left + outerWidth};
+  if (b.Bottom > rows) {
+    b.Top -= b.Bottom - rows;
+    b.Bottom = rows;
   }
-  if (right > cols) {
-    left -= right - cols;
-    right = cols;
+  if (b.Right > cols) {
+    b.Left -= b.Right - cols;
+    b.Right = cols;
   }
-  --bottom;
-  --right;
+  --b.Bottom;
+  --b.Right;
+  return b;
 }
 
 void AddShadow() { textwin::ShadowWindow(); }

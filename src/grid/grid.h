@@ -3,7 +3,7 @@
 // or without saving.
 //
 // Calling order:
-//   GridTbl grid(columns, rows, title, caption, colours, hBar, vBar, top, left, bottom, right, rowFlags);
+//   GridTbl grid({.Cols = columns, .Rows = rows, .Title = title, ...}, colours, dialogs::PlaceBox(...));
 //   grid.AddCols(defs);               // or AddCol per column; loads the cells
 //   grid.SetFixedCols(n);             // optional
 //   grid.SetRowFlag(row, value);      // optional, with row flags
@@ -11,7 +11,8 @@
 //
 // The grid holds every cell as text of the column's width; it converts typed
 // values to text when a column is added and back only for changed columns in
-// StoreChanged. The program owns the data arrays, the caption texts and the
+// StoreChanged, so a column bound to the program's own strings or numbers
+// needs no copy of them. The program owns the data arrays, the caption texts and the
 // column tables (cif_tbl.h); the grid owns its copies of title, headers and
 // templates and the cells. Texts are CP866. Screen positions are absolute,
 // rows and columns from 0; column numbers in the view count from 1, row
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "common/colors.h"
+#include "textwin/window.h"
 
 namespace kvt::grid {
 
@@ -33,11 +35,13 @@ using common::MenuColors;
 
 enum CellType : int16_t { CELL_TEXT = 1, CELL_INT = 2, CELL_FLOAT = 3, CELL_DOUBLE = 4 };
 
-// The program's array behind a column, one element a row: row texts (width + 1
-// characters each) for CELL_TEXT, 16-bit values for CELL_INT, single reals for
-// CELL_FLOAT, double reals for CELL_DOUBLE. A column whose data does not match
-// its type (or has none) shows blank cells and is never written back.
-using CellData = std::variant<std::monostate, char**, int16_t*, float*, double*>;
+// The program's array behind a column, one element a row: for CELL_TEXT row
+// texts of width + 1 characters (char**) or the program's strings (a string
+// is shown up to the width, blank-padded, and a changed cell replaces it
+// whole); 16-bit values for CELL_INT, single reals for CELL_FLOAT, double
+// reals for CELL_DOUBLE. A column whose data does not match its type (or has
+// none) shows blank cells and is never written back.
+using CellData = std::variant<std::monostate, char**, std::string*, int16_t*, float*, double*>;
 
 // Replaces the standard editor of a column: changes the cell text in place
 // (at most the column's width characters). row from 0, col from 0.
@@ -46,18 +50,33 @@ using CellEditFn = std::function<void(char* text, int row, int col)>;
 // padded), may change it; 0 accepts, anything else keeps the field open.
 using CellCheckFn = std::function<int(std::string& text)>;
 
-// What a program fills for each column (an aggregate, in this order).
+// What a program fills for each column, by name:
+//   {.editable = true, .width = 2, .type = CELL_INT, .header = "N", .data = values}
 struct GridColDef {
-  int16_t editable = 0;      // 0: the cursor skips the column and editing is refused
-  int16_t width = 1;         // characters of a cell
-  int16_t type = CELL_TEXT;  // CellType
-  const char* header = "";   // ";" separates header lines (six at most: the sixth keeps the rest)
-  CellData data{};
-  int16_t decimals = 0;         // digits after the point for CELL_FLOAT and CELL_DOUBLE
+  bool editable = false;        // false: the cursor skips the column and editing is refused
+  int width = 1;                // characters of a cell
+  CellType type = CELL_TEXT;    //
+  const char* header = "";      // ";" separates header lines (six at most: the sixth keeps the rest)
+  CellData data{};              //
+  int decimals = 0;             // digits after the point for CELL_FLOAT and CELL_DOUBLE
   const char* templ = nullptr;  // field template; nullptr: "?" over the width
   CellCheckFn check{};          // for the standard editor
   CellEditFn editor{};          // replaces the standard editor
-  int16_t toggle = 0;           // the space bar toggles the cell (editable text and integer columns)
+  bool toggle = false;          // the space bar toggles the cell (editable text and integer columns)
+  bool showZero = false;        // CELL_INT: 0 shown as "0" (blank otherwise)
+};
+
+// The shape of a grid: its columns and rows, title and caption (either may be
+// null; the caption is an array of texts ending with an empty text, which the
+// program keeps), the bars wanted and whether rows get flags.
+struct GridSpec {
+  int Cols = 0;
+  int Rows = 0;
+  const char* Title = nullptr;
+  const char* const* Caption = nullptr;
+  bool HBar = false;
+  bool VBar = false;
+  bool RowFlags = false;
 };
 
 // One column of a grid.
@@ -73,19 +92,17 @@ struct GridCol {
   CellData data{};
   int16_t type = 0;
   int16_t rowCount = 0;
-  int16_t toggleAllowed = 0;                      // toggle and editable and (text or integer)
+  bool toggleAllowed = false;                     // toggle and editable and (text or integer)
+  bool showZero = false;                          // an integer 0 shown as "0"
   int16_t fillIndex = 0;                          // next row to receive a value while loading
   int16_t headerWidth = 0;                        // longest header line
-  int16_t headerLines1 = 0;                       // header lines + 1
+  int16_t headerRows = 0;                         // header lines and the rule under them
   int16_t Width = 0;                              // cell width
   int16_t displayWidth = 0;                       // max(Width, headerWidth) + 1
   std::vector<std::string> headerLines;           // at most six
   int16_t textOffset = 0;                         // (displayWidth - Width) / 2
   int16_t headerOffsets[6] = {0, 0, 0, 0, 0, 0};  // centring offset of each line
-  int16_t leftCol = 0;                            // screen column of the left edge while shown
-  int16_t textCol = 0;                            // screen column where cell texts start
-  int16_t textEnd = 0;                            // textCol + Width
-  int16_t editable = 0;
+  bool editable = false;
   int16_t decimals = 0;
   std::string templ;             // the template, or Width "?"
   std::vector<char*> cellTexts;  // row pointers into the cell block
@@ -97,27 +114,24 @@ struct GridCol {
   std::vector<std::string> loaded;  // each cell's text as it was loaded
 };
 
-// The view: which part of the table is on screen and where the cursor is.
+// The view's state: the focused cell and the first column and row shown.
+// What is on screen follows from it and the window (grid_view.h); the keys
+// and the mouse change it.
 struct GridView {
-  int16_t curCol = 0;      // from 1
-  int16_t curRow = 0;      // from 0
-  int16_t firstShown = 1;  // first scrolling column on screen
-  int16_t lastShown = 0;   // last column on screen
-  int16_t topRow = 0;
-  int16_t lastRow = 0;   // last table row on screen
-  int16_t pageRows = 0;  // data rows that fit
+  int curCol = 1;      // from 1
+  int curRow = 0;      // from 0
+  int firstShown = 1;  // first scrolling column on screen
+  int topRow = 0;
+  friend bool operator==(const GridView&, const GridView&) = default;
 };
 
 class GridTbl {
  public:
-  // Sets up a grid of colCount columns and rowCount rows in the window of the
-  // given outer corners. title and caption may be nullptr; caption is an
-  // array of texts ending with an empty text (the program keeps it). Bars are
+  // Sets up a grid of the spec's shape in the window of the box. Bars are
   // kept only where the window is large enough: a column bar in the bottom
   // border when right - left > 7, a row bar in the right border when
-  // bottom - top > 5. With rowFlags every row gets a flag of 1.
-  GridTbl(int colCount, int rowCount, const char* title, const char* const* caption, const BoxColors& colors, bool hBar,
-          bool vBar, int top, int left, int bottom, int right, bool rowFlags);
+  // bottom - top > 5. With row flags every row gets a flag of 1.
+  GridTbl(const GridSpec& spec, const BoxColors& colors, const textwin::Box& box);
   GridTbl(const GridTbl&) = delete;
   GridTbl& operator=(const GridTbl&) = delete;
   ~GridTbl();

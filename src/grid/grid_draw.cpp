@@ -56,7 +56,7 @@ bool GridEditor::Open() {
   hScale_ = view::HScale(g_.BarFirst(), g_.BarLast(), g_.ColCount());
   vScale_ = view::VScale(g_.RowCount(), g_.BarTop(), g_.BarBottom());
   int headerLines = 0;
-  for (int i = 0; i < g_.ColCount(); ++i) headerLines = std::max<int>(headerLines, g_.Col(i).headerLines1);
+  for (int i = 0; i < g_.ColCount(); ++i) headerLines = std::max<int>(headerLines, g_.Col(i).headerRows);
   headerRow_ = g_.Top() + 1 + CaptionLines(g_.Caption()) + headerLines - 1;
   pageRows_ = std::max(1, g_.LastDataRow() - headerRow_);
   hThumb_ = g_.BarFirst() + 1;
@@ -73,7 +73,6 @@ bool GridEditor::Open() {
 void GridEditor::Close() {
   tw::CloseWindow();
   tw::SetMouseLevel(prevLevel_);
-  Publish();
 }
 
 void GridEditor::Redraw() {
@@ -88,7 +87,6 @@ void GridEditor::Redraw() {
   if (!g_.VBar()) PutChar(headerRow_, g_.Right(), kTeeLeft, g_.NormalAttr());
   tw::ScreenPrint(g_.Bottom(), g_.Left() + 1, BottomBorder(), g_.NormalAttr());
   DrawBars();
-  Publish();
 }
 
 std::vector<std::string> GridEditor::Compose() const {
@@ -187,20 +185,6 @@ int GridEditor::CursorCol() const {
   return p ? p->textCol : g_.Left() + 1;
 }
 
-void GridEditor::PlaceCursor() {
-  tw::SetCursor(CursorRow(), CursorCol());
-  Publish();
-}
-
-void GridEditor::Publish() {
-  GridView& v = g_.view_;
-  v.curCol = static_cast<int16_t>(nav_.curCol);
-  v.curRow = static_cast<int16_t>(nav_.curRow);
-  v.firstShown = static_cast<int16_t>(nav_.firstShown);
-  v.lastShown = static_cast<int16_t>(layout_.lastShown);
-  v.topRow = static_cast<int16_t>(nav_.topRow);
-  v.lastRow = static_cast<int16_t>(view::LastRow(g_, pageRows_, nav_.topRow));
-  v.pageRows = static_cast<int16_t>(pageRows_);
-}
+void GridEditor::PlaceCursor() { tw::SetCursor(CursorRow(), CursorCol()); }
 
 }  // namespace kvt::grid

@@ -13,7 +13,8 @@ namespace kvt::grid {
 
 class GridEditor {
  public:
-  GridEditor(GridTbl& g, const MenuColors& question, bool shadow) : g_(g), question_(question), shadow_(shadow) {}
+  GridEditor(GridTbl& g, const MenuColors& question, bool shadow)
+      : g_(g), question_(question), shadow_(shadow), nav_(g.view_) {}
   int Run();
 
   // Ticks the loop pauses after a bar action, and after a page move by the bar.
@@ -33,7 +34,6 @@ class GridEditor {
   void PrintCell(int row, int col);
   void UpdateThumbs();
   void PlaceCursor();
-  void Publish();
   int CursorRow() const { return headerRow_ + 1 + nav_.curRow - nav_.topRow; }
   int CursorCol() const;
 
@@ -60,7 +60,7 @@ class GridEditor {
   float hScale_ = 0, vScale_ = 0;
   int hThumb_ = 0, vThumb_ = 0;
   int prevLevel_ = 2;
-  view::Nav nav_;
+  GridView& nav_;  // the grid's own view state
   view::Layout layout_;
   // The mouse as the events tell it.
   unsigned down_ = 0, pressed_ = 0;

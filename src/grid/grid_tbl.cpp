@@ -35,9 +35,11 @@ void LoadCell(GridCol& col, int row, char* cell) {
     case CELL_TEXT:
       if (auto* texts = std::get_if<char**>(&col.data); texts && *texts && (*texts)[row])
         std::strncpy(cell, (*texts)[row], w);  // a shorter text ends the cell early
+      else if (auto* strings = std::get_if<std::string*>(&col.data); strings && *strings)
+        (*strings)[row].copy(cell, w);  // a shorter one keeps the cell's blanks
       break;
     case CELL_INT:
-      if (auto* values = std::get_if<int16_t*>(&col.data); values && *values && (*values)[row] != 0) {
+      if (auto* values = std::get_if<int16_t*>(&col.data); values && *values && ((*values)[row] != 0 || col.showZero)) {
         std::string digits = std::to_string((*values)[row]);
         if (digits.size() > w) digits.assign(w, '*');  // too long for the cell: shown as such, never cut
         digits.insert(0, w - digits.size(), ' ');
@@ -62,6 +64,8 @@ void StoreCell(GridCol& col, int row) {
     case CELL_TEXT:
       if (auto* texts = std::get_if<char**>(&col.data); texts && *texts && (*texts)[row])
         std::strncpy((*texts)[row], cell, static_cast<std::size_t>(col.Width));
+      else if (auto* strings = std::get_if<std::string*>(&col.data); strings && *strings)
+        (*strings)[row] = cell;
       break;
     case CELL_INT:
       if (auto* values = std::get_if<int16_t*>(&col.data); values && *values)
@@ -81,40 +85,39 @@ void StoreCell(GridCol& col, int row) {
 
 }  // namespace
 
-GridTbl::GridTbl(int colCount, int rowCount, const char* title, const char* const* caption, const BoxColors& colors,
-                 bool hBar, bool vBar, int top, int left, int bottom, int right, bool rowFlags)
-    : colCount_(std::max(colCount, 0)),
-      rowCount_(std::max(rowCount, 0)),
-      top_(top),
-      left_(left),
-      bottom_(bottom),
-      right_(right),
+GridTbl::GridTbl(const GridSpec& spec, const BoxColors& colors, const textwin::Box& box)
+    : colCount_(std::max(spec.Cols, 0)),
+      rowCount_(std::max(spec.Rows, 0)),
+      top_(box.Top),
+      left_(box.Left),
+      bottom_(box.Bottom),
+      right_(box.Right),
       normal_(static_cast<uint8_t>(colors.Window)),
       field_(static_cast<uint8_t>(colors.Field)),
       titleAttr_(static_cast<uint8_t>(colors.Title)),
       frameAttr_(static_cast<uint8_t>(colors.Border)),
-      caption_(caption),
+      caption_(spec.Caption),
       cols_(static_cast<std::size_t>(colCount_)),
-      scrollStart_(left + 1) {
+      scrollStart_(box.Left + 1) {
   for (GridCol& c : cols_) {
     c.rowCount = static_cast<int16_t>(rowCount_);
     c.cellTexts.assign(static_cast<std::size_t>(rowCount_), nullptr);
   }
-  if (title) {
-    title_ = title;
+  if (spec.Title) {
+    title_ = spec.Title;
     hasTitle_ = true;
   }
-  if (hBar && right - left > 7) {
+  if (spec.HBar && right_ - left_ > 7) {
     hBar_ = true;
-    barFirst_ = left + 2;
-    barLast_ = right - 2;
+    barFirst_ = left_ + 2;
+    barLast_ = right_ - 2;
   }
-  if (vBar && bottom - top > 5) {
+  if (spec.VBar && bottom_ - top_ > 5) {
     vBar_ = true;
-    barTop_ = top + 1;
-    barBottom_ = bottom - 1;
+    barTop_ = top_ + 1;
+    barBottom_ = bottom_ - 1;
   }
-  if (rowFlags) rowFlags_.assign(static_cast<std::size_t>(rowCount_), 1);
+  if (spec.RowFlags) rowFlags_.assign(static_cast<std::size_t>(rowCount_), 1);
 }
 
 GridTbl::~GridTbl() = default;
@@ -125,8 +128,9 @@ void GridTbl::AddCol(const GridColDef& def) {
   c.editable = def.editable;
   c.data = def.data;
   c.type = def.type;
-  c.Width = std::max<int16_t>(def.width, 1);
-  c.decimals = def.decimals;
+  c.Width = static_cast<int16_t>(std::max(def.width, 1));
+  c.decimals = static_cast<int16_t>(def.decimals);
+  c.showZero = def.showZero;
   c.templ = def.templ && *def.templ ? std::string(def.templ) : std::string(static_cast<std::size_t>(c.Width), '?');
 
   const std::size_t stride = static_cast<std::size_t>(c.Width) + 1;
@@ -140,7 +144,7 @@ void GridTbl::AddCol(const GridColDef& def) {
   c.headerWidth = 0;
   for (const std::string& l : c.headerLines)
     c.headerWidth = std::max<int16_t>(c.headerWidth, static_cast<int16_t>(l.size()));
-  c.headerLines1 = static_cast<int16_t>(c.headerLines.size() + 1);
+  c.headerRows = static_cast<int16_t>(c.headerLines.size() + 1);
   c.displayWidth = static_cast<int16_t>(std::max(c.Width, c.headerWidth) + 1);
   c.textOffset = static_cast<int16_t>((c.displayWidth - c.Width) / 2);
   for (std::size_t i = 0; i < c.headerLines.size(); ++i)
@@ -166,8 +170,8 @@ void GridTbl::SetFixedCols(int n) {
   scrollStart_ = left_ + 1;
   for (int i = 0; i < n; ++i) scrollStart_ += cols_[static_cast<std::size_t>(i)].displayWidth;
   fixedCols_ = n;
-  view_.curCol = static_cast<int16_t>(n + 1);
-  view_.firstShown = static_cast<int16_t>(n + 1);
+  view_.curCol = n + 1;
+  view_.firstShown = n + 1;
 }
 
 void GridTbl::SetRowFlag(int row, int16_t value) {

@@ -32,14 +32,8 @@ struct Layout {
 // before it is shown cut at the right border (the last one laid out).
 Layout LayOut(const GridTbl& g, int firstShown);
 
-// What the moves change.
-struct Nav {
-  int curCol = 1;
-  int curRow = 0;
-  int firstShown = 1;
-  int topRow = 0;
-  friend bool operator==(const Nav&, const Nav&) = default;
-};
+// What the moves change: the grid's view state.
+using Nav = GridView;
 
 struct Move {
   Nav nav;

@@ -12,10 +12,10 @@ namespace tw = textwin;
 
 void OpenFormWindow(const FormWindow& w, const common::MenuColors& c) {
   tw::SetMouseLevel(tw::kMouseKeys | tw::kMousePointer);
-  int top = -1, left = -1, bottom, right;
-  dialogs::PlaceBox(w.cols, w.rows, top, left, bottom, right);
+  const dialogs::Box box = dialogs::PlaceBox(w.cols, w.rows);
   const auto inside = common::Attr(c.Window);
-  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, common::Attr(c.Border), inside)) FailToolkit();
+  if (!tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, tw::kBorderSingle, common::Attr(c.Border), inside))
+    FailToolkit();
   if (w.shadow) dialogs::AddShadow();
   if (!tw::SetTitle(w.title, tw::kTitleLeft, inside) ||
       !tw::BorderText(tw::Edge::Bottom, 5, "[F10-Конец]"_cp, inside) ||

@@ -31,9 +31,9 @@ tw::Menu DefineMenu(KvtCfg& k, bool billing) {
 }
 
 bool OpenMenuWindow(const common::MenuColors& c) {
-  int top = -1, left = -1, bottom, right;
-  dialogs::PlaceBox(19, 5, top, left, bottom, right);
-  if (!tw::OpenWindow(top, left, bottom, right, tw::kBorderSingle, common::Attr(c.Border), common::Attr(c.Window)))
+  const dialogs::Box box = dialogs::PlaceBox(19, 5);
+  if (!tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, tw::kBorderSingle, common::Attr(c.Border),
+                      common::Attr(c.Window)))
     return false;
   dialogs::AddShadow();
   return tw::SetTitle("  Установки: "_cp, tw::kTitleCentre, common::Attr(c.Window));

@@ -16,7 +16,6 @@ namespace {
 
 namespace tw = textwin;
 using grid::CELL_INT;
-using grid::CELL_TEXT;
 
 constexpr const char* kTypes[] = {"A", "B", "C"};
 constexpr int kTypeWidth = 5;
@@ -25,12 +24,10 @@ constexpr int kSortingWidth = 25;
 
 // The table's window: one row below and two columns right of the cursor, 30
 // columns by 10 rows as far as the screen allows.
-void PlaceTable(int& top, int& left, int& bottom, int& right) {
+dialogs::Box PlaceTable() {
   int row, col;
   tw::GetCursor(row, col);
-  top = row + 1;
-  left = col + 2;
-  dialogs::PlaceBox(28, 8, top, left, bottom, right);
+  return dialogs::PlaceBox(28, 8, row + 1, col + 2);
 }
 
 void FillNumbers(int rows, int, int16_t* values) {
@@ -60,31 +57,19 @@ bool RunStationTable(int count, char* stationsBuf, const common::ColorSets& colo
   grid::CifStrTbl sortings(count, 1, ' ');
   LoadStations(letters, count, types.Rows(), sortings.Rows());
 
-  int top, left, bottom, right;
-  PlaceTable(top, left, bottom, right);
-  grid::GridTbl table(3, count, "", nullptr, colors.BoxBlue, false, true, top, left, bottom, right, false);
+  grid::GridTbl table({.Cols = 3, .Rows = count, .Title = "", .VBar = true}, colors.BoxBlue, PlaceTable());
   const grid::GridColDef defs[] = {
-      {0, 2, CELL_INT, "Номер;станции"_cp, numbers.Values(), 0, "##", {}, {}, 0},
-      {1,
-       1,
-       CELL_TEXT,
-       "Тип;станции"_cp,
-       types.Rows(),
-       0,
-       "A",
-       {},
-       [&colors](char* cell, int, int) { EditStationType(cell, colors); },
-       0},
-      {1,
-       1,
-       CELL_TEXT,
-       "Тип;  сортировки "_cp,
-       sortings.Rows(),
-       0,
-       "A",
-       {},
-       [&colors, &table](char* cell, int row, int) { EditSorting(cell, table.Col(1).Cell(row), colors); },
-       0},
+      {.width = 2, .type = CELL_INT, .header = "Номер;станции"_cp, .data = numbers.Values(), .templ = "##"},
+      {.editable = true,
+       .header = "Тип;станции"_cp,
+       .data = types.Rows(),
+       .templ = "A",
+       .editor = [&colors](char* cell, int, int) { EditStationType(cell, colors); }},
+      {.editable = true,
+       .header = "Тип;  сортировки "_cp,
+       .data = sortings.Rows(),
+       .templ = "A",
+       .editor = [&colors, &table](char* cell, int row, int) { EditSorting(cell, table.Col(1).Cell(row), colors); }},
   };
   table.AddCols(defs);
   table.SetFixedCols(2);

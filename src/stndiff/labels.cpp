@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stnprog/edit_labels.h"
+#include "stnprog/editors/edit_labels.h"
 
 namespace kvt::stndiff {
 

@@ -12,8 +12,9 @@
 #include "stndiff/labels.h"
 #include "stndiff/options.h"
 #include "stndiff/side.h"
-#include "stnprog/station_read.h"
-#include "stnprog/stnprog.h"
+#include "stnprog/flow/stnprog.h"
+#include "stnprog/tables/station_transfer.h"
+#include "stnprog/tables/table_list.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {
@@ -82,7 +83,7 @@ int ReadExchange(std::FILE* err, link::StationLink& link, int portIndex, Side& s
   if (const char* refusal = stnprog::StationRefusal(link.Model, verMajor, link.Trunks, link.Extensions))
     return Fail(err, "", common::ERR_END, refusal);
   const int failed = ReadExchangeSide(link, side);
-  if (failed >= 0) return LineFailure(err, stnprog::ReadPlace(failed), "", link);
+  if (failed >= 0) return LineFailure(err, stnprog::kTableList[failed].Texts.ReadPlace, "", link);
   side.Name = common::Format("COM%i", portIndex + 1);
   return 0;
 }

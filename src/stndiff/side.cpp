@@ -5,11 +5,11 @@
 
 #include "common/dos_path.h"
 #include "stndiff/labels.h"
-#include "stnprog/edit_labels.h"
-#include "stnprog/param_file.h"
-#include "stnprog/param_lines.h"
-#include "stnprog/station_read.h"
-#include "stnprog/zag_tbl.h"
+#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/param_file.h"
+#include "stnprog/tables/param_lines.h"
+#include "stnprog/tables/progress.h"
+#include "stnprog/tables/station_transfer.h"
 
 namespace kvt::stndiff {
 
@@ -30,9 +30,9 @@ const Required kRequired[] = {
 std::vector<std::pair<int, int>> SectionsOf(std::FILE* file) {
   std::vector<std::pair<int, int>> found;
   stnprog::LineReader in(file);
-  while (in.FindSection() == stnprog::AtSection) {
-    found.emplace_back(in.Tt(), in.Ppp());
-    if (in.ReadLine() < stnprog::AtSection) break;  // the end, or a read error
+  while (in.FindSection() == stnprog::kAtSection) {
+    found.emplace_back(in.Section(), in.Part());
+    if (in.ReadLine() < stnprog::kAtSection) break;  // the end, or a read error
   }
   return found;
 }
@@ -99,8 +99,7 @@ int ReadExchangeSide(link::StationLink& link, Side& side) {
   side.Env = env;
   side.FileHeader = env;
   side.T->sl.Rows = env.Trunks;
-  const common::BoxColors noWindow{};
-  stnprog::ZagTbl progress("", noWindow);
+  stnprog::NoProgress progress;
   return stnprog::ReadStationTables(link, *side.T, env, progress, nullptr);
 }
 

@@ -2,7 +2,7 @@
 #include <csignal>
 
 #include "common/program_args.h"
-#include "stnprog/stnprog.h"
+#include "stnprog/flow/stnprog.h"
 
 namespace {
 

@@ -12,6 +12,13 @@
 
 namespace kvt::textwin {
 
+// A rectangle on the screen by its outer corners (border included), rows and
+// columns from 0.
+struct Box {
+  int Top = 0, Left = 0, Bottom = 0, Right = 0;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
 struct WindowInfo {
   int id = 0;
   int top = 0, left = 0, bottom = 0, right = 0;  // outer corners on the screen

@@ -21,9 +21,8 @@ TEST(Placement, PlaceBox) {
   };
   tw::UseHeadless(25, 80);
   for (const Case& c : cases) {
-    int top = c.top, left = c.left, bottom = 0, right = 0;
-    dlg::PlaceBox(c.width, c.height, top, left, bottom, right);
-    EXPECT_EQ((std::vector<int>{top, left, bottom, right}), (std::vector<int>{c.outTop, c.outLeft, c.bottom, c.right}))
+    const dlg::Box b = dlg::PlaceBox(c.width, c.height, c.top, c.left);
+    EXPECT_EQ(b, (dlg::Box{c.outTop, c.outLeft, c.bottom, c.right}))
         << c.width << "x" << c.height << " at " << c.top << "," << c.left;
   }
 }
@@ -41,9 +40,8 @@ TEST(Placement, FitBox) {
   };
   tw::UseHeadless(25, 80);
   for (const Case& c : cases) {
-    int top = c.top, left = c.left, bottom = 0, right = 0;
-    dlg::FitBox(top, left, bottom, right, c.width, c.height);
-    EXPECT_EQ((std::vector<int>{top, left, bottom, right}), (std::vector<int>{c.outTop, c.outLeft, c.bottom, c.right}))
+    const dlg::Box b = dlg::FitBox(c.top, c.left, c.width, c.height);
+    EXPECT_EQ(b, (dlg::Box{c.outTop, c.outLeft, c.bottom, c.right}))
         << c.width << "x" << c.height << " at " << c.top << "," << c.left;
   }
 }

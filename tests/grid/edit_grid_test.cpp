@@ -234,9 +234,9 @@ TEST(EditGridAlone, NothingEditableBeepsOnEveryMoveAndEdit) {
   kvt::common::ColorSets colors;
   char a[] = "ab", b[] = "cd";
   char* rows[] = {a, b};
-  GridTbl g(2, 2, nullptr, nullptr, colors.BoxBlue, true, true, 0, 0, 10, 40, false);
-  g.AddCol({0, 2, kvt::grid::CELL_TEXT, "A", rows});
-  g.AddCol({0, 2, kvt::grid::CELL_TEXT, "B", rows});
+  GridTbl g({.Cols = 2, .Rows = 2, .HBar = true, .VBar = true}, colors.BoxBlue, {0, 0, 10, 40});
+  g.AddCol({.width = 2, .header = "A", .data = rows});
+  g.AddCol({.width = 2, .header = "B", .data = rows});
   screen.PushKeys({key::kLeft, key::kRight, tw::KeyForChar('z'), key::kEnter, key::kSpace, key::kF4});
   screen.PushCall([&] { EXPECT_EQ(tw::WindowCount(), 1) << "no editor was opened"; });
   screen.PushKey(key::kEsc);
@@ -330,15 +330,24 @@ TEST(EditGridAlone, ColumnEditorF4AndCheckRoutine) {
   char* fixedRows[] = {c, d};
   std::vector<std::pair<int, int>> calls;
   kvt::grid::GridColDef defs[] = {
-      {0, 3, kvt::grid::CELL_TEXT, "Fix", fixedRows},
-      {1, 3, kvt::grid::CELL_TEXT, "Ed", rows, 0, nullptr, nullptr,
-       [&](char* text, int row, int col) {
-         calls.emplace_back(row, col);
-         std::memcpy(text, "XYZ", 3);
-       }},
-      {1, 3, kvt::grid::CELL_TEXT, "Chk", rows, 0, "???", [](std::string& t) { return t == "bad" ? 1 : 0; }},
+      {.width = 3, .header = "Fix", .data = fixedRows},
+      {.editable = true,
+       .width = 3,
+       .header = "Ed",
+       .data = rows,
+       .editor =
+           [&](char* text, int row, int col) {
+             calls.emplace_back(row, col);
+             std::memcpy(text, "XYZ", 3);
+           }},
+      {.editable = true,
+       .width = 3,
+       .header = "Chk",
+       .data = rows,
+       .templ = "???",
+       .check = [](std::string& t) { return t == "bad" ? 1 : 0; }},
   };
-  GridTbl g(3, 2, nullptr, nullptr, colors.BoxBlue, true, true, 0, 0, 10, 40, false);
+  GridTbl g({.Cols = 3, .Rows = 2, .HBar = true, .VBar = true}, colors.BoxBlue, {0, 0, 10, 40});
   g.AddCols(defs);
   g.AllowF4(true);
   screen.PushKeys({key::kDown, key::kEnter});  // the column's editor on row 1
@@ -365,8 +374,8 @@ TEST(EditGridAlone, TypedKeyIsTheColumnEditorsFirstInput) {
   char a[2] = "a", b[2] = "b";
   char* rows[] = {a, b};
   std::vector<int> firstRead;  // per call: the character the editor read (row 0), or none (-1)
-  GridTbl g(1, 2, nullptr, nullptr, colors.BoxBlue, false, false, 0, 0, 10, 40, false);
-  g.AddCol({1, 1, kvt::grid::CELL_TEXT, "E", rows, 0, nullptr, nullptr, [&](char* text, int row, int) {
+  GridTbl g({.Cols = 1, .Rows = 2}, colors.BoxBlue, {0, 0, 10, 40});
+  g.AddCol({.editable = true, .header = "E", .data = rows, .editor = [&](char* text, int row, int) {
               firstRead.push_back(row == 0 ? tw::KeyChar(tw::GetKey()) : -1);
               if (firstRead.size() > 2) tw::GetKey();  // a key taken again and again: end it
               text[0] = 'x';
@@ -389,9 +398,9 @@ TEST(EditGridAlone, CutLastColumnIsReachedAndEditedWhole) {
   char* right[] = {b.data()};
   // Window columns 0..30, right limit 28: the second column starts at 11 and
   // would end at 32; its texts show in 12..29, up to the border.
-  GridTbl g(2, 1, nullptr, nullptr, colors.BoxBlue, false, false, 0, 0, 6, 30, false);
-  g.AddCol({1, 10, kvt::grid::CELL_TEXT, "L", left});
-  g.AddCol({1, 20, kvt::grid::CELL_TEXT, "Long", right});
+  GridTbl g({.Cols = 2, .Rows = 1}, colors.BoxBlue, {0, 0, 6, 30});
+  g.AddCol({.editable = true, .width = 10, .header = "L", .data = left});
+  g.AddCol({.editable = true, .width = 20, .header = "Long", .data = right});
   screen.PushSnapshot();
   screen.PushKeys({key::kRight, key::kEnter});
   screen.PushText("ABCDEFGHIJKLMNOPQRST");
@@ -447,9 +456,9 @@ TEST(EditGridAlone, CutColumnShowsWhatFitsUpToTheBorder) {
     a.back() = '\0';
     char* first[] = {a.data()};
     char* second[] = {b.data()};
-    GridTbl g(2, 1, nullptr, nullptr, colors.BoxBlue, false, c.vBar, 0, 0, 8, c.right, false);
-    g.AddCol({1, 9, kvt::grid::CELL_TEXT, "L", first});
-    g.AddCol({1, c.width, kvt::grid::CELL_TEXT, c.header, second});
+    GridTbl g({.Cols = 2, .Rows = 1, .VBar = c.vBar}, colors.BoxBlue, {0, 0, 8, c.right});
+    g.AddCol({.editable = true, .width = 9, .header = "L", .data = first});
+    g.AddCol({.editable = true, .width = c.width, .header = c.header, .data = second});
     screen.PushSnapshot();
     screen.PushKey(key::kEsc);
     EXPECT_EQ(g.EditGrid(colors.MenuBlue, false), 0) << c.name;
@@ -463,8 +472,8 @@ TEST(EditGridAlone, WindowLargerThanTheScreenIsRefused) {
   kvt::common::ColorSets colors;
   char a[] = "x";
   char* rows[] = {a};
-  GridTbl g(1, 1, nullptr, nullptr, colors.BoxBlue, true, true, 0, 0, 30, 90, false);
-  g.AddCol({1, 1, kvt::grid::CELL_TEXT, "A", rows});
+  GridTbl g({.Cols = 1, .Rows = 1, .HBar = true, .VBar = true}, colors.BoxBlue, {0, 0, 30, 90});
+  g.AddCol({.editable = true, .header = "A", .data = rows});
   EXPECT_EQ(g.EditGrid(colors.MenuBlue, false), 0);
   EXPECT_EQ(tw::WindowCount(), 0);
 }

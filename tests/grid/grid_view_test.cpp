@@ -17,12 +17,17 @@ struct Table {
   Table(std::vector<int> widths, std::vector<int> editable, int rows, int left = 0, int right = 79, int fixed = 0)
       : texts(static_cast<std::size_t>(rows), std::vector<char>(40, ' ')),
         pointers(static_cast<std::size_t>(rows)),
-        grid(static_cast<int>(widths.size()), rows, nullptr, nullptr, kColors.BoxBlue, true, true, 0, left, 24, right,
-             false) {
+        grid({.Cols = static_cast<int>(widths.size()),
+              .Rows = rows,
+              .Title = nullptr,
+              .Caption = nullptr,
+              .HBar = true,
+              .VBar = true,
+              .RowFlags = false},
+             kColors.BoxBlue, {0, left, 24, right}) {
     for (std::size_t i = 0; i < texts.size(); ++i) pointers[i] = texts[i].data();
     for (std::size_t i = 0; i < widths.size(); ++i)
-      grid.AddCol(
-          {static_cast<int16_t>(editable[i]), static_cast<int16_t>(widths[i]), CELL_TEXT, "H", pointers.data()});
+      grid.AddCol({.editable = editable[i] != 0, .width = widths[i], .header = "H", .data = pointers.data()});
     grid.SetFixedCols(fixed);
   }
   std::vector<std::vector<char>> texts;
@@ -168,10 +173,11 @@ TEST(GridView, StationTableOfThirtyColumns) {
   std::vector<char> a(8, ' '), b(8, ' ');
   char* rows[] = {a.data(), b.data()};
   int16_t numbers[] = {1, 2};
-  GridTbl g(3, 2, "", nullptr, kColors.BoxBlue, false, true, 5, 10, 14, 39, false);
-  g.AddCol({0, 2, CELL_INT, "\x8d\xae\xac\xa5\xe0;\xe1\xe2\xa0\xad\xe6\xa8\xa8", numbers});
-  g.AddCol({1, 1, CELL_TEXT, "\x92\xa8\xaf;\xe1\xe2\xa0\xad\xe6\xa8\xa8", rows});
-  g.AddCol({1, 1, CELL_TEXT, "\x92\xa8\xaf;  \xe1\xae\xe0\xe2\xa8\xe0\xae\xa2\xaa\xa8 ", rows});
+  GridTbl g({.Cols = 3, .Rows = 2, .Title = "", .VBar = true}, kColors.BoxBlue, {5, 10, 14, 39});
+  g.AddCol(
+      {.width = 2, .type = CELL_INT, .header = "\x8d\xae\xac\xa5\xe0;\xe1\xe2\xa0\xad\xe6\xa8\xa8", .data = numbers});
+  g.AddCol({.editable = true, .header = "\x92\xa8\xaf;\xe1\xe2\xa0\xad\xe6\xa8\xa8", .data = rows});
+  g.AddCol({.editable = true, .header = "\x92\xa8\xaf;  \xe1\xae\xe0\xe2\xa8\xe0\xae\xa2\xaa\xa8 ", .data = rows});
   g.SetFixedCols(2);
   Layout l = LayOut(g, 3);
   ASSERT_EQ(l.cols.size(), 3u);

@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "stndiff_rig.h"
-#include "stnprog/edit_labels.h"
 #include "stnprog/editor_rig.h"
+#include "stnprog/editors/al_edit.h"
+#include "stnprog/editors/edit_labels.h"
+#include "stnprog/editors/nav_edit.h"
+#include "stnprog/editors/pra_edit.h"
+#include "stnprog/editors/sl_edit.h"
+#include "stnprog/editors/vn_edit.h"
+#include "stnprog/editors/vr_edit.h"
 #include "support/temp_dir.h"
 
 namespace kvt::stndiff {
@@ -34,32 +40,34 @@ std::vector<uint16_t> Downs(int n, std::vector<uint16_t> then) {
 
 TEST(EditorDiff, EachEditorsKeptEditIsExactlyThatDifference) {
   const EditorCase cases[] = {
-      {"timers", Downs(2, {'5', key::kEnter, key::kCtrlW}), [](Tables& t, const auto&, const auto& c) { t.vr.Edit(c); },
+      {"timers", Downs(2, {'5', key::kEnter, key::kCtrlW}),
+       [](Tables& t, const auto&, const auto& c) { EditTimers(t.vr, c); },
        "Временные параметры: T14 Время состояния 'Занято': 2 -> 5"},
       {"forwarding", Downs(1, {'2', '5', key::kEnter, key::kCtrlW}),
-       [](Tables& t, const auto& env, const auto& c) { t.pra.Edit(env, c); }, "Переадресация: 21: 21 -> 25"},
+       [](Tables& t, const auto& env, const auto& c) { EditForwarding(t.pra, env, c); }, "Переадресация: 21: 21 -> 25"},
       {"trunk lines",
        {key::kRight, '1', key::kEnter, key::kCtrlW},
-       [](Tables& t, const auto& env, const auto& c) { t.sl.Edit(env, c); },
+       [](Tables& t, const auto& env, const auto& c) { EditTrunkLines(t.sl, env, c); },
        "Параметры СЛ: 01+: ЗАПРЕТ исходящей связи Общий: 0 -> 1"},
       {"direction",
        {key::kRight, '3', '3', key::kEnter, key::kCtrlW},
-       [](Tables& t, const auto& env, const auto& c) { t.nav.Edit(0, stnprog::kDirectionItems[0], env, c); },
+       [](Tables& t, const auto& env, const auto& c) { EditDirections(t.nav, 0, stnprog::kDirectionItems[0], env, c); },
        "Наведение СЛ1: 1: 20 -> 20 33"},
       {"extensions", Downs(9, {key::kSpace, key::kCtrlW}),
-       [](Tables& t, const auto& env, const auto& c) { t.al.Edit(env, c); },
+       [](Tables& t, const auto& env, const auto& c) { EditExtensions(t.al, env, c); },
        "Установки АЛ: 20: Запрет междугородней связи: 0 -> 1"},
       {"phonebook",
        Downs(22, {key::kEnter, key::kDown, key::kDown, '7', '7', key::kEnter, key::kEsc, key::kEnter, key::kEsc,
                   key::kEnter}),
-       [](Tables& t, const auto& env, const auto& c) { t.al.Edit(env, c); }, "Записная книжка АЛ20: 002: (нет) -> 77"},
+       [](Tables& t, const auto& env, const auto& c) { EditExtensions(t.al, env, c); },
+       "Записная книжка АЛ20: 002: (нет) -> 77"},
       {"common phonebook",
        {'7', '7', '7', key::kEnter, key::kCtrlW},
-       [](Tables& t, const auto&, const auto& c) { t.vn.EditCommonBook(c); },
+       [](Tables& t, const auto&, const auto& c) { EditCommonBook(t.vn, c); },
        "Общая записная книжка: 070: 2345678 -> 777"},
       {"alarm numbers",
        {'9', key::kEnter, key::kCtrlW},
-       [](Tables& t, const auto&, const auto& c) { t.vn.EditAlarmNumbers(c); },
+       [](Tables& t, const auto&, const auto& c) { EditAlarmNumbers(t.vn, c); },
        "Номера охранной сигнализации: 000: 01 -> 9"},
   };
   const fs::path old = fs::current_path();

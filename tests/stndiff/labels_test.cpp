@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stnprog/edit_labels.h"
+#include "stnprog/editors/edit_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {

@@ -1,6 +1,8 @@
 // The extension settings grid and the personal phonebook: their windows, the
 // settings cell editor's checks by the exchange's version, the space toggle
 // by row, and what leaving each grid does to the records.
+#include "stnprog/editors/al_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +23,7 @@ struct AlEdit : EditorRig, ::testing::Test {
   void Push(const std::vector<uint16_t>& keys) {
     for (uint16_t k : keys) h.PushKey(k);
   }
-  void Open() { t.al.Edit(env, colors); }
+  void Open() { EditExtensions(t.al, env, colors); }
 };
 
 // The grid as it opens for 32 extensions: the setting texts fixed, as many

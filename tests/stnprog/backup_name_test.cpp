@@ -7,7 +7,7 @@
 
 #include "common/cmdline.h"
 #include "common/err_report.h"
-#include "stnprog/stnprog.h"
+#include "stnprog/flow/stnprog.h"
 
 namespace kvt::stnprog {
 namespace {

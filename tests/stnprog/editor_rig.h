@@ -12,8 +12,8 @@
 
 #include "common/colors.h"
 #include "grid/grid_screen.h"
-#include "stnprog/station_env.h"
-#include "stnprog/tables.h"
+#include "stnprog/tables/station_env.h"
+#include "stnprog/tables/tables.h"
 #include "support/screen_text.h"
 #include "textwin/headless.h"
 #include "textwin/keys.h"

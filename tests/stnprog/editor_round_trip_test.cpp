@@ -21,6 +21,12 @@
 
 #include "editor_rig.h"
 #include "exchange_rig.h"
+#include "stnprog/editors/al_edit.h"
+#include "stnprog/editors/nav_edit.h"
+#include "stnprog/editors/pra_edit.h"
+#include "stnprog/editors/sl_edit.h"
+#include "stnprog/editors/vn_edit.h"
+#include "stnprog/editors/vr_edit.h"
 #include "support/temp_dir.h"
 
 namespace kvt::stnprog {
@@ -294,7 +300,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
       0, {{1, 1, 2, true}, {2, 1, 2, true}, {3, 1, 2, true}, {4, 1, 2, true}, {5, 1, 2, true}, {6, 1, 2, true}}};
   return {
       {"timers",
-       [](Tables& t, const StationEnv&, const common::ColorSets& c) { t.vr.Edit(c); },
+       [](Tables& t, const StationEnv&, const common::ColorSets& c) { EditTimers(t.vr, c); },
        {{0, {{1, 4, 2, true}}}},
        [](const Tables& t, const StationEnv&) {
          Shown s;
@@ -303,7 +309,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        },
        TimersKept},
       {"forwarding",
-       [](Tables& t, const StationEnv& e, const common::ColorSets& c) { t.pra.Edit(e, c); },
+       [](Tables& t, const StationEnv& e, const common::ColorSets& c) { EditForwarding(t.pra, e, c); },
        {{0, {{1, 5, 2, true}}}, {2, {{3, 5, 2, true}}}},
        [](const Tables& t, const StationEnv& e) {
          Shown s;
@@ -313,7 +319,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        },
        ForwardingKept},
       {"trunk lines",
-       [](Tables& t, const StationEnv& e, const common::ColorSets& c) { t.sl.Edit(e, c); },
+       [](Tables& t, const StationEnv& e, const common::ColorSets& c) { EditTrunkLines(t.sl, e, c); },
        {{1,
          {{0, 0, 10},
           {2, 2, 1, true},
@@ -341,7 +347,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        TrunksKept},
       {"directions",
        [navTable](Tables& t, const StationEnv& e, const common::ColorSets& c) {
-         t.nav.Edit(navTable, "  СЛ1  "_cp, e, c);
+         EditDirections(t.nav, navTable, "  СЛ1  "_cp, e, c);
        },
        {sixNumbers},
        [navTable](const Tables& t, const StationEnv&) {
@@ -353,7 +359,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        },
        [](Shown s, Place p, const Tables&, const StationEnv&) { return DirectionsKept(std::move(s), p); }},
       {"common phonebook",
-       [](Tables& t, const StationEnv&, const common::ColorSets& c) { t.vn.EditCommonBook(c); },
+       [](Tables& t, const StationEnv&, const common::ColorSets& c) { EditCommonBook(t.vn, c); },
        {{0, {{1, 0, 16}}}, {2, {{3, 0, 16}}}, {4, {{5, 0, 16}}}},
        [](const Tables& t, const StationEnv&) {
          Shown s;
@@ -362,13 +368,13 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        },
        [](Shown s, Place p, const Tables&, const StationEnv&) { return NumbersKept(std::move(s), p); }},
       {"alarm numbers",
-       [](Tables& t, const StationEnv&, const common::ColorSets& c) { t.vn.EditAlarmNumbers(c); },
+       [](Tables& t, const StationEnv&, const common::ColorSets& c) { EditAlarmNumbers(t.vn, c); },
        {{0, {{1, 5, 16}}}},
        [](const Tables& t, const StationEnv&) { return BookShown(t.vn.Group[VnTbl::kAlarmGroup], 0, 0); },
        [](Shown s, Place p, const Tables&, const StationEnv&) { return NumbersKept(std::move(s), p); }},
       {"personal phonebook",
        [phonebook](Tables& t, const StationEnv&, const common::ColorSets& c) {
-         AlTbl::EditPhonebook(t.al.Rec[phonebook], 20 + phonebook, c);
+         EditPhonebook(t.al.Rec[phonebook], 20 + phonebook, c);
        },
        {{0, {{1, 3, 16}}}},
        [phonebook](const Tables& t, const StationEnv&) { return BookShown(t.al.Rec[phonebook].Phonebook, 0, 0); },

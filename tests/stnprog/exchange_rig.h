@@ -20,9 +20,10 @@
 #include "sim/loopback_port.h"
 #include "sim/random_tables.h"
 #include "sim/sim_core.h"
-#include "stnprog/param_file.h"
-#include "stnprog/station_read.h"
-#include "stnprog/stnprog.h"
+#include "stnprog/flow/stnprog.h"
+#include "stnprog/tables/param_file.h"
+#include "stnprog/tables/progress.h"
+#include "stnprog/tables/station_transfer.h"
 #include "support/exchange_states.h"
 
 namespace kvt::stnprog {
@@ -106,8 +107,7 @@ inline ReadOutcome ReadText(const std::string& text, Tables& t, StationEnv& env,
 inline std::unique_ptr<Tables> ReadTables(Exchange& x) {
   auto t = std::make_unique<Tables>();
   t->sl.Rows = std::min<int>(x.link.Trunks, SlTbl::kRows);
-  common::ColorSets colors;
-  ZagTbl progress("", colors.BoxBlueRed);
+  NoProgress progress;
   EXPECT_EQ(ReadStationTables(x.link, *t, x.Env(), progress, nullptr), -1);
   return t;
 }

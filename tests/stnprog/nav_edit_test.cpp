@@ -1,6 +1,8 @@
 // The direction tables' editor: its window, the title and caption of each
 // table, the cell check by the exchange's extensions, and what leaving the
 // table does to it.
+#include "stnprog/editors/nav_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,7 @@ constexpr int kLineFive = 4;
 
 struct NavEdit : EditorRig, ::testing::Test {
   Tables& t = *tables;
-  void Open(int table = kLineFive, const char* item = "  СЛ5  "_cp) { t.nav.Edit(table, item, env, colors); }
+  void Open(int table = kLineFive, const char* item = "  СЛ5  "_cp) { EditDirections(t.nav, table, item, env, colors); }
 };
 
 // Trunk line 5's table as it opens: under the caption with its default

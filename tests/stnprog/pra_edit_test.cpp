@@ -1,6 +1,8 @@
 // The forwarding table's editor: its two layouts by the number of
 // extensions, the check of a typed extension, the loop check after an
 // accepted edit with its question, and what leaving does to the table.
+#include "stnprog/editors/pra_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -21,7 +23,7 @@ namespace key = textwin::key;
 TEST(PraEdit, FourColumnsForMoreThanSixteenExtensions) {
   EditorRig rig;
   rig.h.PushSnapshot();
-  rig.tables->pra.Edit(rig.env, rig.colors);
+  EditForwarding(rig.tables->pra, rig.env, rig.colors);
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
   EXPECT_TRUE(ScreenIs(rig.Shot(0),
                        {
@@ -86,7 +88,7 @@ TEST(PraEdit, TwoColumnsForSixteenExtensions) {
   EditorRig rig;
   rig.env.Extensions = 16;
   rig.h.PushSnapshot();
-  rig.tables->pra.Edit(rig.env, rig.colors);
+  EditForwarding(rig.tables->pra, rig.env, rig.colors);
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
   EXPECT_TRUE(ScreenIs(rig.Shot(0),
                        {
@@ -176,7 +178,7 @@ TEST(PraEdit, TakesExtensionsOfTheExchange) {
     rig.h.PushSnapshot();
     if (c.refused) rig.h.PushKeys({key::kEsc, key::kEsc});  // the message, then the field: its old text
     rig.h.PushKey(key::kCtrlW);
-    rig.tables->pra.Edit(rig.env, rig.colors);
+    EditForwarding(rig.tables->pra, rig.env, rig.colors);
     const std::string range = "Разрешен ввод номера от 20 до " + std::to_string(19 + c.extensions);
     const std::string label = std::to_string(c.extensions) + " extensions, \"" + c.typed + "\"";
     ASSERT_EQ(rig.h.Snapshots().size(), 1u) << label;
@@ -218,7 +220,7 @@ TEST(PraEdit, LoopCheckAsksAtTheFirstExtensionWithoutEnd) {
     rig.h.PushKey(key::kCtrlW);
     rig.h.PushSnapshot();
     rig.h.PushText("К"_cp);
-    rig.tables->pra.Edit(rig.env, rig.colors);
+    EditForwarding(rig.tables->pra, rig.env, rig.colors);
     const std::string label = "loop at " + std::to_string(c.loopAt) + ", " + std::to_string(c.forwards.size()) + " set";
     if (c.loopAt == 0) {
       EXPECT_TRUE(rig.h.Snapshots().empty()) << label;
@@ -245,7 +247,7 @@ TEST(PraEdit, RepeatCorrectionGoesBackIntoTheTable) {
   rig.h.PushSnapshot();
   rig.h.PushKeys({key::kDown, '2', '2', key::kEnter, key::kCtrlW});
   rig.h.PushSnapshot();  // never reached: no second question
-  pra.Edit(rig.env, rig.colors);
+  EditForwarding(pra, rig.env, rig.colors);
   ASSERT_EQ(rig.h.Snapshots().size(), 2u);
   EXPECT_TRUE(Shows(rig.Shot(0), "Зацикливание таблицы на номере 20:"));
   EXPECT_TRUE(Shows(rig.Shot(1), "[ Переадресация ]"));
@@ -261,7 +263,7 @@ TEST(PraEdit, KeptEditReachesTheTableDiscardedDoesNot) {
     EditorRig rig;
     rig.h.PushKeys({key::kRight, key::kDown, '4', '0', key::kEnter});
     keep ? rig.Keep() : rig.Discard();
-    rig.tables->pra.Edit(rig.env, rig.colors);
+    EditForwarding(rig.tables->pra, rig.env, rig.colors);
     EXPECT_EQ(rig.tables->pra.Target[17], keep ? 40 : 37) << keep;
     EXPECT_EQ(rig.h.Pending(), 0u) << keep;
   }

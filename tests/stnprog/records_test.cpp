@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stnprog/tables.h"
+#include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
 namespace {

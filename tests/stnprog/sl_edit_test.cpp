@@ -2,6 +2,8 @@
 // the columns each software version lets the user edit, the checks of the
 // flags and the line type, and the city numbers' file read at opening and
 // replaced when the changes are kept.
+#include "stnprog/editors/sl_edit.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,7 +35,7 @@ struct SlRig : EditorRig {
     fs::create_directory("BAZA");
   }
   ~SlRig() { fs::current_path(old); }
-  void Edit() { tables->sl.Edit(env, colors); }
+  void Edit() { EditTrunkLines(tables->sl, env, colors); }
 
   testing::TempDir dir;
   fs::path old;

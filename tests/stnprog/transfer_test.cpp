@@ -10,8 +10,10 @@
 #include "link/station_link.h"
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
-#include "stnprog/record_io.h"
-#include "stnprog/tables.h"
+#include "stnprog/tables/record_io.h"
+#include "stnprog/tables/station_transfer.h"
+#include "stnprog/tables/table_list.h"
+#include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
 namespace {
@@ -45,21 +47,8 @@ struct Rig {
     }
     return out;
   }
-  bool ReadAll() {
-    return t.vr.GetStation(link, progress) && t.pra.GetStation(link, progress) &&
-           t.sl.GetStation(link, env, progress) && t.nav.GetStation(link, env, progress) &&
-           t.al.GetStation(link, env, progress) && t.vn.GetStation(link, progress);
-  }
-  bool WriteAll() {
-    bool failed = false;
-    t.vr.PutStation(link, progress, failed);
-    t.pra.PutStation(link, env, progress, failed);
-    t.sl.PutStation(link, env, progress, failed);
-    t.nav.PutStation(link, progress, failed);
-    t.al.PutStation(link, env, progress, failed);
-    t.vn.PutStation(link, progress, failed);
-    return !failed;
-  }
+  bool ReadAll() { return ReadStationTables(link, t, env, progress, nullptr) < 0; }
+  bool WriteAll() { return WriteStationTables(link, t, env, progress, false, nullptr, nullptr); }
   // The record the exchange answers to a read now, without its trailing
   // zero bytes (the link never sends them, and they read as 0 anyway).
   sim::Bytes Record(uint8_t code) {
@@ -73,8 +62,7 @@ struct Rig {
   uint8_t port = 0, retries = 0, irq = 0;
   uint16_t speed = 0;
   link::StationLink link{port, retries, irq, speed};
-  common::BoxColors colors{};
-  ZagTbl progress{"", colors};
+  NoProgress progress;
   StationEnv env;
   Tables t;
 };
@@ -173,10 +161,9 @@ TEST(Transfer, FailedRecordLetsTheOthersGoAndEachTellsWhy) {
       told.push_back(code);
       reasons.push_back(why);
     });
-    bool failed = false;
-    rig.t.al.PutStation(rig.link, rig.env, rig.progress, failed);
+    const bool written = rig.t.al.PutStation(rig.link, rig.env, rig.progress);
     SetRequestFailedHook(nullptr);
-    EXPECT_TRUE(failed) << c.fault;
+    EXPECT_FALSE(written) << c.fault;
     int writes = 0;
     for (const auto& r : rig.Requests()) writes += r >= "A0" && r <= "BF";
     EXPECT_EQ(writes, c.extensionWrites) << c.fault;
@@ -185,17 +172,31 @@ TEST(Transfer, FailedRecordLetsTheOthersGoAndEachTellsWhy) {
   }
   Rig rig;
   rig.Fault("nonempty:8A");
-  bool failed = false;
-  rig.t.pra.PutStation(rig.link, rig.env, rig.progress, failed);
-  EXPECT_TRUE(failed);
+  EXPECT_FALSE(rig.t.pra.PutStation(rig.link, rig.env, rig.progress));
+}
+
+TEST(Transfer, WritePassStopsAfterAFailedTableOnlyWhenAsked) {
+  for (const bool stop : {true, false}) {
+    Rig rig;
+    rig.Fault("nonempty:8A");  // the forwarding table is refused
+    std::vector<int> before, failed;
+    EXPECT_FALSE(WriteStationTables(
+        rig.link, rig.t, rig.env, rig.progress, stop, [&](int table) { before.push_back(table); },
+        [&](int table, bool ok) {
+          if (!ok) failed.push_back(table);
+        }));
+    EXPECT_EQ(failed, std::vector<int>{1}) << stop;
+    EXPECT_EQ(before.size(), stop ? 2u : static_cast<std::size_t>(kTableCount)) << stop;
+    int laterWrites = 0;
+    for (const auto& r : rig.Requests()) laterWrites += r >= "8C" && r <= "BF";
+    EXPECT_EQ(laterWrites > 0, !stop) << stop;
+  }
 }
 
 TEST(Transfer, TimerWriteNeedsTheStepsFirst) {
   Rig rig;
   rig.Fault("silence:08:1:0");
-  bool failed = false;
-  rig.t.vr.PutStation(rig.link, rig.progress, failed);
-  EXPECT_TRUE(failed);
+  EXPECT_FALSE(rig.t.vr.PutStation(rig.link, rig.env, rig.progress));
   EXPECT_EQ(rig.Requests(), (std::vector<std::string>{"08", "08"}));  // no 89 after it
 }
 

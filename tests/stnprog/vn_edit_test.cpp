@@ -1,5 +1,7 @@
 // The common phonebook and the alarm numbers: their windows, and what
 // leaving each does to the groups.
+#include "stnprog/editors/vn_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +29,7 @@ TEST_F(VnEdit, CommonPhonebookWindow) {
   t.vn.Group[2].Entry[9] = "1234567890123456";
   h.PushSnapshot();
   h.PushKey(key::kEsc);
-  t.vn.EditCommonBook(colors);
+  EditCommonBook(t.vn, colors);
   const textwin::CellScreen& s = Shot(0);
   EXPECT_TRUE(ScreenIs(s,
                        {
@@ -95,7 +97,7 @@ TEST_F(VnEdit, AlarmNumbersWindow) {
   t.vn.Group[0].Entry[0] = "0951234567      ";  // not an alarm number
   h.PushSnapshot();
   h.PushKey(key::kEsc);
-  t.vn.EditAlarmNumbers(colors);
+  EditAlarmNumbers(t.vn, colors);
   const textwin::CellScreen& s = Shot(0);
   EXPECT_TRUE(ScreenIs(s,
                        {
@@ -178,7 +180,7 @@ TEST_F(VnEdit, LeavingKeepsOrDropsTheEdits) {
     h.PushText("1234567890123456");
     h.PushKey(key::kEnter);
     c.keep ? Keep() : Discard();
-    c.alarm ? t.vn.EditAlarmNumbers(colors) : t.vn.EditCommonBook(colors);
+    c.alarm ? EditAlarmNumbers(t.vn, colors) : EditCommonBook(t.vn, colors);
     for (int g = 0; g < VnTbl::kGroups; ++g)
       for (int e = 0; e < NumberBook::kEntries; ++e)
         EXPECT_EQ(t.vn.Group[g].Entry[e], c.keep && g == c.group && e == c.entry ? "1234567890123456" : kBlank)

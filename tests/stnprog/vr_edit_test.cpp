@@ -1,6 +1,8 @@
 // The timer table's editor: the 21 timers as the user sees them, the range
 // check of the number of steps, a timer loaded as 0, and what leaving with or
 // without the changes does to the table.
+#include "stnprog/editors/vr_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -24,7 +26,7 @@ TEST(VrEdit, ShowsTheTimersWithNamesUnitsAndDefaults) {
   rig.h.PushSnapshot();
   rig.h.PushKey(key::kCtrlPgDn);
   rig.h.PushSnapshot();
-  rig.tables->vr.Edit(rig.colors);
+  EditTimers(rig.tables->vr, rig.colors);
   ASSERT_EQ(rig.h.Snapshots().size(), 2u);
   EXPECT_TRUE(ScreenIs(rig.Shot(0),
                        {
@@ -126,7 +128,7 @@ TEST(VrEdit, TakesOneToTenSteps) {
     rig.h.PushSnapshot();
     if (c.refused) rig.h.PushKeys({key::kEsc, key::kEsc});  // the message, then the field: its old text
     rig.h.PushKey(key::kCtrlW);
-    rig.tables->vr.Edit(rig.colors);
+    EditTimers(rig.tables->vr, rig.colors);
     const std::string label = "case stored " + std::to_string(c.stored) + (c.refused ? " refused" : "");
     ASSERT_EQ(rig.h.Snapshots().size(), 1u) << label;
     EXPECT_EQ(Shows(rig.Shot(0), "Разрешен ввод значения от 1 до 10"), c.refused) << label;
@@ -145,7 +147,7 @@ TEST(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
   rig.h.PushSnapshot();
   rig.h.PushKeys({key::kDown, '6', key::kEnter, key::kDown, '5', key::kEnter});
   rig.Keep();
-  vr.Edit(rig.colors);
+  EditTimers(vr, rig.colors);
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
   EXPECT_TRUE(PictureIs(rig.Shot(0), 8, 4,
                         {"║ T12 │     2   │", "║ T13 │     5   │", "║ T14 │     0   │", "║ T15 │     0   │"}));
@@ -160,7 +162,7 @@ TEST(VrEdit, KeptEditReachesTheTableDiscardedDoesNot) {
     EditorRig rig;
     rig.h.PushKeys({'9', key::kEnter});
     keep ? rig.Keep() : rig.Discard();
-    rig.tables->vr.Edit(rig.colors);
+    EditTimers(rig.tables->vr, rig.colors);
     EXPECT_EQ(rig.tables->vr.Value[0], keep ? 9 : 2) << keep;
     EXPECT_EQ(rig.h.Pending(), 0u) << keep;
   }

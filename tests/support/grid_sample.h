@@ -46,15 +46,27 @@ struct GridSample {
   std::vector<grid::GridColDef> Defs() {
     using namespace grid;
     std::vector<GridColDef> defs = {
-        {0, 2, CELL_INT, "N;п/п"_cp, index.Values()},
-        {1, 8, CELL_TEXT, "Имя;абонента"_cp, names.Rows()},
-        {1, 3, CELL_INT, "Номер"_cp, numbers.Values(), 0, "###"},
-        {1, 6, CELL_FLOAT, "Тариф;руб."_cp, tariffs.data(), 2},
-        {1, 1, CELL_TEXT, "Вкл"_cp, marks.Rows(), 0, nullptr, nullptr, nullptr, 1},
-        {1, 12, CELL_TEXT, "Примечание"_cp, notes.Rows()},
-        {1, 8, CELL_DOUBLE, "Лимит"_cp, limits.data(), 1, nullptr},
+        {.width = 2, .type = CELL_INT, .header = "N;п/п"_cp, .data = index.Values()},
+        {.editable = true, .width = 8, .header = "Имя;абонента"_cp, .data = names.Rows()},
+        {.editable = true,
+         .width = 3,
+         .type = CELL_INT,
+         .header = "Номер"_cp,
+         .data = numbers.Values(),
+         .templ = "###"},
+        {.editable = true,
+         .width = 6,
+         .type = CELL_FLOAT,
+         .header = "Тариф;руб."_cp,
+         .data = tariffs.data(),
+         .decimals = 2},
+        {.editable = true, .header = "Вкл"_cp, .data = marks.Rows(), .toggle = true},
+        {.editable = true, .width = 12, .header = "Примечание"_cp, .data = notes.Rows()},
+        {.editable = true, .width = 8, .type = CELL_DOUBLE, .header = "Лимит"_cp, .data = limits.data(), .decimals = 1},
     };
-    for (const std::string& h : extraHeaders) defs.push_back({1, 4, CELL_INT, h.c_str(), extraValues.Values()});
+    for (const std::string& h : extraHeaders)
+      defs.push_back(
+          {.editable = true, .width = 4, .type = CELL_INT, .header = h.c_str(), .data = extraValues.Values()});
     return defs;
   }
 
@@ -62,8 +74,14 @@ struct GridSample {
   std::unique_ptr<grid::GridTbl> Grid(int top, int left, int bottom, int right, const char* const* caption = nullptr,
                                       int fixed = 1) {
     auto defs = Defs();
-    auto g = std::make_unique<grid::GridTbl>(static_cast<int>(defs.size()), rows, " Абоненты "_cp, caption,
-                                             colors.BoxGrey, true, true, top, left, bottom, right, true);
+    auto g = std::make_unique<grid::GridTbl>(grid::GridSpec{.Cols = static_cast<int>(defs.size()),
+                                                            .Rows = rows,
+                                                            .Title = " Абоненты "_cp,
+                                                            .Caption = caption,
+                                                            .HBar = true,
+                                                            .VBar = true,
+                                                            .RowFlags = true},
+                                             colors.BoxGrey, textwin::Box{top, left, bottom, right});
     g->AddCols(defs.data());
     g->SetFixedCols(fixed);
     for (int i = 0; i < rows; ++i)

@@ -12,8 +12,14 @@
 #include <string>
 
 #include "common/colors.h"
-#include "stnprog/station_env.h"
-#include "stnprog/tables.h"
+#include "stnprog/editors/al_edit.h"
+#include "stnprog/editors/nav_edit.h"
+#include "stnprog/editors/pra_edit.h"
+#include "stnprog/editors/sl_edit.h"
+#include "stnprog/editors/vn_edit.h"
+#include "stnprog/editors/vr_edit.h"
+#include "stnprog/tables/station_env.h"
+#include "stnprog/tables/tables.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -35,13 +41,13 @@ int main(int argc, char** argv) {
   auto t = std::make_unique<sp::Tables>();
   kvt::common::ColorSets colors;
   const std::map<std::string, std::function<void()>> editors = {
-      {"timers", [&] { t->vr.Edit(colors); }},
-      {"forwarding", [&] { t->pra.Edit(env, colors); }},
-      {"trunks", [&] { t->sl.Edit(env, colors); }},
-      {"directions", [&] { t->nav.Edit(0, "  СЛ1  "_cp, env, colors); }},
-      {"extensions", [&] { t->al.Edit(env, colors); }},
-      {"book", [&] { t->vn.EditCommonBook(colors); }},
-      {"alarms", [&] { t->vn.EditAlarmNumbers(colors); }},
+      {"timers", [&] { EditTimers(t->vr, colors); }},
+      {"forwarding", [&] { EditForwarding(t->pra, env, colors); }},
+      {"trunks", [&] { EditTrunkLines(t->sl, env, colors); }},
+      {"directions", [&] { EditDirections(t->nav, 0, "  СЛ1  "_cp, env, colors); }},
+      {"extensions", [&] { EditExtensions(t->al, env, colors); }},
+      {"book", [&] { EditCommonBook(t->vn, colors); }},
+      {"alarms", [&] { EditAlarmNumbers(t->vn, colors); }},
   };
   const auto editor = argc > 1 ? editors.find(argv[1]) : editors.end();
   if (editor == editors.end()) {

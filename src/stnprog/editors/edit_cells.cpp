@@ -1,0 +1,30 @@
+#include "stnprog/editors/edit_cells.h"
+
+#include "common/tables_cfg.h"
+#include "dialogs/dialogs.h"
+#include "textwin/mouse.h"
+
+namespace kvt::stnprog {
+
+grid::GridTbl PlacedGrid(const grid::GridSpec& spec, int innerCols, int innerRows, const common::ColorSets& colors,
+                         int top) {
+  return grid::GridTbl(spec, colors.BoxGrey, dialogs::PlaceBox(innerCols, innerRows, top));
+}
+
+grid::CellCheckFn RangeCheck(long low, long high, std::string message, const common::BoxColors& colors) {
+  return [low, high, message = std::move(message), &colors](std::string& text) {
+    const long value = common::ReadDecimal(text.c_str());
+    if (value >= low && value <= high) return 0;
+    dialogs::AttnBox(message.c_str(), &colors);
+    return 1;
+  };
+}
+
+int RunGrid(grid::GridTbl& grid, const common::ColorSets& colors) {
+  if (textwin::MousePresent()) textwin::EnableMouse(true);
+  const int result = grid.EditGrid(colors.MenuBlue, true);
+  if (result == 1) grid.StoreChanged();
+  return result;
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,27 @@
+// Pieces the table editors share: a grid placed on the screen, the range
+// checks of typed numbers with their message, and one run of a grid with the
+// accepted changes written back.
+#pragma once
+
+#include <string>
+
+#include "common/colors.h"
+#include "grid/grid.h"
+
+namespace kvt::stnprog {
+
+// A grid of the spec's shape in the editors' colours, in a box of the inner
+// size centred on the screen, or from row `top` on and centred across.
+grid::GridTbl PlacedGrid(const grid::GridSpec& spec, int innerCols, int innerRows, const common::ColorSets& colors,
+                         int top = -1);
+
+// The check of a cell holding a decimal number (leading blanks, conversion up
+// to the first other character, blank gives 0): inside low..high it accepts,
+// otherwise it shows the message and keeps the field open.
+grid::CellCheckFn RangeCheck(long low, long high, std::string message, const common::BoxColors& colors);
+
+// Shows the grid until the user leaves it; when the changes were accepted
+// (result 1) they are written back into the program's data.
+int RunGrid(grid::GridTbl& grid, const common::ColorSets& colors);
+
+}  // namespace kvt::stnprog

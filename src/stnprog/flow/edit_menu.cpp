@@ -1,0 +1,118 @@
+// EditTables: the menu " Коррекция  таблиц " and its sub-menu " Наведение ".
+// Each item opens its table's editor; the sub-menu's items open the
+// direction tables of the trunk lines and the intercom.
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "dialogs/dialogs.h"
+#include "stnprog/editors/edit_labels.h"
+#include "stnprog/editors/editor_list.h"
+#include "stnprog/editors/nav_edit.h"
+#include "stnprog/flow/stnprog.h"
+#include "text/cp866.h"
+#include "textwin/toolkit.h"
+
+namespace kvt::stnprog {
+
+namespace tw = textwin;
+
+namespace {
+
+constexpr int kMainCols = 25, kMainRows = 10;
+constexpr int kSubCols = 13, kSubRows = 9;
+
+struct Item {
+  const char* text;
+  uint8_t quick;  // CP866
+};
+
+// The editors' items, then the main menu's end.
+std::vector<Item> MainItems() {
+  std::vector<Item> items;
+  for (const EditorItem& e : kEditorItems) items.push_back({e.Text, e.Quick});
+  items.push_back({"        Выход        "_cp, QuickKey("ы"_cp)});
+  return items;
+}
+
+const Item kSubItems[] = {
+    {kDirectionItems[0], QuickKey("1")},    {kDirectionItems[1], QuickKey("2")}, {kDirectionItems[2], QuickKey("3")},
+    {kDirectionItems[3], QuickKey("4")},    {kDirectionItems[4], QuickKey("5")}, {kDirectionItems[5], QuickKey("6")},
+    {kDirectionItems[6], QuickKey("Д"_cp)}, {" Выход "_cp, QuickKey("В"_cp)},
+};
+
+tw::MenuAttrs Attrs(const common::MenuColors& c) {
+  return {static_cast<uint8_t>(c.Text), static_cast<uint8_t>(c.Hot), static_cast<uint8_t>(c.NoSel),
+          static_cast<uint8_t>(c.Bar)};
+}
+
+[[noreturn]] void MenuFailed(Stnprog& p) {
+  tw::CloseWindow();
+  p.Err.SetErr("EditTables", common::ERR_CXL, "");
+  ExitStnprog();
+}
+
+bool OpenMenuWindow(const dialogs::Box& box, const common::MenuColors& c, const char* title) {
+  return tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
+                        static_cast<uint8_t>(c.Window)) &&
+         tw::SetTitle(title, tw::kTitleCentre, static_cast<uint8_t>(c.Border));
+}
+
+// Which sub-menu items can be chosen: trunk lines 5 and 6 by the exchange's
+// trunk lines, the intercom's table only when it has one.
+bool SubItemSelectable(const Stnprog& p, int item) {
+  if (item == 4) return p.Link.Trunks >= 5;
+  if (item == 5) return p.Link.Trunks >= 6;
+  if (item == 6) return (p.Link.StationFlags & 1) != 0;
+  return true;
+}
+
+// Runs a menu of `count` items in the window just opened: the item's action,
+// or none for the last one (Выход), which ends the menu. Closes the window.
+void RunItems(Stnprog& p, const Item* items, int count, int col, const common::MenuColors& c,
+              const std::function<void(int, tw::MenuItem&)>& setUp) {
+  tw::Menu menu;
+  menu.attrs = Attrs(c);
+  for (int i = 0; i < count; ++i) {
+    tw::MenuItem item;
+    item.row = i + 1;
+    item.col = col;
+    item.text = items[i].text;
+    item.quick = items[i].quick;
+    item.tag = i + 1;
+    if (i != count - 1) setUp(i, item);
+    menu.items.push_back(std::move(item));
+  }
+  const int tag = tw::RunMenu(menu);
+  if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) MenuFailed(p);
+  tw::CloseWindow();
+}
+
+void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
+  const common::MenuColors& c = p.Colors.MenuMagenta;
+  if (!OpenMenuWindow(dialogs::PlaceBox(kSubCols, kSubRows, main.top + 5, main.right - 6), c, " Наведение "_cp))
+    MenuFailed(p);
+  RunItems(p, kSubItems, static_cast<int>(std::size(kSubItems)), 3, c, [&p](int i, tw::MenuItem& item) {
+    if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
+    item.action = [&p, i] { EditDirections(p.T.nav, i, kSubItems[i].text, p.Env(), p.Colors); };
+  });
+}
+
+}  // namespace
+
+void EditTables(Stnprog& p) {
+  const common::MenuColors& c = p.Colors.MenuCyan;
+  if (!OpenMenuWindow(dialogs::PlaceBox(kMainCols, kMainRows), c, " Коррекция  таблиц "_cp)) MenuFailed(p);
+  tw::WindowInfo main;
+  tw::ActiveWindowInfo(main);
+  const std::vector<Item> items = MainItems();
+  RunItems(p, items.data(), static_cast<int>(items.size()), 2, c, [&p, main](int i, tw::MenuItem& item) {
+    const EditorFn open = kEditorItems[i].Open;
+    if (open)
+      item.action = [&p, open] { open(p.T, p.Env(), p.Colors); };
+    else
+      item.action = [&p, main] { NavigationMenu(p, main); };
+  });
+}
+
+}  // namespace kvt::stnprog

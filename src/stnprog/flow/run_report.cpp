@@ -1,0 +1,110 @@
+#include "stnprog/flow/run_report.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "common/format.h"
+#include "common/user_notes.h"
+#include "signals/chained_handler.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+enum TableState { kNotReached = 0, kWritten = 1, kFailed = 2 };
+
+std::string Joined(const std::vector<int>& tables) {
+  std::string out;
+  for (int t : tables) out += (out.empty() ? "" : ", ") + std::string(kTableList[t].Texts.Name);
+  return out;
+}
+
+// The programming line for a signal, ready in UTF-8: two buffers, the one
+// not being filled is the one the handler writes.
+constexpr std::size_t kSignalLineChars = 1024;
+char g_signalLines[2][kSignalLineChars];
+std::atomic<int> g_signalLine{-1};  // -1: not programming
+
+// Runs when a terminating signal ends the program (async-signal-safe).
+void WriteSignalLine() {
+  const int line = g_signalLine.load();
+  if (line < 0) return;
+  const char* text = g_signalLines[line];
+  ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+constinit signals::ChainedHandler g_signalHandler{WriteSignalLine};
+
+}  // namespace
+
+void RunReport::Tell(const std::string& cp866) { common::TellUser(cp866); }
+
+void RunReport::Identified(const StationEnv& env) {
+  Tell(common::Format("станция опознана: модель %i, версия %s, СЛ: %i, АЛ: %i, домофон: %s"_cp, env.Model,
+                      env.Version.c_str(), env.Trunks, env.Extensions, env.Intercom ? "есть"_cp : "нет"_cp));
+}
+
+void RunReport::ReadFromExchange() { Tell("таблицы прочитаны из станции: все шесть"_cp); }
+
+void RunReport::ReadFromFile(const std::string& name, const std::vector<int>& lacking) {
+  std::string line = common::Format("таблицы прочитаны из файла %s"_cp, name.c_str());
+  if (!lacking.empty())
+    line += common::Format("; в файле нет разделов таблиц: %s (они остались по умолчанию)"_cp, Joined(lacking).c_str());
+  Tell(line);
+}
+
+void RunReport::BeginProgramming() {
+  for (int& s : state_) s = kNotReached;
+  PublishSignalLine();
+}
+
+void RunReport::TableWritten(int table, bool ok) {
+  if (state_[table] != kFailed) state_[table] = ok ? kWritten : kFailed;
+  PublishSignalLine();
+}
+
+void RunReport::RequestFailed(int code, const std::string& why) {
+  Tell(common::Format("запрос %02X при программировании станции не выполнен: %s"_cp, code & 0xFF, why.c_str()));
+}
+
+void RunReport::EndProgramming() {
+  g_signalLine.store(-1);
+  Tell(ProgrammingLine(true));
+}
+
+void RunReport::Saved(const std::string& name) {
+  Tell(common::Format("таблицы сохранены в файле %s"_cp, name.c_str()));
+}
+
+void RunReport::BackupSaved(const std::string& name) {
+  Tell(common::Format("таблицы станции до программирования сохранены в файле %s"_cp, name.c_str()));
+}
+
+std::string RunReport::ProgrammingLine(bool ended) const {
+  std::vector<int> written, failed, missed;
+  for (int t = 0; t < kTableCount; ++t)
+    (state_[t] == kWritten ? written : state_[t] == kFailed ? failed : missed).push_back(t);
+  if (ended && failed.empty() && missed.empty()) return "станция запрограммирована: записаны все шесть таблиц"_cp;
+  std::string line = ended ? "станция запрограммирована не полностью"_cp : "программирование станции прервано"_cp;
+  line += "; записаны таблицы: "_cp + (written.empty() ? "нет"_cp : Joined(written));
+  if (!failed.empty()) line += "; с ошибкой: "_cp + Joined(failed);
+  if (!missed.empty()) line += "; не записаны: "_cp + Joined(missed);
+  return line + "; повторите программирование"_cp;
+}
+
+void RunReport::PublishSignalLine() const {
+  const int next = g_signalLine.load() == 0 ? 1 : 0;
+  const std::string line = text::ToUtf8Shown("Stnprog: " + ProgrammingLine(false)) + "\n";
+  std::snprintf(g_signalLines[next], kSignalLineChars, "%s", line.c_str());
+  g_signalLine.store(next);
+}
+
+void RunReport::InstallSignalLine() { g_signalHandler.Install(); }
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,88 @@
+// LoadStation and UnloadStation: every table read from or written to the
+// exchange, under the progress window in dialog mode or with console lines
+// in batch mode.
+#include "clock/clock.h"
+#include "common/console.h"
+#include "dialogs/dialogs.h"
+#include "stnprog/flow/backup.h"
+#include "stnprog/flow/stnprog.h"
+#include "stnprog/flow/zag_tbl.h"
+#include "stnprog/tables/param_file.h"
+#include "stnprog/tables/station_transfer.h"
+#include "stnprog/tables/table_list.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+void OpenProgress(Stnprog& p, ZagTbl& progress, const char* consoleLine) {
+  if (!p.Dialog()) {
+    common::ConsoleWrite(consoleLine);
+    common::ConsoleFlush();
+  } else if (!progress.Init()) {
+    p.Err.SetErr("ZagTbl::Init", common::ERR_CXL, "");
+  }
+}
+
+void TableLine(const Stnprog& p, int table) {
+  if (p.Dialog()) return;
+  common::ConsoleWrite(kTableList[table].Texts.ConsoleLine);
+  common::ConsoleFlush();
+}
+
+// One pass over the tables; in batch mode it stops after the first
+// table that failed.
+bool PutAll(Stnprog& p, ZagTbl& progress) {
+  p.Report.BeginProgramming();
+  return WriteStationTables(
+      p.Link, p.T, p.Env(), progress, !p.Dialog(), [&p](int table) { TableLine(p, table); },
+      [&p](int table, bool ok) { p.Report.TableWritten(table, ok); });
+}
+
+}  // namespace
+
+void LoadStation(Stnprog& p) {
+  ZagTbl progress("Загрузка таблиц"_cp, p.Colors.BoxBlueRed);
+  OpenProgress(p, progress, " Чтение из станции таблиц:\n"_cp);
+  const int failed = ReadStationTables(p.Link, p.T, p.Env(), progress, [&p](int table) { TableLine(p, table); });
+  if (failed >= 0) {
+    progress.Close();
+    p.Err.SetErr(kTableList[failed].Texts.ReadPlace, common::ERR_COM, "");
+    ExitStnprog();
+  }
+  progress.Close();
+  p.AsRead = RenderParamFile(p.T, p.Env());
+  p.Report.ReadFromExchange();
+}
+
+void UnloadStation(Stnprog& p) {
+  if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return;
+  ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
+  OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
+  SetRequestFailedHook([&p](int code, const std::string& why) { p.Report.RequestFailed(code, why); });
+  for (;;) {
+    const bool ok = PutAll(p, progress);
+    p.Report.EndProgramming();
+    if (ok) break;
+    if (!p.Dialog()) {
+      p.Err.SetCode(common::ERR_COM);
+      p.Err.ReportErr();
+      break;
+    }
+    const char* const buttons[] = {" Повторить вывод "_cp, " Закончить работу "_cp};
+    const int choice = dialogs::AskChoice("При выводе обнаружены ошибки:"_cp, buttons, 2, p.Colors.MenuBlue);
+    if (choice == -1) {
+      SetRequestFailedHook(nullptr);
+      progress.Close();
+      p.Err.SetErr("UnloadStation", common::ERR_CXL, "");
+      ExitStnprog();
+    }
+    if (choice != 1) break;
+    progress.Rewind();
+  }
+  SetRequestFailedHook(nullptr);
+  progress.Close();
+}
+
+}  // namespace kvt::stnprog

@@ -1,0 +1,104 @@
+#include "stnprog/tables/nav_tbl.h"
+
+#include <algorithm>
+
+#include "common/format.h"
+#include "link/packed_digits.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+constexpr int kFirstNumber = 20;
+constexpr int kLastNumber = 51;
+constexpr int kMinLine = 20;
+const char* const kLabels[NavTbl::kRows] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+constexpr int kDefaults[NavTbl::kTables] = {20, 21, 22, 23, 36, 37, 20};
+
+}  // namespace
+
+const char* NavTbl::RowLabel(int r) { return kLabels[r]; }
+int NavTbl::DefaultExtension(int t) { return kDefaults[t]; }
+
+void NavTbl::Decode(int t, const uint8_t* answer, int length, int extensions) {
+  if (length <= 0) return;
+  for (int r = 0; r < kRows; ++r) {
+    const uint32_t mask = link::ReadMask(answer + 4 * r);
+    int j = 0;
+    for (int b = 0; b < 32 && b < extensions && j < kCols; ++b)
+      if (mask & (1u << b)) Cell(t, r, j++) = static_cast<int16_t>(kFirstNumber + b);
+    for (; j < kCols; ++j) Cell(t, r, j) = 0;
+  }
+}
+
+Bytes NavTbl::Encode(int t) const {
+  Bytes data(kRecordBytes, 0);
+  for (int r = 0; r < kRows; ++r) {
+    uint32_t mask = 0;
+    for (int j = 0; j < kCols; ++j) {
+      const int c = Cell(t, r, j);
+      if (c >= kFirstNumber && c <= kLastNumber) mask |= 1u << (c - kFirstNumber);
+    }
+    link::WriteMask(data.data() + 4 * r, mask);
+  }
+  return data;
+}
+
+bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
+  return ReadRecords(
+      link, progress, kTables, kFirstRequest, [](int t) { return t + 1; },
+      [&](int t, const uint8_t* answer, int n) { Decode(t, answer, n, env.Extensions); });
+}
+
+bool NavTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& progress) {
+  return WriteRecords(link, progress, kTables, kFirstRequest, nullptr, [this](int t) { return Encode(t); });
+}
+
+bool NavTbl::RowHoldsExtension(int t, int r, int extensions) const {
+  for (int j = 0; j < kCols; ++j)
+    if (FileCell(t, r, j, extensions) != 0) return true;
+  return false;
+}
+
+// A cell as the file holds it: an extension of the exchange, else 0 (the
+// reader takes no other number).
+int NavTbl::FileCell(int t, int r, int j, int extensions) const {
+  const int c = Cell(t, r, j);
+  return c >= kFirstNumber && c < kFirstNumber + std::min(extensions, kLastNumber - kFirstNumber + 1) ? c : 0;
+}
+
+void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
+  const int trunks = std::min(env.Trunks, kIntercom);
+  for (int t = 0; t < kTables; ++t) {
+    if (t >= trunks && !(t == kIntercom && env.Intercom)) continue;
+    if (!RowHoldsExtension(t, 0, env.Extensions)) continue;
+    PutSection(out, 4, t + 1);
+    for (int r = 0; r < kRows && RowHoldsExtension(t, r, env.Extensions); ++r) {
+      std::string line = common::Format("%02i", r);
+      for (int j = 0; j < kCols; ++j) line += common::Format(" %02i", FileCell(t, r, j, env.Extensions));
+      PutLine(out, line);
+    }
+  }
+}
+
+int NavTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
+  if (ppp < 1 || ppp > kTables) return kMalformed;
+  const int t = ppp - 1;
+  int n = 0;
+  for (int i = 0; i < kRows; ++i) {
+    n = in.ReadLine();
+    if (n < 0) return n;
+    if (n < kMinLine) return kMalformed;
+    const int r = NumberAt(in.Line(), 0);
+    if (r < 0 || r >= kRows) return kMalformed;
+    for (int j = 0; j < kCols; ++j) {
+      const int c = NumberAt(in.Line(), 3 + 3 * j);
+      if (c == 0) continue;
+      if (c < kFirstNumber || c > kFirstNumber + env.Extensions - 1) return kMalformed;
+      Cell(t, r, j) = static_cast<int16_t>(c);
+    }
+  }
+  return n;
+}
+
+}  // namespace kvt::stnprog

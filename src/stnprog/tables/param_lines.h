@@ -1,0 +1,72 @@
+// Reading a parameter file line by line. A physical line ends with a line
+// feed; characters below 32 (carriage returns, tabs) are dropped and at most
+// 129 are kept, the rest of a longer line being read as the next physical
+// line. Empty lines and lines starting with ";" are skipped; a line starting
+// with "%" is a section header "% TT PPP". A last line without a line feed
+// is not returned.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace kvt::stnprog {
+
+// Results of the line reader and of every table's GetFile; a value of 0 or
+// more is the length of the last line read (a GetFile that read its maximum
+// number of lines).
+enum ReadResult : int {
+  kAtSection = -1,  // the last line read is a section header (it stays for the next step)
+  kAtEnd = -2,
+  kMalformed = -3,
+  kReadError = -4,
+};
+
+class LineReader {
+ public:
+  static constexpr std::size_t kMaxLine = 129;
+
+  explicit LineReader(std::FILE* file) : file_(file) {}
+
+  // The next significant line: its length, kAtSection, kAtEnd or kReadError.
+  int ReadLine();
+  // The next section header: the last line read when it is a header not
+  // handed out yet, else the next one read. kAtSection with Section() and Part()
+  // set, or kAtEnd / kReadError. A header is handed out once, so a section
+  // whose reader takes no line (a table of no rows) cannot be found again.
+  int FindSection();
+
+  const std::string& Line() const { return line_; }
+  int Length() const { return static_cast<int>(line_.size()); }
+  // Physical lines read so far.
+  int LineNo() const { return lineNo_; }
+  // The last header's numbers: "% TT PPP", its section and its part.
+  int Section() const { return tt_; }
+  int Part() const { return ppp_; }
+
+ private:
+  int ReadPhysical();  // 1 a line, kAtEnd, kReadError
+
+  std::FILE* file_;
+  std::string line_;
+  int lineNo_ = 0;
+  bool atSection_ = false;
+  bool handedOut_ = false;  // FindSection returned the header in line_
+  int tt_ = -1, ppp_ = -1;
+};
+
+// The decimal number at a column of a line (leading blanks and a sign
+// allowed, up to the first non-digit); 0 past the line's end.
+int NumberAt(const std::string& line, std::size_t col);
+// The character at a column, or 0 past the line's end.
+char CharAt(const std::string& line, std::size_t col);
+
+}  // namespace kvt::stnprog
+
+namespace kvt::stnprog {
+
+// Writing: a line with its DOS line end, and a section header between two
+// comment lines.
+void PutLine(std::string& out, const std::string& text);
+void PutSection(std::string& out, int tt, int ppp);
+
+}  // namespace kvt::stnprog

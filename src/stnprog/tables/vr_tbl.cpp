@@ -1,0 +1,153 @@
+#include "stnprog/tables/vr_tbl.h"
+
+#include "common/format.h"
+#include "stnprog/tables/record_io.h"
+#include "text/cp866.h"
+
+namespace kvt::stnprog {
+
+namespace {
+
+struct BuiltIn {
+  const char* name;
+  const char* unitText;
+  int16_t unit;
+  int16_t fallback;
+  const char* description;
+};
+
+const BuiltIn kBuiltIn[VrTbl::kRows] = {
+    {"T12", "10 сек"_cp, 40, 2, " Время между цифрами при наборе"_cp},
+    {"T13", " 1 сек"_cp, 4, 5, " Продолж.'Системного вызова' (напомин.)"_cp},
+    {"T14", "10 сек"_cp, 40, 2, " Время состояния 'Занято'"_cp},
+    {"T15", "10 сек"_cp, 40, 6, " Время набора первых 2 цифр по СЛ"_cp},
+    {"T16", " 1 сек"_cp, 4, 5, " Время между цифрами набора по СЛ"_cp},
+    {"T17", "10 сек"_cp, 40, 2, " Время состояния 'КПВ'"_cp},
+    {"T18", "0.25 с"_cp, 1, 4, " Время размыкания СЛ при отбое"_cp},
+    {"T19", "0.25 с"_cp, 1, 8, " Время перед автонабором по СЛ"_cp},
+    {"T10", " 5 сек"_cp, 20, 4, " Продолж. вызова (заказ,будильник)"_cp},
+    {"T21", "10 сек"_cp, 40, 3, " Ожидание освобождения при посылке"_cp},
+    {"T22", "10 сек"_cp, 40, 3, " Ожидание освобождения при возврате"_cp},
+    {"T23", "10 сек"_cp, 40, 3, " Ожидание ответа при посылке"_cp},
+    {"T24", " 5 сек"_cp, 20, 2, " Интервал переключения строк"_cp},
+    {"T25", "12 сек"_cp, 48, 5, " MIN время регистрации соединения"_cp},
+    {"T27", " 5 мин"_cp, 1200, 10, " Время автоотключения СЛ"_cp},
+    {"T28", " 5 сек"_cp, 20, 1, " Интервал автодозвона"_cp},
+    {"T29", " 5 мин"_cp, 1200, 4, " Время работы автодозвона"_cp},
+    {"T20", "10 сек"_cp, 40, 4, " Время ожидания 'КПВ' при автодозвоне"_cp},
+    {"T31", " 2 сек"_cp, 8, 2, " Время удержания замка"_cp},
+    {"T32", " 1 мин"_cp, 240, 1, " Время автоотключения ГГС"_cp},
+    {"T33", "0.25 с"_cp, 1, 4, " Время между занятием СЛ и преднабором"_cp},
+};
+
+// The most steps a slot can give: a 16-bit duration over the shortest step
+// of a quarter second, in eighths of a second.
+constexpr int kMaxValue = 0xFFFF / 2;
+constexpr int kMinLine = 15;
+constexpr int kValueColumn = 13;
+
+uint16_t SlotWord(const uint8_t* answer, int length, int slot, bool& inside) {
+  inside = 2 * slot + 1 < length;
+  return static_cast<uint16_t>(answer[2 * slot] | (answer[2 * slot + 1] << 8));
+}
+
+}  // namespace
+
+VrTbl::VrTbl() {
+  for (int r = 0; r < kRows; ++r) {
+    Unit[r] = kBuiltIn[r].unit;
+    Default[r] = kBuiltIn[r].fallback;
+    Value[r] = kBuiltIn[r].fallback;
+  }
+}
+
+const char* VrTbl::Name(int row) { return kBuiltIn[row].name; }
+const char* VrTbl::UnitText(int row) { return kBuiltIn[row].unitText; }
+const char* VrTbl::Description(int row) { return kBuiltIn[row].description; }
+
+void VrTbl::DecodeUnits(const uint8_t* answer, int length) {
+  for (int r = 0; r < kRows; ++r) {
+    bool inside = false;
+    const uint16_t w = SlotWord(answer, length, SlotOf(r), inside);
+    if (!inside) break;
+    Unit[r] = static_cast<int16_t>(w & 0x0FFF);
+    Default[r] = static_cast<int16_t>(w >> 12);
+  }
+}
+
+void VrTbl::DecodeValues(const uint8_t* answer, int length) {
+  for (int r = 0; r < kRows; ++r) {
+    bool inside = false;
+    const uint16_t w = SlotWord(answer, length, SlotOf(r), inside);
+    if (!inside) break;
+    if (Unit[r] != 0) Value[r] = static_cast<int16_t>(w / (2 * Unit[r]));
+  }
+}
+
+Bytes VrTbl::EncodeValues() const {
+  Bytes data(kRecordBytes, 0);
+  for (int r = 0; r < kRows; ++r) {
+    const auto w = static_cast<uint16_t>(Value[r] * Unit[r] * 2);
+    data[2 * SlotOf(r)] = static_cast<uint8_t>(w & 0xFF);
+    data[2 * SlotOf(r) + 1] = static_cast<uint8_t>(w >> 8);
+  }
+  return data;
+}
+
+int VrTbl::RowBeyondSlot() const {
+  for (int r = 0; r < kRows; ++r)
+    if (Value[r] < 0 || long{Value[r]} * Unit[r] * 2 > 0xFFFF) return r;
+  return -1;
+}
+
+bool VrTbl::GetStation(link::StationLink& link, const StationEnv&, Progress& progress) {
+  int n = ReadRecord(link, kUnitsRequest);
+  if (n >= 0) {
+    DecodeUnits(link.Buffer(), n);
+    n = ReadRecord(link, kValuesRequest);
+    if (n >= 0) DecodeValues(link.Buffer(), n);
+  }
+  progress.EndMark(n < 0);
+  return n >= 0;
+}
+
+bool VrTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& progress) {
+  const int n = ReadRecord(link, kUnitsRequest);
+  if (n >= 0)
+    DecodeUnits(link.Buffer(), n);
+  else
+    TellRequestFailed(kUnitsRequest, link.LastFailure());
+  const int beyond = n >= 0 ? RowBeyondSlot() : -1;
+  if (beyond >= 0)
+    TellRequestFailed(kValuesRequest | link::protocol::kWriteFlag,
+                      common::Format("таймер %s: %i шагов по %i/4 с не помещаются в станции; таблица не записана"_cp,
+                                     Name(beyond), Value[beyond], Unit[beyond]));
+  const bool ok = n >= 0 && beyond < 0 && WriteRecord(link, kValuesRequest, EncodeValues()) == WriteResult::Taken;
+  progress.EndMark(!ok);
+  return ok;
+}
+
+void VrTbl::PutFile(std::string& out, const StationEnv&) const {
+  PutSection(out, 1, 0);
+  for (int r = 0; r < kRows; ++r) {
+    const int u = Unit[r];
+    PutLine(out, common::Format("%s %02i:%02i:%02i %02i - %s", Name(r), u / 240, (u / 4) % 60, (u % 4) * 25, Value[r],
+                                Description(r)));
+  }
+}
+
+int VrTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
+  if (ppp != 0) return kMalformed;
+  int n = 0;
+  for (int r = 0; r < kRows; ++r) {
+    n = in.ReadLine();
+    if (n < 0) return n;
+    if (n < kMinLine) return kMalformed;
+    const int v = NumberAt(in.Line(), kValueColumn);
+    if (v < 0 || v > kMaxValue) return kMalformed;
+    Value[r] = static_cast<int16_t>(v);
+  }
+  return n;
+}
+
+}  // namespace kvt::stnprog
