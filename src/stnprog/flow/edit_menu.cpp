@@ -111,6 +111,21 @@ bool NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
   return true;
 }
 
+// The main menu for the window just opened. The editors run inside it; the
+// navigation item has no action, so choosing it ends the menu with its tag
+// (navigationTag): its sub-menu then runs outside the menu, so that a failed
+// sub-menu can end the run.
+tw::Menu MainMenu(Stnprog& p, const common::MenuColors& c, int& navigationTag) {
+  const std::vector<Item> items = MainItems();
+  return BuildMenu(items.data(), static_cast<int>(items.size()), 2, c, [&](int i, tw::MenuItem& item) {
+    const EditorFn open = kEditorItems[i].Open;
+    if (open)
+      item.action = [&p, open] { open(p.T, p.Env(), p.Colors); };
+    else
+      navigationTag = item.tag;
+  });
+}
+
 }  // namespace
 
 bool EditTables(Stnprog& p) {
@@ -118,18 +133,9 @@ bool EditTables(Stnprog& p) {
   if (!OpenMenuWindow(dialogs::PlaceBox(kMainCols, kMainRows), c, " Коррекция  таблиц "_cp)) return MenuFailed(p);
   tw::WindowInfo main;
   tw::ActiveWindowInfo(main);
-  const std::vector<Item> items = MainItems();
-  // The editors run inside the menu. The navigation item has no action: it
-  // ends the menu, its sub-menu runs, and the menu runs again on that item,
-  // so that a failed sub-menu can end the run.
   int navigationTag = 0;
-  tw::Menu menu = BuildMenu(items.data(), static_cast<int>(items.size()), 2, c, [&](int i, tw::MenuItem& item) {
-    const EditorFn open = kEditorItems[i].Open;
-    if (open)
-      item.action = [&p, open] { open(p.T, p.Env(), p.Colors); };
-    else
-      navigationTag = item.tag;
-  });
+  tw::Menu menu = MainMenu(p, c, navigationTag);
+  // After the sub-menu the menu runs again with its bar on the same item.
   for (;;) {
     int tag = 0;
     if (!RunUntilEnd(p, menu, tag)) return false;
