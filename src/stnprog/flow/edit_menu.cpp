@@ -46,10 +46,12 @@ tw::MenuAttrs Attrs(const common::MenuColors& c) {
           static_cast<uint8_t>(c.Bar)};
 }
 
-[[noreturn]] void MenuFailed(Stnprog& p) {
+// A menu that failed: its window closed, the error set; false, so that the
+// run ends.
+bool MenuFailed(Stnprog& p) {
   tw::CloseWindow();
   p.Err.SetErr("EditTables", common::ERR_CXL, "");
-  ExitStnprog();
+  return false;
 }
 
 bool OpenMenuWindow(const dialogs::Box& box, const common::MenuColors& c, const char* title) {
@@ -67,10 +69,10 @@ bool SubItemSelectable(const Stnprog& p, int item) {
   return true;
 }
 
-// Runs a menu of `count` items in the window just opened: the item's action,
-// or none for the last one (Выход), which ends the menu. Closes the window.
-void RunItems(Stnprog& p, const Item* items, int count, int col, const common::MenuColors& c,
-              const std::function<void(int, tw::MenuItem&)>& setUp) {
+// A menu of `count` items for the window just opened; setUp gives each
+// item but the last one (Выход) its action or flags.
+tw::Menu BuildMenu(const Item* items, int count, int col, const common::MenuColors& c,
+                   const std::function<void(int, tw::MenuItem&)>& setUp) {
   tw::Menu menu;
   menu.attrs = Attrs(c);
   for (int i = 0; i < count; ++i) {
@@ -83,36 +85,66 @@ void RunItems(Stnprog& p, const Item* items, int count, int col, const common::M
     if (i != count - 1) setUp(i, item);
     menu.items.push_back(std::move(item));
   }
-  const int tag = tw::RunMenu(menu);
-  if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) MenuFailed(p);
-  tw::CloseWindow();
+  return menu;
 }
 
-void NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
+// Runs the menu until an item without an action, Выход or Esc ends it:
+// the tag of that item (-1 after Esc), or false after a failure.
+bool RunUntilEnd(Stnprog& p, const tw::Menu& menu, int& tag) {
+  tag = tw::RunMenu(menu);
+  if (tag < 0 && tw::ErrorCode() != tw::err::kEsc) return MenuFailed(p);
+  return true;
+}
+
+bool NavigationMenu(Stnprog& p, const tw::WindowInfo& main) {
   const common::MenuColors& c = p.Colors.MenuMagenta;
   if (!OpenMenuWindow(dialogs::PlaceBox(kSubCols, kSubRows, main.top + 5, main.right - 6), c, " Наведение "_cp))
-    MenuFailed(p);
-  RunItems(p, kSubItems, static_cast<int>(std::size(kSubItems)), 3, c, [&p](int i, tw::MenuItem& item) {
-    if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
-    item.action = [&p, i] { EditDirections(p.T.nav, i, kSubItems[i].text, p.Env(), p.Colors); };
+    return MenuFailed(p);
+  const tw::Menu menu =
+      BuildMenu(kSubItems, static_cast<int>(std::size(kSubItems)), 3, c, [&p](int i, tw::MenuItem& item) {
+        if (!SubItemSelectable(p, i)) item.flags = tw::kItemNoSelect;
+        item.action = [&p, i] { EditDirections(p.T.nav, i, kSubItems[i].text, p.Env(), p.Colors); };
+      });
+  int tag = 0;
+  if (!RunUntilEnd(p, menu, tag)) return false;
+  tw::CloseWindow();
+  return true;
+}
+
+// The main menu for the window just opened. The editors run inside it; the
+// navigation item has no action, so choosing it ends the menu with its tag
+// (navigationTag): its sub-menu then runs outside the menu, so that a failed
+// sub-menu can end the run.
+tw::Menu MainMenu(Stnprog& p, const common::MenuColors& c, int& navigationTag) {
+  const std::vector<Item> items = MainItems();
+  return BuildMenu(items.data(), static_cast<int>(items.size()), 2, c, [&](int i, tw::MenuItem& item) {
+    const EditorFn open = kEditorItems[i].Open;
+    if (open)
+      item.action = [&p, open] { open(p.T, p.Env(), p.Colors); };
+    else
+      navigationTag = item.tag;
   });
 }
 
 }  // namespace
 
-void EditTables(Stnprog& p) {
+bool EditTables(Stnprog& p) {
   const common::MenuColors& c = p.Colors.MenuCyan;
-  if (!OpenMenuWindow(dialogs::PlaceBox(kMainCols, kMainRows), c, " Коррекция  таблиц "_cp)) MenuFailed(p);
+  if (!OpenMenuWindow(dialogs::PlaceBox(kMainCols, kMainRows), c, " Коррекция  таблиц "_cp)) return MenuFailed(p);
   tw::WindowInfo main;
   tw::ActiveWindowInfo(main);
-  const std::vector<Item> items = MainItems();
-  RunItems(p, items.data(), static_cast<int>(items.size()), 2, c, [&p, main](int i, tw::MenuItem& item) {
-    const EditorFn open = kEditorItems[i].Open;
-    if (open)
-      item.action = [&p, open] { open(p.T, p.Env(), p.Colors); };
-    else
-      item.action = [&p, main] { NavigationMenu(p, main); };
-  });
+  int navigationTag = 0;
+  tw::Menu menu = MainMenu(p, c, navigationTag);
+  // After the sub-menu the menu runs again with its bar on the same item.
+  for (;;) {
+    int tag = 0;
+    if (!RunUntilEnd(p, menu, tag)) return false;
+    if (tag != navigationTag) break;
+    if (!NavigationMenu(p, main)) return false;
+    menu.firstTag = tag;
+  }
+  tw::CloseWindow();
+  return true;
 }
 
 }  // namespace kvt::stnprog

@@ -12,52 +12,53 @@ using common::GIVEN_INNAME;
 using common::GIVEN_OUTNAME;
 using common::GIVEN_PORT;
 
-// A choice box; Esc ends the run, a toolkit failure ends it with code 7.
+// A choice box: the button chosen (0 for the first), or -1 when the run
+// ends: on a toolkit failure (code 7), or on Esc where Esc ends it.
 int Ask(Stnprog& p, const char* question, const char* const* buttons, const char* place, bool escEnds) {
   const int choice = dialogs::AskChoice(question, buttons, 2, p.Colors.MenuBlue);
   if (choice < 0) {
     p.Err.SetErr(place, common::ERR_CXL, "");
-    ExitStnprog();
+    return -1;
   }
-  if (choice == 0 && escEnds) ExitStnprog();
+  if (choice == 0 && escEnds) return -1;
   return choice;
 }
 
 }  // namespace
 
-void InputData(Stnprog& p) {
+bool InputData(Stnprog& p) {
   if (!p.Dialog()) {
     const uint16_t g = p.Opts.Given;
-    if (g & GIVEN_INNAME)
-      ReadFilParam(p);
-    else if (g == (GIVEN_PORT | GIVEN_OUTNAME))
-      LoadStation(p);
-    return;
+    if (g & GIVEN_INNAME) return ReadFilParam(p);
+    if (g == (GIVEN_PORT | GIVEN_OUTNAME)) return LoadStation(p);
+    return true;
   }
   if (p.Opts.OptN != 0 && p.Opts.OptI) {
     const char* const buttons[] = {" Из станции "_cp, " Из файла "_cp};
-    if (Ask(p, "Данные вводить:"_cp, buttons, "InputData", true) == 1)
-      LoadStation(p);
-    else
-      ReadFilParam(p);
-    return;
+    const int choice = Ask(p, "Данные вводить:"_cp, buttons, "InputData", true);
+    if (choice < 0) return false;
+    return choice == 1 ? LoadStation(p) : ReadFilParam(p);
   }
-  if (p.Opts.OptN != 0) LoadStation(p);
-  if (p.Opts.OptI) ReadFilParam(p);
+  if (p.Opts.OptN != 0 && !LoadStation(p)) return false;
+  if (p.Opts.OptI) return ReadFilParam(p);
+  return true;
 }
 
-void OutputData(Stnprog& p) {
+bool OutputData(Stnprog& p) {
   if (!p.Dialog()) {
     const uint16_t g = p.Opts.Given;
-    if ((g & GIVEN_PORT) && (g & GIVEN_INNAME)) UnloadStation(p);
-    if ((g & GIVEN_OUTNAME) && g != GIVEN_OUTNAME) WriteFile(p);
-    return;
+    if ((g & GIVEN_PORT) && (g & GIVEN_INNAME) && !UnloadStation(p)) return false;
+    if ((g & GIVEN_OUTNAME) && g != GIVEN_OUTNAME) return WriteFile(p);
+    return true;
   }
   if (p.Opts.OptN != 0) {
     const char* const buttons[] = {" Да "_cp, " Нет "_cp};
-    if (Ask(p, "Программировать станцию:"_cp, buttons, "OutputData", false) == 1) UnloadStation(p);
+    const int choice = Ask(p, "Программировать станцию:"_cp, buttons, "OutputData", false);
+    if (choice < 0) return false;
+    if (choice == 1 && !UnloadStation(p)) return false;
   }
-  if (p.Opts.OptO) WriteFile(p);
+  if (p.Opts.OptO) return WriteFile(p);
+  return true;
 }
 
 }  // namespace kvt::stnprog

@@ -27,10 +27,12 @@ void Console(const char* cp866Text, const char* name) {
   common::ConsoleFlush();
 }
 
-[[noreturn]] void FileError(Stnprog& p, int code, int lineNo) {
+// A parameter file that could not be read: the error set; false, so that
+// the run ends.
+bool FileError(Stnprog& p, int code, int lineNo) {
   p.Err.SetErr("ReadFilParam", static_cast<int16_t>(code),
                common::Format("%s, строка %i"_cp, p.Opts.InName, lineNo).c_str());
-  ExitStnprog();
+  return false;
 }
 
 }  // namespace
@@ -77,12 +79,12 @@ bool SaveBackup(Stnprog& p, long long now) {
   return false;
 }
 
-void ReadFilParam(Stnprog& p) {
+bool ReadFilParam(Stnprog& p) {
   if (!p.Dialog()) Console("Ввод данных из файла "_cp, p.Opts.InName);
   // A FIFO or a device is not a parameter file: it reads as missing, and
   // opening it never waits.
   std::FILE* file = common::OpenRegularFile(common::ResolveDosPath(p.Opts.InName), "rb");
-  if (!file) FileError(p, common::ERR_FILE_READ, 0);
+  if (!file) return FileError(p, common::ERR_FILE_READ, 0);
   StationEnv env = p.Env();
   bool lost = false;
   const ReadOutcome r = ReadParams(file, p.T, env, [&] {
@@ -95,25 +97,26 @@ void ReadFilParam(Stnprog& p) {
   std::fclose(file);
   if (lost) {
     p.Err.SetErr("ReadFilParam", common::ERR_COM, ": статус"_cp);
-    ExitStnprog();
+    return false;
   }
   p.ApplyEnv(env);
-  if (r.Code != 0) FileError(p, r.Code, r.LineNo);
+  if (r.Code != 0) return FileError(p, r.Code, r.LineNo);
   std::vector<int> lacking;
   for (int table = 0; table < kTableCount; ++table)
     if (!(r.Sections & (1u << kTableList[table].Texts.Section))) lacking.push_back(table);
   p.Report.ReadFromFile(p.Opts.InName, lacking);
+  return true;
 }
 
-void WriteFile(Stnprog& p) {
+bool WriteFile(Stnprog& p) {
   if (BlankName(p.Opts.OutName)) CopyName(p.Opts.OutName, BlankName(p.Opts.InName) ? kDefaultParamFile : p.Opts.InName);
   if (p.Dialog()) {
     const int r = dialogs::AskFilNam("Имя файла хранения параметров :"_cp, p.Opts.OutName, kNameChars,
                                      p.Colors.BoxGreyWhite, p.Colors.MenuBlue, ".DAT", p.Err, 'w');
-    if (r == 2) return;
+    if (r == 2) return true;
     if (r != 0) {
       p.Err.SetErr("WriteFile", common::ERR_CXL, nullptr);
-      ExitStnprog();
+      return false;
     }
   } else {
     Console("Сохранение данных в файле "_cp, p.Opts.OutName);
@@ -121,10 +124,11 @@ void WriteFile(Stnprog& p) {
   if (!common::ReplaceFile(p.Opts.OutName, RenderParamFile(p.T, p.Env()))) {
     p.Err.SetErr("WriteFile", common::ERR_FILE_ACCESS, p.Opts.OutName);
     p.Err.ReportErr();
-    return;
+    return true;
   }
   p.Report.Saved(p.Opts.OutName);
   if (p.CfgRead && NameFitsSettings(p.Opts.OutName)) p.Cfg.SetLine(2, p.Opts.OutName);
+  return true;
 }
 
 }  // namespace kvt::stnprog

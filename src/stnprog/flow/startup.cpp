@@ -24,28 +24,30 @@ void SaveSettings(Stnprog& p) {
 }
 
 // Names the program could not keep as given: refused (code 3) or told.
-void CheckArguments(Stnprog& p, int argc, const char* const* argv) {
+bool CheckArguments(Stnprog& p, int argc, const char* const* argv) {
   if (!common::ArgumentKept(p.Err, "ParseCmdLine", p.UnkeptArgument)) {
     common::TellUserAbout(p.UnkeptArgument, common::UnkeptArgumentReason());
-    ExitStnprog();
+    return false;
   }
   for (const std::string& note : common::CutNameNotes(p.Opts, argc, argv, "io")) common::TellUser(note);
+  return true;
 }
 
 // A parameter file named by /o goes into the settings read at start-up: a
 // name they cannot hold is refused before anything is read or written.
-void CheckOutputName(Stnprog& p) {
-  if (!p.CfgRead || !(p.Opts.Given & common::GIVEN_OUTNAME) || NameFitsSettings(p.Opts.OutName)) return;
+bool CheckOutputName(Stnprog& p) {
+  if (!p.CfgRead || !(p.Opts.Given & common::GIVEN_OUTNAME) || NameFitsSettings(p.Opts.OutName)) return true;
   p.Err.SetErr("ParseCmdLine", common::ERR_CMDLINE, "/o");
-  ExitStnprog();
+  return false;
 }
 
 // Dialog mode's main frame and mouse.
-void StartScreen(Stnprog& p) {
-  if (!p.Dialog()) return;
-  if (!dialogs::MainBox("Программирование ЦЭК Р20/Р38"_cp, BannerText(), p.Colors.BoxBlue, p.Err)) ExitStnprog();
+bool StartScreen(Stnprog& p) {
+  if (!p.Dialog()) return true;
+  if (!dialogs::MainBox("Программирование ЦЭК Р20/Р38"_cp, BannerText(), p.Colors.BoxBlue, p.Err)) return false;
   textwin::EnableMouse(true);
   textwin::SetMouseLevel(textwin::kMouseKeys | textwin::kMousePointer);
+  return true;
 }
 
 // The settings file: the parameter file's name (line 2) when none was given,
@@ -62,13 +64,13 @@ void TakeSettings(Stnprog& p) {
   if (p.Opts.Irq == 255 && irq >= 0) p.Opts.Irq = static_cast<uint8_t>(irq);
 }
 
-void AskNomPort(Stnprog& p) {
+bool AskNomPort(Stnprog& p) {
   if (p.Opts.OptN < 0) {
     if (p.Dialog()) {
       const int port = dialogs::AskPort(p.Colors.BoxGreyWhite);
       if (port < 0) {
         p.Err.SetErr("AskNomPort", common::ERR_CXL, ": ask_nport");
-        ExitStnprog();
+        return false;
       }
       p.Opts.OptN = static_cast<int16_t>(port);
       if (port > 0) p.Opts.PortIndex = static_cast<uint8_t>(port - 1);
@@ -80,53 +82,53 @@ void AskNomPort(Stnprog& p) {
     p.Link.Trunks = 6;
     p.Link.Extensions = 32;
     p.T.sl.Rows = SlTbl::kFilesOnlyRows;
-    return;
+    return true;
   }
   if (p.Link.Identify() < 0) {
     p.Err.SetErr("AskNomPort", common::ERR_COM, ": статус"_cp);
-    ExitStnprog();
+    return false;
   }
   StationEnv said = p.Env();
   said.Trunks = p.Link.Trunks;
   said.Extensions = p.Link.Extensions;
   p.Report.Identified(said);
   p.T.sl.Rows = std::min<int>(p.Link.Trunks, SlTbl::kRows);
+  return true;
 }
 
 // Batch mode needs a port or both file names.
-void CheckGiven(Stnprog& p) {
-  if (p.Dialog()) return;
+bool CheckGiven(Stnprog& p) {
+  if (p.Dialog()) return true;
   const uint16_t g = p.Opts.Given;
-  if (g == 0 || g == common::GIVEN_OUTNAME || g == common::GIVEN_INNAME) {
-    p.Err.SetCode(common::ERR_CMDLINE);
-    ExitStnprog();
-  }
+  if (g != 0 && g != common::GIVEN_OUTNAME && g != common::GIVEN_INNAME) return true;
+  p.Err.SetCode(common::ERR_CMDLINE);
+  return false;
 }
 
-void CheckStation(Stnprog& p) {
+bool CheckStation(Stnprog& p) {
   // An exchange larger than the tables hold is refused before anything is
   // read, so that no table of it is cut short without a word.
   const char* refusal = StationRefusal(p.Link.Model, p.VerMajor, p.Link.Trunks, p.Link.Extensions);
-  if (!refusal) return;
+  if (!refusal) return true;
   p.Err.ResetPlace();
   p.Err.ClearMsg();
   p.Err.SetDetail(refusal);
   p.Err.SetCode(common::ERR_END);
   p.Err.ReportErr();
-  ExitStnprog();
+  return false;
 }
 
-void AskInputFile(Stnprog& p) {
-  if (!p.Dialog() || !p.Opts.OptI) return;
+bool AskInputFile(Stnprog& p) {
+  if (!p.Dialog() || !p.Opts.OptI) return true;
   const int r = dialogs::AskFilNam("Имя файла параметров :"_cp, p.Opts.InName, kNameChars, p.Colors.BoxGreyWhite,
                                    p.Colors.MenuBlue, ".DAT", p.Err, 'r');
-  if (r == 0) return;
+  if (r == 0) return true;
   if (r == 2) {
     p.Opts.OptI = 0;
-    return;
+    return true;
   }
   p.Err.SetErr("AskInputFile", static_cast<int16_t>(r), nullptr);
-  ExitStnprog();
+  return false;
 }
 
 }  // namespace
@@ -167,20 +169,20 @@ void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
       p.Err, {common::ProgErrTable(), UsageText(), [&p] { SaveSettings(p); }, false, kProgramName, &p.Link});
   p.Link.Version = "12.2";  // until the exchange tells its own
   if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();
-  CheckArguments(p, argc, argv);
+  if (!CheckArguments(p, argc, argv)) ExitStnprog();
   if (p.Opts.OptW) p.Colors.SetMono();  // /w: a monochrome screen
-  StartScreen(p);
+  if (!StartScreen(p)) ExitStnprog();
   TakeSettings(p);
-  CheckOutputName(p);
-  AskNomPort(p);  // the port, and the exchange identified on it
-  CheckGiven(p);
+  if (!CheckOutputName(p)) ExitStnprog();
+  if (!AskNomPort(p)) ExitStnprog();  // the port, and the exchange identified on it
+  if (!CheckGiven(p)) ExitStnprog();
   p.VerNum = VersionValue(p.Link.Version);  // the version's value, taken once for the run
   p.VerMajor = static_cast<int>(p.VerNum);
-  CheckStation(p);  // an exchange the tables serve
-  AskInputFile(p);  // the parameter file's name asked in dialog mode
-  InputData(p);
-  if (p.Dialog()) EditTables(p);
-  OutputData(p);
+  if (!CheckStation(p)) ExitStnprog();  // an exchange the tables serve
+  if (!AskInputFile(p)) ExitStnprog();  // the parameter file's name asked in dialog mode
+  if (!InputData(p)) ExitStnprog();
+  if (p.Dialog() && !EditTables(p)) ExitStnprog();
+  OutputData(p);  // the last step: the run ends after it either way
   ExitStnprog();
 }
 

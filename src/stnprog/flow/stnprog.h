@@ -49,18 +49,22 @@ struct Stnprog {
 
 // main's whole run; never returns.
 [[noreturn]] void RunStnprog(Stnprog& p, int argc, const char* const* argv);
-// The exit routine: settings saved when changed, windows closed, the error
-// reported unless the code is 0 or 2, the process ended with the code.
+// The exit routine, which only RunStnprog calls: settings saved when
+// changed, windows closed, the error reported unless the code is 0 or 2, the
+// process ended with the code.
 [[noreturn]] void ExitStnprog();
 
-// Steps (each ends the program through the exit routine where it says so).
-void InputData(Stnprog& p);
-void EditTables(Stnprog& p);
-void OutputData(Stnprog& p);
-void LoadStation(Stnprog& p);
-void UnloadStation(Stnprog& p);
-void ReadFilParam(Stnprog& p);
-void WriteFile(Stnprog& p);
+// Steps. Each returns whether the run goes on; false ends it, with the
+// reason in p.Err (none when the user chose to leave). A failure the run
+// goes on after (a table the exchange refused, a file not written) is
+// reported inside the step and returns true.
+bool InputData(Stnprog& p);
+bool EditTables(Stnprog& p);
+bool OutputData(Stnprog& p);
+bool LoadStation(Stnprog& p);
+bool UnloadStation(Stnprog& p);
+bool ReadFilParam(Stnprog& p);
+bool WriteFile(Stnprog& p);
 
 // The backup's name for a parameter file and a local time (seconds since
 // 1970 in local time): beside it, the date and time after its stem

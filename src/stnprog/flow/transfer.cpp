@@ -42,22 +42,24 @@ bool PutAll(Stnprog& p, ZagTbl& progress) {
 
 }  // namespace
 
-void LoadStation(Stnprog& p) {
+bool LoadStation(Stnprog& p) {
   ZagTbl progress("Загрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Чтение из станции таблиц:\n"_cp);
   const int failed = ReadStationTables(p.Link, p.T, p.Env(), progress, [&p](int table) { TableLine(p, table); });
   if (failed >= 0) {
     progress.Close();
     p.Err.SetErr(kTableList[failed].Texts.ReadPlace, common::ERR_COM, "");
-    ExitStnprog();
+    return false;
   }
   progress.Close();
   p.AsRead = RenderParamFile(p.T, p.Env());
   p.Report.ReadFromExchange();
+  return true;
 }
 
-void UnloadStation(Stnprog& p) {
-  if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return;
+bool UnloadStation(Stnprog& p) {
+  // Without its backup the exchange is not programmed; the run goes on.
+  if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return true;
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
   SetRequestFailedHook([&p](int code, const std::string& why) { p.Report.RequestFailed(code, why); });
@@ -76,13 +78,14 @@ void UnloadStation(Stnprog& p) {
       SetRequestFailedHook(nullptr);
       progress.Close();
       p.Err.SetErr("UnloadStation", common::ERR_CXL, "");
-      ExitStnprog();
+      return false;
     }
     if (choice != 1) break;
     progress.Rewind();
   }
   SetRequestFailedHook(nullptr);
   progress.Close();
+  return true;
 }
 
 }  // namespace kvt::stnprog

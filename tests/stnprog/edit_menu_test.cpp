@@ -1,0 +1,81 @@
+// The menu " Коррекция  таблиц " in this process on the headless screen:
+// the direction sub-menu runs between two runs of the main menu, and a
+// failed sub-menu ends the step with its result instead of ending the
+// process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "common/cmdline.h"
+#include "common/colors.h"
+#include "common/err_report.h"
+#include "common/tables_cfg.h"
+#include "link/station_link.h"
+#include "stnprog/flow/stnprog.h"
+#include "support/screen_text.h"
+#include "text/cp866.h"
+#include "textwin/errors.h"
+#include "textwin/headless.h"
+#include "textwin/keys.h"
+#include "textwin/toolkit.h"
+#include "textwin/window.h"
+
+namespace kvt::stnprog {
+namespace {
+
+namespace key = textwin::key;
+
+struct EditMenu : ::testing::Test {
+  explicit EditMenu(int rows = 25) : h(textwin::UseHeadless(rows, 80)) {
+    link.Trunks = 6;
+    link.Extensions = 32;
+  }
+  ~EditMenu() override { textwin::UseTerminal(); }
+
+  textwin::HeadlessScreen& h;
+  common::ErrReport err{false};
+  common::CmdLineOpts opts;
+  uint8_t port = 0, retries = 1, irq = 0;
+  uint16_t speed = 0;
+  link::StationLink link{port, retries, irq, speed};
+  common::TablesCfg cfg{"baza\\Tables.cfg"};
+  common::ColorSets colors;
+  std::unique_ptr<Tables> tables = std::make_unique<Tables>();
+  Stnprog p{err, opts, link, cfg, colors, *tables, 12.2, 12, false, {}, {}, {}};
+};
+
+TEST_F(EditMenu, LeavingTheSubMenuKeepsTheMainMenuOnItsItem) {
+  h.PushText("Н"_cp);
+  h.PushSnapshot();
+  h.PushKeys({key::kEsc, key::kEnter});  // Enter on the bar left on " Наведения "
+  h.PushSnapshot();
+  h.PushKeys({key::kEsc, key::kEsc});
+  EXPECT_TRUE(EditTables(p));
+  EXPECT_EQ(err.Code, 0);
+  EXPECT_EQ(textwin::WindowCount(), 0);
+  ASSERT_EQ(h.Snapshots().size(), 2u);
+  for (const textwin::CellScreen& s : h.Snapshots()) EXPECT_TRUE(testing::Shows(s, " Наведение "));
+  EXPECT_EQ(h.Pending(), 0u);
+}
+
+// A screen too low for the sub-menu's items: the sub-menu fails inside the
+// main menu.
+struct LowScreen : EditMenu {
+  LowScreen() : EditMenu(13) {}
+};
+
+TEST_F(LowScreen, FailedSubMenuEndsTheStepWithTheToolkitsReason) {
+  h.PushText("Н"_cp);
+  EXPECT_FALSE(EditTables(p));
+  EXPECT_EQ(err.Code, common::ERR_CXL);
+  EXPECT_STREQ(err.Place, "EditTables");
+  // The reason the exit message shows for code 7, and the main menu's
+  // window left for the exit routine to close.
+  EXPECT_EQ(textwin::ErrorCode(), textwin::err::kCoords);
+  EXPECT_EQ(textwin::WindowCount(), 1);
+  textwin::CloseAllWindows();
+}
+
+}  // namespace
+}  // namespace kvt::stnprog
