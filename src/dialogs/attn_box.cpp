@@ -18,8 +18,7 @@ struct Attrs {
 Attrs AttnAttrs(const BoxColors* colors) {
   if (tw::MonochromeDisplay()) return {7, 15, 15};
   if (!colors) return {31, 31, 30};
-  return {static_cast<uint8_t>(colors->Window), static_cast<uint8_t>(colors->Title),
-          static_cast<uint8_t>(colors->Text)};
+  return {common::Attr(colors->Window), common::Attr(colors->Title), common::Attr(colors->Text)};
 }
 
 int RunAttnBox(const char* text, const BoxColors* colors) {

@@ -42,8 +42,7 @@ const Item kSubItems[] = {
 };
 
 tw::MenuAttrs Attrs(const common::MenuColors& c) {
-  return {static_cast<uint8_t>(c.Text), static_cast<uint8_t>(c.Hot), static_cast<uint8_t>(c.NoSel),
-          static_cast<uint8_t>(c.Bar)};
+  return {common::Attr(c.Text), common::Attr(c.Hot), common::Attr(c.NoSel), common::Attr(c.Bar)};
 }
 
 // A menu that failed: its window closed, the error set; false, so that the
@@ -55,9 +54,9 @@ bool MenuFailed(Stnprog& p) {
 }
 
 bool OpenMenuWindow(const dialogs::Box& box, const common::MenuColors& c, const char* title) {
-  return tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, tw::kBorderSingle, static_cast<uint8_t>(c.Border),
-                        static_cast<uint8_t>(c.Window)) &&
-         tw::SetTitle(title, tw::kTitleCentre, static_cast<uint8_t>(c.Border));
+  return tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, tw::kBorderSingle, common::Attr(c.Border),
+                        common::Attr(c.Window)) &&
+         tw::SetTitle(title, tw::kTitleCentre, common::Attr(c.Border));
 }
 
 // Which sub-menu items can be chosen: trunk lines 5 and 6 by the exchange's

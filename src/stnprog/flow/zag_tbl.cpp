@@ -24,7 +24,7 @@ constexpr int kFailPauseMs = 10 * 55;
 bool ZagTbl::Init() {
   if (!tw::StartScreen()) return false;
   const dialogs::Box box = dialogs::PlaceBox(kInnerCols, kInnerRows);
-  const auto window = static_cast<uint8_t>(colors_.Window), title = static_cast<uint8_t>(colors_.Title);
+  const auto window = common::Attr(colors_.Window), title = common::Attr(colors_.Title);
   if (!tw::OpenWindow(box.Top, box.Left, box.Bottom, box.Right, kDoubleAcross, window, window)) return false;
   shown_ = true;
   tw::CenterLine(0, title_, title);
