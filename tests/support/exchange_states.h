@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -144,21 +145,68 @@ inline std::vector<uint8_t> Direction(const std::vector<uint8_t>& b, int t, cons
 }
 
 // Trunk line: the table has one digit "0", which the exchange gets as 10.
-inline std::vector<uint8_t> Trunk(std::vector<uint8_t> b) {
-  if (b.size() > p::trunk::kExitDigit && b[p::trunk::kExitDigit] == 0) b[p::trunk::kExitDigit] = 10;
+// Told when read, and then not in the tables: flag bits that stand for no
+// setting (5-7, and 3-4 up to version 10), an exit digit above 10 and a line
+// type byte above 2 (the table keeps its built-in digit 8 and type 1).
+inline uint8_t TrunkFlags(const ExchangeKind& x) { return x.Major() > 10 ? 0x1F : 0x07; }
+
+inline std::vector<uint8_t> Trunk(std::vector<uint8_t> b, const ExchangeKind& x) {
+  namespace t = p::trunk;
+  if (!b.empty()) b[t::kFlags] &= TrunkFlags(x);
+  if (b.size() > t::kExitDigit && b[t::kExitDigit] == 0) b[t::kExitDigit] = 10;
+  if (b.size() > t::kExitDigit && b[t::kExitDigit] > 10) b[t::kExitDigit] = 8;
+  if (b.size() > t::kLineType && b[t::kLineType] > 2) b[t::kLineType] = 0;
   return b;
 }
 
 // Extension: the parameter file of software 10.x does not give the settings
-// that came with 11 (bits 2, 20, 21); a priority above 99 has no room in the
-// table's two digits and is sent as 99.
+// that came with 11 (bits 2, 20, 21). Told when read, and then not in the
+// tables: mask bits that stand for no setting, and a priority above 99 (it
+// has no room in the table's two digits and is sent as 99).
+inline constexpr uint32_t kSettingBits = 0x3F3F1F07;
+
 inline std::vector<uint8_t> Extension(std::vector<uint8_t> b, const ExchangeKind& x) {
   b.resize(std::max<size_t>(b.size(), p::extension::kPhonebook), 0);
-  uint32_t m = Mask(b, 0);
+  uint32_t m = Mask(b, 0) & kSettingBits;
   if (x.Major() <= 10) m &= ~((1u << 2) | (1u << 20) | (1u << 21));
   PutMask(b, 0, m);
   b[p::extension::kPriority] = std::min<uint8_t>(b[p::extension::kPriority], 99);
   return b;
+}
+
+inline std::string Hex(unsigned v, int width) {
+  char h[16];
+  std::snprintf(h, sizeof h, "%0*X", width, v);
+  return h;
+}
+
+// The lines standard error must give while the exchange is read, for the
+// values above that the tables have no room for (UTF-8).
+inline std::vector<std::string> TrunkTold(const std::vector<uint8_t>& b, int line, const ExchangeKind& x) {
+  namespace t = p::trunk;
+  std::vector<std::string> out;
+  const std::string name = "СЛ" + std::to_string(line + 1) + ": ";
+  if (!b.empty() && (b[t::kFlags] & ~TrunkFlags(x)))
+    out.push_back(name + "биты флагов " + Hex(b[t::kFlags] & ~TrunkFlags(x), 2) +
+                  " в станции не значат ни одной установки; в таблицах их нет");
+  if (x.Major() <= 10) return out;
+  if (b.size() > t::kExitDigit && b[t::kExitDigit] > 10)
+    out.push_back(name + "цифра выхода " + std::to_string(b[t::kExitDigit]) + " в станции больше 10; в таблицах она 8");
+  if (b.size() > t::kLineType && b[t::kLineType] > 2)
+    out.push_back(name + "тип линии " + std::to_string(b[t::kLineType] + 1) + " в станции больше 3; в таблицах он 1");
+  return out;
+}
+
+inline std::vector<std::string> ExtensionTold(const std::vector<uint8_t>& b, int k) {
+  std::vector<std::string> out;
+  const std::string name = "АЛ" + std::to_string(20 + k) + ": ";
+  if (Mask(b, 0) & ~kSettingBits)
+    out.push_back(name + "биты " + Hex(Mask(b, 0) & ~kSettingBits, 8) +
+                  " в станции не значат ни одной установки; в таблицах их нет");
+  const unsigned priority = p::extension::kPriority < b.size() ? b[p::extension::kPriority] : 0;
+  if (priority > 99)
+    out.push_back(name + "приоритет " + std::to_string(priority) + " в станции больше 99; в таблицах он 99");
+  return out;
 }
 
 }  // namespace survival
@@ -182,10 +230,26 @@ inline Records Survivors(const Records& first, const ExchangeKind& x) {
     else if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
       r = survival::Direction(record, code - p::kDirectionFirst, x);
     else if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
-      r = survival::Trunk(record);
+      r = survival::Trunk(record, x);
     else if (code >= p::kExtensionFirst)
       r = survival::Extension(record, x);
     out[code] = WithoutTrailingZeros(r);
+  }
+  return out;
+}
+
+// What standard error must tell while an exchange of kind x with these
+// records is read: each value the tables have no room for.
+inline std::vector<std::string> Told(const Records& first, const ExchangeKind& x) {
+  namespace p = link::protocol;
+  std::vector<std::string> out;
+  for (const auto& [code, record] : first) {
+    std::vector<std::string> told;
+    if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
+      told = survival::TrunkTold(record, code - p::kTrunkFirst, x);
+    else if (code >= p::kExtensionFirst)
+      told = survival::ExtensionTold(record, code - p::kExtensionFirst);
+    out.insert(out.end(), told.begin(), told.end());
   }
   return out;
 }
