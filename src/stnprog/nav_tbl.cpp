@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "common/user_notes.h"
 #include "link/packed_digits.h"
+#include "text/cp866.h"
 
 namespace kvt::stnprog {
 
@@ -15,6 +17,29 @@ constexpr int kMinLine = 20;
 const char* const kLabels[NavTbl::kRows] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
 constexpr int kDefaults[NavTbl::kTables] = {20, 21, 22, 23, 36, 37, 20};
 
+// The extensions of a row's mask that its six cells keep: the lowest six of
+// the exchange's own.
+uint32_t KeptBits(uint32_t mask, int extensions) {
+  uint32_t kept = 0;
+  int cells = 0;
+  for (int b = 0; b < 32 && b < extensions && cells < NavTbl::kCols; ++b)
+    if (mask & (1u << b)) kept |= 1u << b, ++cells;
+  return kept;
+}
+
+// The bits of table t's record that its rows have no room for, told before
+// the record is taken.
+void TellUnkept(int t, const uint8_t* answer, int length, int extensions) {
+  if (length <= 0) return;
+  for (int r = 0; r < NavTbl::kRows; ++r) {
+    const uint32_t mask = link::ReadMask(answer + 4 * r);
+    if (const uint32_t lost = mask & ~KeptBits(mask, extensions))
+      common::TellUser(common::Format(
+          "Наведение %i, ряд %s: биты %08X в станции - АЛ вне станции или больше шести; в таблицах их нет"_cp, t + 1,
+          kLabels[r], lost));
+  }
+}
+
 }  // namespace
 
 const char* NavTbl::RowLabel(int r) { return kLabels[r]; }
@@ -23,10 +48,10 @@ int NavTbl::DefaultExtension(int t) { return kDefaults[t]; }
 void NavTbl::Decode(int t, const uint8_t* answer, int length, int extensions) {
   if (length <= 0) return;
   for (int r = 0; r < kRows; ++r) {
-    const uint32_t mask = link::ReadMask(answer + 4 * r);
+    const uint32_t kept = KeptBits(link::ReadMask(answer + 4 * r), extensions);
     int j = 0;
-    for (int b = 0; b < 32 && b < extensions && j < kCols; ++b)
-      if (mask & (1u << b)) Cell(t, r, j++) = static_cast<int16_t>(kFirstNumber + b);
+    for (int b = 0; b < 32; ++b)
+      if (kept & (1u << b)) Cell(t, r, j++) = static_cast<int16_t>(kFirstNumber + b);
     for (; j < kCols; ++j) Cell(t, r, j) = 0;
   }
 }
@@ -47,7 +72,10 @@ Bytes NavTbl::Encode(int t) const {
 bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& progress) {
   return ReadRecords(
       link, progress, kTables, kFirstRequest, [](int t) { return t + 1; },
-      [&](int t, const uint8_t* answer, int n) { Decode(t, answer, n, env.Extensions); });
+      [&](int t, const uint8_t* answer, int n) {
+        TellUnkept(t, answer, n, env.Extensions);
+        Decode(t, answer, n, env.Extensions);
+      });
 }
 
 void NavTbl::PutStation(link::StationLink& link, ZagTbl& progress, bool& failed) {

@@ -116,8 +116,8 @@ inline std::vector<uint8_t> TimerValues(const std::vector<uint8_t>& steps, const
   return out;
 }
 
-// Forwarding: a byte that names no extension (0, above 32) is shown, saved
-// and sent as the extension keeping its calls.
+// Forwarding: a byte that names no extension (0, above 32) is told when
+// read, and shown, saved and sent as the extension keeping its calls.
 inline std::vector<uint8_t> Forwarding(std::vector<uint8_t> b) {
   for (size_t k = 0; k < b.size(); ++k)
     if (b[k] == 0 || b[k] > p::kMaxExtensions) b[k] = static_cast<uint8_t>(k + 1);
@@ -125,19 +125,24 @@ inline std::vector<uint8_t> Forwarding(std::vector<uint8_t> b) {
 }
 
 // Direction table t: a row has six cells for the exchange's own extensions,
-// so it keeps the lowest six of them; the file holds a table only up to its
+// so it keeps the lowest six of them (the others told when read); the file
+// holds a table only up to its
 // first row without an extension, and only the tables of the trunk lines the
 // exchange has (at most six) and the intercom's when there is one. The rest
 // goes to the second exchange as the tables' empty start.
+inline uint32_t DirectionKept(uint32_t m, const ExchangeKind& x) {
+  uint32_t kept = 0;
+  int cells = 0;
+  for (int bit = 0; bit < x.Extensions && cells < 6; ++bit)
+    if (m & (1u << bit)) kept |= 1u << bit, ++cells;
+  return kept;
+}
+
 inline std::vector<uint8_t> Direction(const std::vector<uint8_t>& b, int t, const ExchangeKind& x) {
   std::vector<uint8_t> out(p::kDirectionBytes, 0);
   const bool inFile = t < std::min(x.Trunks, 6) || (t == 6 && x.Intercom);
   for (int r = 0; inFile && r < p::kDirectionRows; ++r) {
-    uint32_t kept = 0;
-    int cells = 0;
-    const uint32_t m = Mask(b, 4 * r);
-    for (int bit = 0; bit < x.Extensions && cells < 6; ++bit)
-      if (m & (1u << bit)) kept |= 1u << bit, ++cells;
+    const uint32_t kept = DirectionKept(Mask(b, 4 * r), x);
     if (kept == 0) break;
     PutMask(out, 4 * r, kept);
   }
@@ -197,6 +202,25 @@ inline std::vector<std::string> TrunkTold(const std::vector<uint8_t>& b, int lin
   return out;
 }
 
+inline std::vector<std::string> ForwardingTold(const std::vector<uint8_t>& b) {
+  std::vector<std::string> out;
+  for (size_t k = 0; k < b.size(); ++k)
+    if (b[k] == 0 || b[k] > p::kMaxExtensions)
+      out.push_back("АЛ" + std::to_string(20 + k) + ": переадресация " + std::to_string(b[k]) +
+                    " в станции не называет АЛ; в таблицах АЛ" + std::to_string(20 + k));
+  return out;
+}
+
+inline std::vector<std::string> DirectionTold(const std::vector<uint8_t>& b, int t, const ExchangeKind& x) {
+  static const char kRowLabels[] = "1234567890";
+  std::vector<std::string> out;
+  for (int r = 0; r < p::kDirectionRows; ++r)
+    if (const uint32_t lost = Mask(b, 4 * r) & ~DirectionKept(Mask(b, 4 * r), x))
+      out.push_back("Наведение " + std::to_string(t + 1) + ", ряд " + kRowLabels[r] + ": биты " + Hex(lost, 8) +
+                    " в станции - АЛ вне станции или больше шести; в таблицах их нет");
+  return out;
+}
+
 inline std::vector<std::string> ExtensionTold(const std::vector<uint8_t>& b, int k) {
   std::vector<std::string> out;
   const std::string name = "АЛ" + std::to_string(20 + k) + ": ";
@@ -245,7 +269,11 @@ inline std::vector<std::string> Told(const Records& first, const ExchangeKind& x
   std::vector<std::string> out;
   for (const auto& [code, record] : first) {
     std::vector<std::string> told;
-    if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
+    if (code == p::kForwarding)
+      told = survival::ForwardingTold(record);
+    else if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
+      told = survival::DirectionTold(record, code - p::kDirectionFirst, x);
+    else if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
       told = survival::TrunkTold(record, code - p::kTrunkFirst, x);
     else if (code >= p::kExtensionFirst)
       told = survival::ExtensionTold(record, code - p::kExtensionFirst);
