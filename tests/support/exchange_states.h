@@ -103,7 +103,8 @@ inline void PutMask(std::vector<uint8_t>& b, size_t at, uint32_t m) {
 
 // Timer values: the tables hold a number of steps, so a duration comes back
 // as the whole steps it holds; a slot whose step length is 0 counts no steps
-// and comes back 0, and so do the two unused slots (0 and 15).
+// and comes back 0, and so do the two unused slots (0 and 15). Each such
+// loss is told when read.
 inline std::vector<uint8_t> TimerValues(const std::vector<uint8_t>& steps, const std::vector<uint8_t>& values) {
   std::vector<uint8_t> out(p::kTimerBytes, 0);
   for (int slot = 1; slot < p::kTimerSlots; ++slot) {
@@ -202,6 +203,25 @@ inline std::vector<std::string> TrunkTold(const std::vector<uint8_t>& b, int lin
   return out;
 }
 
+// The timers' lines name the timer by its row's name, which is not the
+// slot's number: what follows the name is matched.
+inline std::vector<std::string> TimerTold(const std::vector<uint8_t>& steps, const std::vector<uint8_t>& values) {
+  std::vector<std::string> out;
+  for (int slot = 0; slot < p::kTimerSlots; ++slot) {
+    const unsigned unit = Word(steps, 2 * slot) & 0x0FFF, w = Word(values, 2 * slot);
+    if (w == 0) continue;
+    if (slot == 0 || slot == p::kTimerUnusedSlot)
+      out.push_back("таймеры: слот " + std::to_string(slot) + " в станции не используется; значение " +
+                    std::to_string(w) + " не сохраняется");
+    else if (unit == 0)
+      out.push_back(": значение " + std::to_string(w) + " в станции при шаге 0 в таблицах не сохраняется");
+    else if (w % (2 * unit) != 0)
+      out.push_back(": значение " + std::to_string(w) + " в станции не кратно шагу (" + std::to_string(2 * unit) +
+                    "); в таблицах " + std::to_string(w / (2 * unit)) + " шагов");
+  }
+  return out;
+}
+
 inline std::vector<std::string> ForwardingTold(const std::vector<uint8_t>& b) {
   std::vector<std::string> out;
   for (size_t k = 0; k < b.size(); ++k)
@@ -267,9 +287,15 @@ inline Records Survivors(const Records& first, const ExchangeKind& x) {
 inline std::vector<std::string> Told(const Records& first, const ExchangeKind& x) {
   namespace p = link::protocol;
   std::vector<std::string> out;
+  const auto at = [&](uint8_t code) {
+    const auto it = first.find(code);
+    return it == first.end() ? std::vector<uint8_t>{} : it->second;
+  };
   for (const auto& [code, record] : first) {
     std::vector<std::string> told;
-    if (code == p::kForwarding)
+    if (code == p::kTimerValues)
+      told = survival::TimerTold(at(p::kTimerSteps), record);
+    else if (code == p::kForwarding)
       told = survival::ForwardingTold(record);
     else if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
       told = survival::DirectionTold(record, code - p::kDirectionFirst, x);
