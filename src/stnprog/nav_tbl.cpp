@@ -27,17 +27,33 @@ uint32_t KeptBits(uint32_t mask, int extensions) {
   return kept;
 }
 
-// The bits of table t's record that its rows have no room for, told before
-// the record is taken.
-void TellUnkept(int t, const uint8_t* answer, int length, int extensions) {
+// The tables the parameter file holds: those of the exchange's trunk lines
+// and the intercom's when it has one.
+bool InFile(int t, const StationEnv& env) {
+  return t < std::min(env.Trunks, NavTbl::kIntercom) || (t == NavTbl::kIntercom && env.Intercom);
+}
+
+// What of table t's record its rows have no room for, or the parameter file
+// of a table it holds does not (the rows after the first one without an
+// extension), told before the record is taken. A table of a trunk line the
+// exchange lacks directs no call; that the file leaves it out is not told.
+void TellUnkept(int t, const uint8_t* answer, int length, const StationEnv& env) {
   if (length <= 0) return;
+  int empty = -1;
+  bool afterEmpty = false;
   for (int r = 0; r < NavTbl::kRows; ++r) {
     const uint32_t mask = link::ReadMask(answer + 4 * r);
-    if (const uint32_t lost = mask & ~KeptBits(mask, extensions))
+    const uint32_t kept = KeptBits(mask, env.Extensions);
+    if (const uint32_t lost = mask & ~kept)
       common::TellUser(common::Format(
           "Наведение %i, ряд %s: биты %08X в станции - АЛ вне станции или больше шести; в таблицах их нет"_cp, t + 1,
           kLabels[r], lost));
+    if (kept == 0 && empty < 0) empty = r;
+    afterEmpty |= kept != 0 && empty >= 0;
   }
+  if (afterEmpty && InFile(t, env))
+    common::TellUser(
+        common::Format("Наведение %i: ряды после пустого ряда %s в файл не попадают"_cp, t + 1, kLabels[empty]));
 }
 
 }  // namespace
@@ -73,7 +89,7 @@ bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, ZagTbl& 
   return ReadRecords(
       link, progress, kTables, kFirstRequest, [](int t) { return t + 1; },
       [&](int t, const uint8_t* answer, int n) {
-        TellUnkept(t, answer, n, env.Extensions);
+        TellUnkept(t, answer, n, env);
         Decode(t, answer, n, env.Extensions);
       });
 }
@@ -97,9 +113,8 @@ int NavTbl::FileCell(int t, int r, int j, int extensions) const {
 }
 
 void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
-  const int trunks = std::min(env.Trunks, kIntercom);
   for (int t = 0; t < kTables; ++t) {
-    if (t >= trunks && !(t == kIntercom && env.Intercom)) continue;
+    if (!InFile(t, env)) continue;
     if (!RowHoldsExtension(t, 0, env.Extensions)) continue;
     PutSection(out, 4, t + 1);
     for (int r = 0; r < kRows && RowHoldsExtension(t, r, env.Extensions); ++r) {

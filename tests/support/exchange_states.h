@@ -126,11 +126,12 @@ inline std::vector<uint8_t> Forwarding(std::vector<uint8_t> b) {
 }
 
 // Direction table t: a row has six cells for the exchange's own extensions,
-// so it keeps the lowest six of them (the others told when read); the file
-// holds a table only up to its
+// so it keeps the lowest six of them; the file holds a table only up to its
 // first row without an extension, and only the tables of the trunk lines the
 // exchange has (at most six) and the intercom's when there is one. The rest
-// goes to the second exchange as the tables' empty start.
+// goes to the second exchange as the tables' empty start. Each loss is told
+// when read, but for the tables of lines the exchange lacks: they direct no
+// call.
 inline uint32_t DirectionKept(uint32_t m, const ExchangeKind& x) {
   uint32_t kept = 0;
   int cells = 0;
@@ -165,16 +166,17 @@ inline std::vector<uint8_t> Trunk(std::vector<uint8_t> b, const ExchangeKind& x)
   return b;
 }
 
-// Extension: the parameter file of software 10.x does not give the settings
-// that came with 11 (bits 2, 20, 21). Told when read, and then not in the
-// tables: mask bits that stand for no setting, and a priority above 99 (it
-// has no room in the table's two digits and is sent as 99).
+// Extension, each loss told when read: the parameter file of software 10.x
+// does not give the settings that came with 11 (bits 2, 20, 21); the tables
+// do not hold mask bits that stand for no setting, nor a priority above 99
+// (it has no room in the table's two digits and is sent as 99).
 inline constexpr uint32_t kSettingBits = 0x3F3F1F07;
+inline constexpr uint32_t kFromEleven = (1u << 2) | (1u << 20) | (1u << 21);
 
 inline std::vector<uint8_t> Extension(std::vector<uint8_t> b, const ExchangeKind& x) {
   b.resize(std::max<size_t>(b.size(), p::extension::kPhonebook), 0);
   uint32_t m = Mask(b, 0) & kSettingBits;
-  if (x.Major() <= 10) m &= ~((1u << 2) | (1u << 20) | (1u << 21));
+  if (x.Major() <= 10) m &= ~kFromEleven;
   PutMask(b, 0, m);
   b[p::extension::kPriority] = std::min<uint8_t>(b[p::extension::kPriority], 99);
   return b;
@@ -231,22 +233,38 @@ inline std::vector<std::string> ForwardingTold(const std::vector<uint8_t>& b) {
   return out;
 }
 
+// Direction tables: besides what a row cannot hold, what the file does not
+// of a table it holds: the rows after the first empty one. (A table of a
+// trunk line the exchange lacks directs no call: its loss is not told.)
 inline std::vector<std::string> DirectionTold(const std::vector<uint8_t>& b, int t, const ExchangeKind& x) {
   static const char kRowLabels[] = "1234567890";
   std::vector<std::string> out;
-  for (int r = 0; r < p::kDirectionRows; ++r)
-    if (const uint32_t lost = Mask(b, 4 * r) & ~DirectionKept(Mask(b, 4 * r), x))
-      out.push_back("Наведение " + std::to_string(t + 1) + ", ряд " + kRowLabels[r] + ": биты " + Hex(lost, 8) +
+  const std::string name = "Наведение " + std::to_string(t + 1);
+  int empty = -1;
+  bool afterEmpty = false;
+  for (int r = 0; r < p::kDirectionRows; ++r) {
+    const uint32_t kept = DirectionKept(Mask(b, 4 * r), x);
+    if (const uint32_t lost = Mask(b, 4 * r) & ~kept)
+      out.push_back(name + ", ряд " + kRowLabels[r] + ": биты " + Hex(lost, 8) +
                     " в станции - АЛ вне станции или больше шести; в таблицах их нет");
+    if (kept == 0 && empty < 0) empty = r;
+    afterEmpty |= kept != 0 && empty >= 0;
+  }
+  const bool inFile = t < std::min(x.Trunks, 6) || (t == 6 && x.Intercom);
+  if (afterEmpty && inFile)
+    out.push_back(name + ": ряды после пустого ряда " + kRowLabels[empty] + " в файл не попадают");
   return out;
 }
 
-inline std::vector<std::string> ExtensionTold(const std::vector<uint8_t>& b, int k) {
+inline std::vector<std::string> ExtensionTold(const std::vector<uint8_t>& b, int k, const ExchangeKind& x) {
   std::vector<std::string> out;
   const std::string name = "АЛ" + std::to_string(20 + k) + ": ";
   if (Mask(b, 0) & ~kSettingBits)
     out.push_back(name + "биты " + Hex(Mask(b, 0) & ~kSettingBits, 8) +
                   " в станции не значат ни одной установки; в таблицах их нет");
+  if (const uint32_t fromEleven = Mask(b, 0) & kFromEleven; fromEleven != 0 && x.Major() <= 10)
+    out.push_back(name + "установки версии 11 (биты " + Hex(fromEleven, 8) + ") в файл станции версии " + x.Version +
+                  " не попадают");
   const unsigned priority = p::extension::kPriority < b.size() ? b[p::extension::kPriority] : 0;
   if (priority > 99)
     out.push_back(name + "приоритет " + std::to_string(priority) + " в станции больше 99; в таблицах он 99");
@@ -302,7 +320,7 @@ inline std::vector<std::string> Told(const Records& first, const ExchangeKind& x
     else if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
       told = survival::TrunkTold(record, code - p::kTrunkFirst, x);
     else if (code >= p::kExtensionFirst)
-      told = survival::ExtensionTold(record, code - p::kExtensionFirst);
+      told = survival::ExtensionTold(record, code - p::kExtensionFirst, x);
     out.insert(out.end(), told.begin(), told.end());
   }
   return out;
