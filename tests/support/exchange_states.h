@@ -273,54 +273,49 @@ inline std::vector<std::string> ExtensionTold(const std::vector<uint8_t>& b, int
 
 }  // namespace survival
 
+// What becomes of one record of the first exchange: what the second one
+// holds of it after the trip, and the lines standard error must give for it
+// while the first one is read (each value the tables or the file have no
+// room for).
+struct Fate {
+  std::vector<uint8_t> Kept;
+  std::vector<std::string> Told;
+};
+
+inline Fate FateOf(const Records& first, uint8_t code, const ExchangeKind& x) {
+  namespace p = link::protocol;
+  namespace s = survival;
+  const std::vector<uint8_t>& record = first.at(code);
+  if (code == p::kTimerValues) {
+    const auto steps = first.find(p::kTimerSteps);
+    const std::vector<uint8_t> units = steps == first.end() ? std::vector<uint8_t>{} : steps->second;
+    return {s::TimerValues(units, record), s::TimerTold(units, record)};
+  }
+  if (code == p::kForwarding) return {s::Forwarding(record), s::ForwardingTold(record)};
+  if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
+    return {s::Direction(record, code - p::kDirectionFirst, x), s::DirectionTold(record, code - p::kDirectionFirst, x)};
+  if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
+    return {s::Trunk(record, x), s::TrunkTold(record, code - p::kTrunkFirst, x)};
+  if (code >= p::kExtensionFirst)
+    return {s::Extension(record, x), s::ExtensionTold(record, code - p::kExtensionFirst, x)};
+  return {record, {}};
+}
+
 // The records a second exchange of kind x must hold after the trip (without
 // their trailing zero bytes), from the first one's records as its read
 // requests answer them.
 inline Records Survivors(const Records& first, const ExchangeKind& x) {
-  namespace p = link::protocol;
   Records out;
-  const auto at = [&](uint8_t code) {
-    const auto it = first.find(code);
-    return it == first.end() ? std::vector<uint8_t>{} : it->second;
-  };
-  for (const auto& [code, record] : first) {
-    std::vector<uint8_t> r = record;
-    if (code == p::kTimerValues)
-      r = survival::TimerValues(at(p::kTimerSteps), record);
-    else if (code == p::kForwarding)
-      r = survival::Forwarding(record);
-    else if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
-      r = survival::Direction(record, code - p::kDirectionFirst, x);
-    else if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
-      r = survival::Trunk(record, x);
-    else if (code >= p::kExtensionFirst)
-      r = survival::Extension(record, x);
-    out[code] = WithoutTrailingZeros(r);
-  }
+  for (const auto& entry : first) out[entry.first] = WithoutTrailingZeros(FateOf(first, entry.first, x).Kept);
   return out;
 }
 
 // What standard error must tell while an exchange of kind x with these
-// records is read: each value the tables have no room for.
+// records is read.
 inline std::vector<std::string> Told(const Records& first, const ExchangeKind& x) {
-  namespace p = link::protocol;
   std::vector<std::string> out;
-  const auto at = [&](uint8_t code) {
-    const auto it = first.find(code);
-    return it == first.end() ? std::vector<uint8_t>{} : it->second;
-  };
-  for (const auto& [code, record] : first) {
-    std::vector<std::string> told;
-    if (code == p::kTimerValues)
-      told = survival::TimerTold(at(p::kTimerSteps), record);
-    else if (code == p::kForwarding)
-      told = survival::ForwardingTold(record);
-    else if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
-      told = survival::DirectionTold(record, code - p::kDirectionFirst, x);
-    else if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
-      told = survival::TrunkTold(record, code - p::kTrunkFirst, x);
-    else if (code >= p::kExtensionFirst)
-      told = survival::ExtensionTold(record, code - p::kExtensionFirst, x);
+  for (const auto& entry : first) {
+    const std::vector<std::string> told = FateOf(first, entry.first, x).Told;
     out.insert(out.end(), told.begin(), told.end());
   }
   return out;
