@@ -4,13 +4,17 @@ namespace kvt::link {
 
 namespace {
 
+// The characters a number is made of: the digits, and ';' .. '?' that stand
+// for codes 11-15, as UnpackDigits writes them.
+bool Packable(char c) { return c >= '0' && c <= '0' + 15 && c != ':'; }
+
 uint8_t Code(char digit) { return digit == '0' ? 10 : static_cast<uint8_t>(digit - '0'); }
 
 }  // namespace
 
 std::vector<uint8_t> PackDigits(std::string_view text, int maxDigits) {
   std::size_t n = 0;
-  while (n < text.size() && static_cast<int>(n) < maxDigits && text[n] >= '0' && text[n] <= '9') ++n;
+  while (n < text.size() && static_cast<int>(n) < maxDigits && Packable(text[n])) ++n;
   std::vector<uint8_t> out;
   for (std::size_t i = 0; i < n; i += 2) {
     const uint8_t high = Code(text[i]);

@@ -12,7 +12,9 @@
 
 namespace kvt::link {
 
-// The run of digits at the start of text, at most maxDigits of them. A number
+// The run of digits at the start of text, at most maxDigits of them; the
+// characters ';' .. '?' that UnpackDigits gives for codes 11-15 are packed
+// back as those codes, so whatever an exchange holds goes back. A number
 // that ends inside a byte ends with a low half of 0; one that ends on a byte
 // boundary before maxDigits gets a further byte 0; exactly maxDigits digits
 // carry no end code. An empty number gives the single byte 0.

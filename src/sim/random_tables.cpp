@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <random>
-#include <string>
-
-#include "sim/digits.h"
+#include <vector>
 
 namespace kvt::sim {
 
@@ -32,21 +30,32 @@ void PutMask(Bytes& b, uint32_t mask) {
   for (int i = 0; i < p::kMaskBytes; ++i) b.push_back(static_cast<uint8_t>(mask >> (8 * i)));
 }
 
-// A number of 0 .. maxDigits digits; the empty and the full number come up often.
-std::string Number(Draw& d, int maxDigits) {
+// A number of 0 .. maxDigits digits, packed: mostly the digits' codes 1-10,
+// now and then one of the codes 11-15 the digits' halves can also hold; the
+// empty and the full number come up often.
+Bytes Number(Draw& d, int maxDigits) {
   const int kind = d.Pick(0, 5);
   const int n = kind == 0 ? 0 : kind == 1 ? maxDigits : d.Pick(1, maxDigits);
-  std::string digits;
-  for (int i = 0; i < n; ++i) digits += static_cast<char>('0' + d.Pick(0, 9));
-  return digits;
+  const bool odd = d.OneIn(4);
+  std::vector<int> codes;
+  for (int i = 0; i < n; ++i) codes.push_back(odd && d.OneIn(3) ? d.Pick(11, 15) : d.Pick(1, 10));
+  if (n < maxDigits) codes.push_back(0);
+  if (codes.size() % 2 != 0) codes.push_back(0);
+  Bytes packed;
+  for (std::size_t i = 0; i < codes.size(); i += 2)
+    packed.push_back(static_cast<uint8_t>(codes[i] << 4 | codes[i + 1]));
+  return packed;
 }
 
+void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
 void AppendNumbers(Draw& d, Bytes& out) {
-  for (int i = 0; i < p::kNumbersInGroup; ++i) {
-    const Bytes packed = PackNumber(Number(d, p::kNumberDigits), p::kNumberDigits);
-    out.insert(out.end(), packed.begin(), packed.end());
-  }
+  for (int i = 0; i < p::kNumbersInGroup; ++i) Append(out, Number(d, p::kNumberDigits));
 }
+
+// A byte of a field the editors give a small range: mostly from that range,
+// now and then anything the byte holds.
+uint8_t SmallByte(Draw& d, int hi) { return static_cast<uint8_t>(d.OneIn(8) ? d.Pick(0, 255) : d.Pick(0, hi)); }
 
 bool UsedSlot(int slot) { return slot != 0 && slot != p::kTimerUnusedSlot; }
 
@@ -108,12 +117,11 @@ void Directions(Draw& d, StationTables& t, int extensions) {
 void TrunkLines(Draw& d, StationTables& t, const Identity& id) {
   const bool longRecord = id.VersionMajor() > 10;
   for (int line = 0; line < std::min<int>(id.Trunks, p::kMaxTrunks); ++line) {
-    Bytes b = {static_cast<uint8_t>(d.Pick(0, longRecord ? 0x1F : 0x07))};
+    Bytes b = {SmallByte(d, longRecord ? 0x1F : 0x07)};
     if (longRecord) {
-      b.push_back(static_cast<uint8_t>(d.Pick(0, 10)));
-      b.push_back(static_cast<uint8_t>(d.Pick(0, 2)));
-      const Bytes dial = PackNumber(Number(d, p::trunk::kDialDigits), p::trunk::kDialDigits);
-      b.insert(b.end(), dial.begin(), dial.end());
+      b.push_back(SmallByte(d, 10));
+      b.push_back(SmallByte(d, 2));
+      Append(b, Number(d, p::trunk::kDialDigits));
     }
     t.Blocks()[p::TrunkCode(line)] = b;
   }
@@ -126,13 +134,10 @@ void Extensions(Draw& d, StationTables& t, const Identity& id, int extensions) {
   const bool direct = id.VersionNumber() > 12.1;
   for (int e = 0; e < extensions; ++e) {
     Bytes b;
-    PutMask(b, d.Bits() & kSettingBits);
+    PutMask(b, d.Bits() & (d.OneIn(8) ? ~0u : kSettingBits));
     b.push_back(static_cast<uint8_t>(d.OneIn(2) ? d.Pick(0, 15) : d.Pick(0, 255)));
     AppendNumbers(d, b);
-    if (direct) {
-      const Bytes call = PackNumber(Number(d, p::extension::kDirectCallDigits), p::extension::kDirectCallDigits);
-      b.insert(b.end(), call.begin(), call.end());
-    }
+    if (direct) Append(b, Number(d, p::extension::kDirectCallDigits));
     t.Blocks()[p::ExtensionCode(e)] = b;
   }
 }

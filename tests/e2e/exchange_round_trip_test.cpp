@@ -64,6 +64,8 @@ void RoundTrip(unsigned long seed) {
   ASSERT_EQ(first.Stop(), 0);
   const std::string a = Slurp(work + "/A.DAT");
   ASSERT_GE(StateRecords(first.State()).size(), 14u);  // timers, forwarding, numbers, direction tables at least
+  for (const std::string& line : testing::Told(StateRecords(first.State()), kind))
+    EXPECT_NE(r.err.find(line), std::string::npos) << "not told: " << line << "\n" << r.err;
 
   r = Prog(work, dir / "none", {"/i:A.DAT", "/o:B.DAT"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;

@@ -27,6 +27,8 @@ TEST(PackDigits, Cases) {
       {"123", 2, {0x12}},            // cut to max
       {"1234567890123456", 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0x12, 0x34, 0x56}},
       {"8", 8, {0x80}},
+      {";<=>?1", 16, {0xBC, 0xDE, 0xF1, 0x00}},  // codes 11-15 as UnpackDigits writes them
+      {"1:2", 16, {0x10}},                       // ':' (code 10 is the digit 0) ends it
   };
   for (const auto& c : cases) EXPECT_EQ(PackDigits(c.text, c.max), c.packed) << '"' << c.text << "\" max " << c.max;
 }

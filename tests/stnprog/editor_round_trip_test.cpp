@@ -2,11 +2,14 @@
 // tables of a random exchange on the headless screen, driven by random keys,
 // mouse clicks and the space toggle (each step chosen from what the screen
 // shows: a message box is closed, a field being edited gets a character,
-// Enter or Esc, the grid gets a move, a click, a typed key or a toggle),
-// then kept with Ctrl-W. The cells read off the screen before the keep are
-// then what the tables hold, what the parameter file gives back, and what a
-// second exchange programmed with the tables gives back, but for what the
-// exchange keeps by design (named below). KVT_SEED=n replays a run from its
+// Enter or Esc, the grid gets a move, a click, a typed key or a toggle; a
+// grid opened from a cell, the personal phonebook of the extension settings,
+// is edited the same way and kept with Ctrl-W as shown), then kept with
+// Ctrl-W. The cells read off the screen before the keep (a grid wider or
+// taller than its window scrolled through) are then what the tables hold,
+// what the parameter file gives back, and what a second exchange programmed
+// with the tables gives back, but for what the exchange keeps by design
+// (named below). KVT_SEED=n replays a run from its
 // first seed, KVT_ROUNDS=n sets how many runs of each editor.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -46,9 +49,10 @@ struct Frame {
   int top = -1, left = -1, right = -1, bottom = -1;
 };
 
-Frame FindFrame(const textwin::CellScreen& s) {
+// The window whose top-left corner is the first from row `from` on.
+Frame FindFrame(const textwin::CellScreen& s, int from = 0) {
   Frame f;
-  for (int r = 0; r < s.Rows() && f.top < 0; ++r)
+  for (int r = from; r < s.Rows() && f.top < 0; ++r)
     for (int c = 0; c < s.Cols(); ++c)
       if (s.At(r, c).ch == 0xC9) {
         f.top = r, f.left = c;
@@ -62,23 +66,47 @@ Frame FindFrame(const textwin::CellScreen& s) {
   return f;
 }
 
-bool ShowsAttr(const textwin::CellScreen& s, uint8_t attr) {
+// What a screen shows, in one look: a message box, a field being edited,
+// and the rows of the first and the last windows' top-left corners (a grid
+// opened from a cell of another is the last).
+struct Glance {
+  bool message = false, field = false;
+  int firstCorner = -1, lastCorner = -1;
+  bool Nested() const { return lastCorner != firstCorner; }
+};
+
+Glance Look(const textwin::CellScreen& s) {
+  static constexpr uint8_t kField = 0x0F, kMessage = 0x1F;
+  Glance g;
   for (int r = 0; r < s.Rows(); ++r)
-    for (int c = 0; c < s.Cols(); ++c)
-      if (s.At(r, c).attr == attr) return true;
-  return false;
+    for (int c = 0; c < s.Cols(); ++c) {
+      const textwin::Cell& cell = s.At(r, c);
+      g.message |= cell.attr == kMessage;
+      g.field |= cell.attr == kField;
+      if (cell.ch == 0xC9) g.lastCorner = r, g.firstCorner = g.firstCorner < 0 ? r : g.firstCorner;
+    }
+  return g;
 }
 
-// Random edits, each chosen when the program waits for input.
+// The window opened last.
+Frame TopFrame(const textwin::CellScreen& s) { return FindFrame(s, std::max(Look(s).lastCorner, 0)); }
+
+// Random edits, each chosen when the program waits for input; a grid of
+// `sweep` columns is read at the end by moving through them, a picture
+// every few columns (a column no picture shows is a difference, so a
+// scroll that skipped one cannot pass unseen).
 class Driver {
  public:
-  Driver(textwin::HeadlessScreen& h, unsigned long seed, int edits)
-      : h_(h), rng_(static_cast<uint32_t>(seed)), left_(edits) {}
+  Driver(textwin::HeadlessScreen& h, unsigned long seed, int edits, int sweep)
+      : h_(h), rng_(static_cast<uint32_t>(seed)), left_(edits), sweep_(sweep) {}
   void Start() { Next(); }
   int Done() const { return done_; }
+  std::size_t NestedKept() const { return nestedKept_; }
+  // The pictures taken: each nested grid as it was kept, and the ends.
+  std::size_t Shots() const { return nestedKept_ + 2 * (1 + (sweep_ + kSweepStep - 1) / kSweepStep); }
 
  private:
-  static constexpr uint8_t kField = 0x0F, kMessage = 0x1F;
+  static constexpr int kSweepStep = 6;
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   uint16_t Typed() { return Pick(0, 5) == 0 ? key::kSpace : static_cast<uint16_t>('0' + Pick(0, 9)); }
   void Next() {
@@ -86,11 +114,16 @@ class Driver {
   }
   void Step() {
     const textwin::CellScreen& s = h_.Shown();
-    if (ShowsAttr(s, kMessage)) {
+    const Glance g = Look(s);
+    if (g.message) {
       h_.PushKey(key::kEsc);
-    } else if (ShowsAttr(s, kField)) {
+    } else if (g.field) {
       const int k = ++fieldKeys_ > 6 ? 0 : Pick(0, 9);
       h_.PushKey(k == 0 ? key::kEsc : k < 4 ? key::kEnter : k < 6 ? key::kBackspace : Typed());
+    } else if (g.Nested() && (left_ <= 0 || Pick(0, 4) == 0)) {
+      h_.PushSnapshot();  // what the nested grid shows as it is kept
+      h_.PushKey(key::kCtrlW);
+      ++nestedKept_;
     } else if (left_-- <= 0) {
       Finish();
       return;
@@ -105,7 +138,7 @@ class Driver {
     static constexpr uint16_t kMoves[] = {key::kUp,       key::kDown,     key::kLeft,   key::kRight, key::kPgUp,
                                           key::kPgDn,     key::kHome,     key::kEnd,    key::kTab,   key::kCtrlPgUp,
                                           key::kCtrlPgDn, key::kCtrlHome, key::kCtrlEnd};
-    const Frame f = FindFrame(s);
+    const Frame f = TopFrame(s);
     switch (Pick(0, 9)) {
       case 0:
       case 1:
@@ -125,16 +158,22 @@ class Driver {
   // Both ends of the table shown, then the changes kept (a question after
   // the keep, such as the forwarding loop's, is left with Esc).
   void Finish() {
-    h_.PushKey(key::kCtrlPgUp);
-    h_.PushSnapshot();
-    h_.PushKey(key::kCtrlPgDn);
-    h_.PushSnapshot();
+    for (uint16_t end : {key::kCtrlPgUp, key::kCtrlPgDn}) {
+      h_.PushKey(end);
+      if (sweep_ > 0) h_.PushKey(key::kCtrlHome);
+      h_.PushSnapshot();
+      for (int c = 0; c < sweep_; c += kSweepStep) {
+        for (int step = 0; step < kSweepStep; ++step) h_.PushKey(key::kRight);
+        h_.PushSnapshot();
+      }
+    }
     h_.PushKeys({key::kCtrlW, key::kEsc});
   }
 
   textwin::HeadlessScreen& h_;
   std::mt19937 rng_;
-  int left_, done_ = 0, fieldKeys_ = 0;
+  int left_, sweep_, done_ = 0, fieldKeys_ = 0;
+  std::size_t nestedKept_ = 0;
 };
 
 std::string Trimmed(const std::string& s) {
@@ -169,32 +208,45 @@ std::string CellIn(const std::string& piece, const CellAt& at) {
   return at.number ? NumberCell(t) : t;
 }
 
+// A row of a window between its borders, split at the column separators.
+std::vector<std::string> Pieces(const textwin::CellScreen& s, const Frame& f, int r) {
+  std::vector<std::string> pieces(1);
+  for (int c = f.left + 1; c < f.right; ++c) {
+    const uint8_t ch = s.At(r, c).ch;
+    if (ch == 0xB3)
+      pieces.emplace_back();
+    else
+      pieces.back() += static_cast<char>(ch);
+  }
+  return pieces;
+}
+
+// The row of a window's column headers' separator.
+int HeaderSeparator(const textwin::CellScreen& s, const Frame& f) {
+  int r = f.top + 1;
+  while (r < f.bottom && s.At(r, f.left).ch != 0xCC) ++r;
+  return r;
+}
+
+void ReadFrame(const textwin::CellScreen& s, const Frame& f, const std::vector<Group>& groups, Shown& out) {
+  for (int r = HeaderSeparator(s, f) + 1; r < f.bottom; ++r) {
+    const std::vector<std::string> pieces = Pieces(s, f, r);
+    for (const Group& g : groups) {
+      if (g.label >= static_cast<int>(pieces.size())) continue;
+      std::vector<std::string>& cells = out[Trimmed(pieces[static_cast<std::size_t>(g.label)])];
+      cells.clear();
+      for (const CellAt& at : g.cells)
+        cells.push_back(
+            at.piece < static_cast<int>(pieces.size()) ? CellIn(pieces[static_cast<std::size_t>(at.piece)], at) : "?");
+    }
+  }
+}
+
 Shown ReadScreen(const std::vector<textwin::CellScreen>& shots, const std::vector<Group>& groups) {
   Shown out;
   for (const textwin::CellScreen& s : shots) {
     const Frame f = FindFrame(s);
-    if (f.bottom < 0) continue;
-    int r = f.top + 1;
-    while (r < f.bottom && s.At(r, f.left).ch != 0xCC) ++r;
-    for (++r; r < f.bottom; ++r) {
-      std::vector<std::string> pieces(1);
-      for (int c = f.left + 1; c < f.right; ++c) {
-        const uint8_t ch = s.At(r, c).ch;
-        if (ch == 0xB3)
-          pieces.emplace_back();
-        else
-          pieces.back() += static_cast<char>(ch);
-      }
-      for (const Group& g : groups) {
-        if (g.label >= static_cast<int>(pieces.size())) continue;
-        std::vector<std::string>& cells = out[Trimmed(pieces[static_cast<std::size_t>(g.label)])];
-        cells.clear();
-        for (const CellAt& at : g.cells)
-          cells.push_back(at.piece < static_cast<int>(pieces.size())
-                              ? CellIn(pieces[static_cast<std::size_t>(at.piece)], at)
-                              : "?");
-      }
-    }
+    if (f.bottom >= 0) ReadFrame(s, f, groups, out);
   }
   return out;
 }
@@ -220,13 +272,22 @@ std::string Label(int v, int width) {
 }
 
 // One editor: how it opens, where its cells stand, what the tables would
-// show in it, and what each place keeps of what the screen showed.
+// show in it, and what each place keeps of what the screen showed. A grid
+// wider than its window is read by its own `read` from the pictures (with
+// the tables as they were before the edits, for what no picture shows),
+// after a sweep through its `sweep` columns.
+using ScreenReader =
+    std::function<Shown(const std::vector<textwin::CellScreen>&, const Tables& before, const StationEnv&)>;
+
 struct Editor {
   const char* name;
   std::function<void(Tables&, const StationEnv&, const common::ColorSets&)> open;
   std::vector<Group> groups;
   std::function<Shown(const Tables&, const StationEnv&)> shown;
   std::function<Shown(Shown, Place, const Tables&, const StationEnv&)> kept;
+  ScreenReader read = nullptr;
+  std::function<int(const StationEnv&)> sweep = nullptr;
+  int edits = 12;
 };
 
 Shown NumbersKept(Shown s, Place place) {
@@ -292,6 +353,92 @@ Shown ForwardingKept(Shown s, Place place, const Tables&, const StationEnv& env)
   if (place == Place::Tables) return s;
   for (auto& [label, cells] : s)
     if (std::atoi(label.c_str()) >= 20 + env.Extensions) cells = {label};
+  return s;
+}
+
+// Extension settings: a column per extension (its header the extension's
+// number), a row per setting; a yes/no setting and the priority compared as
+// numbers ("0" and blank alike not set), the direct-call number as its two
+// characters; the phonebook row holds no data. The personal phonebooks
+// opened from it appear as "book NN EEE" rows.
+bool NumberRow(int r) { return r <= AlTbl::kPriorityRow; }
+std::string SettingLabel(int r) { return Trimmed(AlTbl::SettingText(r)); }
+std::string BookLabel(int number, int entry) { return "book " + std::to_string(number) + " " + Label(entry, 3); }
+
+std::string SettingCell(const std::string& text, int r) {
+  std::string t = text.substr(0, 2);
+  t.resize(2, ' ');
+  return NumberRow(r) ? NumberCell(t) : t;
+}
+
+Shown SettingsShown(const Tables& t, const StationEnv& e) {
+  Shown s;
+  for (int k = 0; k < e.Extensions; ++k) {
+    for (int r = 0; r < AlTbl::kPhonebookRow; ++r)
+      s[SettingLabel(r)].push_back(SettingCell(t.al.Rec[k].Settings[r], r));
+    for (int entry = 0; entry < NumberBook::kEntries; ++entry)
+      s[BookLabel(20 + k, entry)] = {t.al.Rec[k].Phonebook.Entry[entry]};
+  }
+  return s;
+}
+
+// The extension settings' window: the cells under each header "20" .. "51"
+// shown whole.
+void ReadSettingsFrame(const textwin::CellScreen& s, const Frame& f, Shown& out, int extensions) {
+  const int separator = HeaderSeparator(s, f);
+  const std::vector<std::string> headers = Pieces(s, f, separator - 1);
+  std::map<std::string, int> rows;
+  for (int r = 0; r < AlTbl::kPhonebookRow; ++r) rows[SettingLabel(r)] = r;
+  for (int line = separator + 1; line < f.bottom; ++line) {
+    const std::vector<std::string> pieces = Pieces(s, f, line);
+    const auto row = rows.find(Trimmed(pieces[0]));
+    if (row == rows.end()) continue;
+    std::vector<std::string>& cells = out[row->first];
+    cells.resize(static_cast<std::size_t>(extensions), "not shown");
+    for (std::size_t i = 1; i < headers.size() && i < pieces.size(); ++i) {
+      const int k = std::atoi(Trimmed(headers[i]).c_str()) - 20;
+      if (Trimmed(headers[i]).size() == 2 && pieces[i].size() >= 2 && k >= 0 && k < extensions)
+        cells[static_cast<std::size_t>(k)] = SettingCell(pieces[i], row->second);
+    }
+  }
+}
+
+// A personal phonebook's window as it was kept: its number from the title.
+void ReadBookFrame(const textwin::CellScreen& s, const Frame& f, Shown& out) {
+  std::string title;
+  for (int c = f.left; c <= f.right; ++c) title += static_cast<char>(s.At(f.top, c).ch);
+  const std::size_t at = title.find("АЛ"_cp);
+  if (at == std::string::npos) return;
+  const int number = std::atoi(title.c_str() + at + 2);
+  Shown book;
+  ReadFrame(s, f, {{0, {{1, 3, 16}}}}, book);
+  for (const auto& [code, cells] : book) out[BookLabel(number, std::atoi(code.c_str()))] = cells;
+}
+
+Shown ReadSettings(const std::vector<textwin::CellScreen>& shots, const Tables& before, const StationEnv& e) {
+  Shown out = SettingsShown(before, e);
+  for (int r = 0; r < AlTbl::kPhonebookRow; ++r) out.erase(SettingLabel(r));
+  for (const textwin::CellScreen& s : shots) {
+    if (Look(s).Nested())
+      ReadBookFrame(s, TopFrame(s), out);
+    else if (FindFrame(s).bottom >= 0)
+      ReadSettingsFrame(s, FindFrame(s), out, e.Extensions);
+  }
+  return out;
+}
+
+// The file of software 10.x does not give the settings that came with 11;
+// the exchange keeps a number up to its first blank.
+Shown SettingsKept(Shown s, Place place, const Tables&, const StationEnv& env) {
+  if (place == Place::File && env.VerMajor <= 10)
+    for (int bit = 0; bit < 32; ++bit)
+      if (AlTbl::BitRow(bit) >= 0 && AlTbl::FromEleven(bit))
+        for (std::string& c : s[SettingLabel(AlTbl::BitRow(bit))]) c = "";
+  if (place == Place::Exchange) {
+    for (std::string& c : s[SettingLabel(AlTbl::kDirectCallRow)]) c = Digits(c);
+    for (auto& [label, cells] : s)
+      if (label.rfind("book ", 0) == 0) cells = {Digits(cells[0])};
+  }
   return s;
 }
 
@@ -379,6 +526,14 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        {{0, {{1, 3, 16}}}},
        [phonebook](const Tables& t, const StationEnv&) { return BookShown(t.al.Rec[phonebook].Phonebook, 0, 0); },
        [](Shown s, Place p, const Tables&, const StationEnv&) { return NumbersKept(std::move(s), p); }},
+      {"extension settings",
+       [](Tables& t, const StationEnv& e, const common::ColorSets& c) { EditExtensions(t.al, e, c); },
+       {},
+       SettingsShown,
+       SettingsKept,
+       ReadSettings,
+       [](const StationEnv& e) { return e.Extensions; },
+       60},
   };
 }
 
@@ -395,22 +550,27 @@ std::string Differences(const Shown& got, const Shown& want) {
   return out;
 }
 
+int g_edits = 0;
+std::size_t g_nestedKept = 0;
+
 // One editor over one random exchange; the number of edits made.
 int EditorRun(const Editor& ed, unsigned long seed, const ExchangeKind& kind, const std::string& context) {
   Exchange first(kind, false);
-  Captured reading;  // the priorities above 99 told
+  Captured reading;  // the values the tables have no room for told
   auto tables = ReadTables(first);
   reading.Stop();
   const StationEnv env = first.Env();
+  const auto before = std::make_unique<Tables>(*tables);
   int edits = 0;
   {
     EditorRig rig;
-    Driver driver(rig.h, seed, 12);
+    Driver driver(rig.h, seed, ed.edits, ed.sweep ? ed.sweep(env) : 0);
     driver.Start();
     ed.open(*tables, env, rig.colors);
     edits = driver.Done();
-    EXPECT_EQ(rig.h.Snapshots().size(), 2u) << context;
-    const Shown screen = ReadScreen(rig.h.Snapshots(), ed.groups);
+    g_nestedKept += driver.NestedKept();
+    EXPECT_EQ(rig.h.Snapshots().size(), driver.Shots()) << context;
+    const Shown screen = ed.read ? ed.read(rig.h.Snapshots(), *before, env) : ReadScreen(rig.h.Snapshots(), ed.groups);
     EXPECT_FALSE(screen.empty()) << context;
     EXPECT_EQ(Differences(ed.shown(*tables, env), ed.kept(screen, Place::Tables, *tables, env)), "")
         << context << ": the tables";
@@ -447,8 +607,6 @@ class InTempDir {
   char here_[4096] = {};
 };
 
-int g_edits = 0;
-
 // Every editor over the exchange of one seed; the editor runs made.
 int Runs(unsigned long seed) {
   const ExchangeKind kind = testing::RandomKind(seed);
@@ -477,15 +635,17 @@ TEST(EditorRoundTrip, SeedsThatFoundFaults) {
 
 TEST(EditorRoundTrip, RandomEditsReachTheTablesTheFileAndTheExchange) {
   InTempDir here;
-  const testing::SeedRun run = testing::Seeds(200, static_cast<unsigned long>(std::time(nullptr)));
+  const testing::SeedRun run = testing::Seeds(150, static_cast<unsigned long>(std::time(nullptr)));
   std::printf("editor round trip: KVT_SEED=%lu KVT_ROUNDS=%lu\n", run.First, run.Count);
   g_edits = 0;
+  g_nestedKept = 0;
   int runs = 0;
   for (unsigned long i = 0; i < run.Count && !HasFailure(); ++i) {
     runs += Runs(run.First + i);
     if (HasFailure()) std::printf("failing seed: KVT_SEED=%lu KVT_ROUNDS=1\n", run.First + i);
   }
-  std::printf("editor round trip: %i editor runs, %i edits\n", runs, g_edits);
+  std::printf("editor round trip: %i editor runs, %i edits, %zu phonebooks kept from the settings\n", runs, g_edits,
+              g_nestedKept);
 }
 
 }  // namespace

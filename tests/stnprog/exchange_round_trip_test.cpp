@@ -76,6 +76,8 @@ bool RoundTrip(unsigned long seed) {
                                      testing::WithoutStepLengths(testing::CurrentForm(a))),
             "")
       << context;
+  for (const std::string& line : testing::Told(first.Kept(true), kind))
+    EXPECT_NE(saidReading.find(line), std::string::npos) << context << ": not told: " << line << "\n" << saidReading;
   const std::string said = ProgramExchange(second, a);
   EXPECT_EQ(Differences(second.Kept(false), testing::Survivors(first.Kept(true), kind)), "") << context << "\n"
                                                                                              << saidReading << said;
@@ -86,6 +88,11 @@ bool RoundTrip(unsigned long seed) {
 TEST(ExchangeRoundTrip, SeedsThatFoundFaults) {
   const unsigned long found[] = {
       2,  // a priority above 99 came back as its first two digits (139 as 13)
+      1,  // numbers holding codes 11-15 came back cut before the code; exit digits above 10 became 8 unsaid;
+          // direction bits beyond a row's six cells or the exchange's extensions, direction rows after an
+          // empty one, timer values in the unused slots: lost unsaid
+      3,  // trunk-line flag bits 5-7, a line type byte above 2, extension mask bits of no setting: lost unsaid
+      5,  // version 10: trunk-line flag bits 3-7 and the settings that came with 11 lost unsaid
   };
   for (unsigned long seed : found) EXPECT_TRUE(RoundTrip(seed)) << "seed " << seed;
 }

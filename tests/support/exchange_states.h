@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -102,7 +103,8 @@ inline void PutMask(std::vector<uint8_t>& b, size_t at, uint32_t m) {
 
 // Timer values: the tables hold a number of steps, so a duration comes back
 // as the whole steps it holds; a slot whose step length is 0 counts no steps
-// and comes back 0, and so do the two unused slots (0 and 15).
+// and comes back 0, and so do the two unused slots (0 and 15). Each such
+// loss is told when read.
 inline std::vector<uint8_t> TimerValues(const std::vector<uint8_t>& steps, const std::vector<uint8_t>& values) {
   std::vector<uint8_t> out(p::kTimerBytes, 0);
   for (int slot = 1; slot < p::kTimerSlots; ++slot) {
@@ -115,8 +117,8 @@ inline std::vector<uint8_t> TimerValues(const std::vector<uint8_t>& steps, const
   return out;
 }
 
-// Forwarding: a byte that names no extension (0, above 32) is shown, saved
-// and sent as the extension keeping its calls.
+// Forwarding: a byte that names no extension (0, above 32) is told when
+// read, and shown, saved and sent as the extension keeping its calls.
 inline std::vector<uint8_t> Forwarding(std::vector<uint8_t> b) {
   for (size_t k = 0; k < b.size(); ++k)
     if (b[k] == 0 || b[k] > p::kMaxExtensions) b[k] = static_cast<uint8_t>(k + 1);
@@ -127,16 +129,22 @@ inline std::vector<uint8_t> Forwarding(std::vector<uint8_t> b) {
 // so it keeps the lowest six of them; the file holds a table only up to its
 // first row without an extension, and only the tables of the trunk lines the
 // exchange has (at most six) and the intercom's when there is one. The rest
-// goes to the second exchange as the tables' empty start.
+// goes to the second exchange as the tables' empty start. Each loss is told
+// when read, but for the tables of lines the exchange lacks: they direct no
+// call.
+inline uint32_t DirectionKept(uint32_t m, const ExchangeKind& x) {
+  uint32_t kept = 0;
+  int cells = 0;
+  for (int bit = 0; bit < x.Extensions && cells < 6; ++bit)
+    if (m & (1u << bit)) kept |= 1u << bit, ++cells;
+  return kept;
+}
+
 inline std::vector<uint8_t> Direction(const std::vector<uint8_t>& b, int t, const ExchangeKind& x) {
   std::vector<uint8_t> out(p::kDirectionBytes, 0);
   const bool inFile = t < std::min(x.Trunks, 6) || (t == 6 && x.Intercom);
   for (int r = 0; inFile && r < p::kDirectionRows; ++r) {
-    uint32_t kept = 0;
-    int cells = 0;
-    const uint32_t m = Mask(b, 4 * r);
-    for (int bit = 0; bit < x.Extensions && cells < 6; ++bit)
-      if (m & (1u << bit)) kept |= 1u << bit, ++cells;
+    const uint32_t kept = DirectionKept(Mask(b, 4 * r), x);
     if (kept == 0) break;
     PutMask(out, 4 * r, kept);
   }
@@ -144,48 +152,171 @@ inline std::vector<uint8_t> Direction(const std::vector<uint8_t>& b, int t, cons
 }
 
 // Trunk line: the table has one digit "0", which the exchange gets as 10.
-inline std::vector<uint8_t> Trunk(std::vector<uint8_t> b) {
-  if (b.size() > p::trunk::kExitDigit && b[p::trunk::kExitDigit] == 0) b[p::trunk::kExitDigit] = 10;
+// Told when read, and then not in the tables: flag bits that stand for no
+// setting (5-7, and 3-4 up to version 10), an exit digit above 10 and a line
+// type byte above 2 (the table keeps its built-in digit 8 and type 1).
+inline uint8_t TrunkFlags(const ExchangeKind& x) { return x.Major() > 10 ? 0x1F : 0x07; }
+
+inline std::vector<uint8_t> Trunk(std::vector<uint8_t> b, const ExchangeKind& x) {
+  namespace t = p::trunk;
+  if (!b.empty()) b[t::kFlags] &= TrunkFlags(x);
+  if (b.size() > t::kExitDigit && b[t::kExitDigit] == 0) b[t::kExitDigit] = 10;
+  if (b.size() > t::kExitDigit && b[t::kExitDigit] > 10) b[t::kExitDigit] = 8;
+  if (b.size() > t::kLineType && b[t::kLineType] > 2) b[t::kLineType] = 0;
   return b;
 }
 
-// Extension: the parameter file of software 10.x does not give the settings
-// that came with 11 (bits 2, 20, 21); a priority above 99 has no room in the
-// table's two digits and is sent as 99.
+// Extension, each loss told when read: the parameter file of software 10.x
+// does not give the settings that came with 11 (bits 2, 20, 21); the tables
+// do not hold mask bits that stand for no setting, nor a priority above 99
+// (it has no room in the table's two digits and is sent as 99).
+inline constexpr uint32_t kSettingBits = 0x3F3F1F07;
+inline constexpr uint32_t kFromEleven = (1u << 2) | (1u << 20) | (1u << 21);
+
 inline std::vector<uint8_t> Extension(std::vector<uint8_t> b, const ExchangeKind& x) {
   b.resize(std::max<size_t>(b.size(), p::extension::kPhonebook), 0);
-  uint32_t m = Mask(b, 0);
-  if (x.Major() <= 10) m &= ~((1u << 2) | (1u << 20) | (1u << 21));
+  uint32_t m = Mask(b, 0) & kSettingBits;
+  if (x.Major() <= 10) m &= ~kFromEleven;
   PutMask(b, 0, m);
   b[p::extension::kPriority] = std::min<uint8_t>(b[p::extension::kPriority], 99);
   return b;
 }
 
+inline std::string Hex(unsigned v, int width) {
+  char h[16];
+  std::snprintf(h, sizeof h, "%0*X", width, v);
+  return h;
+}
+
+// The lines standard error must give while the exchange is read, for the
+// values above that the tables have no room for (UTF-8).
+inline std::vector<std::string> TrunkTold(const std::vector<uint8_t>& b, int line, const ExchangeKind& x) {
+  namespace t = p::trunk;
+  std::vector<std::string> out;
+  const std::string name = "СЛ" + std::to_string(line + 1) + ": ";
+  if (!b.empty() && (b[t::kFlags] & ~TrunkFlags(x)))
+    out.push_back(name + "биты флагов " + Hex(b[t::kFlags] & ~TrunkFlags(x), 2) +
+                  " в станции не значат ни одной установки; в таблицах их нет");
+  if (x.Major() <= 10) return out;
+  if (b.size() > t::kExitDigit && b[t::kExitDigit] > 10)
+    out.push_back(name + "цифра выхода " + std::to_string(b[t::kExitDigit]) + " в станции больше 10; в таблицах она 8");
+  if (b.size() > t::kLineType && b[t::kLineType] > 2)
+    out.push_back(name + "тип линии " + std::to_string(b[t::kLineType] + 1) + " в станции больше 3; в таблицах он 1");
+  return out;
+}
+
+// The timers' lines name the timer by its row's name, which is not the
+// slot's number: what follows the name is matched.
+inline std::vector<std::string> TimerTold(const std::vector<uint8_t>& steps, const std::vector<uint8_t>& values) {
+  std::vector<std::string> out;
+  for (int slot = 0; slot < p::kTimerSlots; ++slot) {
+    const unsigned unit = Word(steps, 2 * slot) & 0x0FFF, w = Word(values, 2 * slot);
+    if (w == 0) continue;
+    if (slot == 0 || slot == p::kTimerUnusedSlot)
+      out.push_back("таймеры: слот " + std::to_string(slot) + " в станции не используется; значение " +
+                    std::to_string(w) + " не сохраняется");
+    else if (unit == 0)
+      out.push_back(": значение " + std::to_string(w) + " в станции при шаге 0 в таблицах не сохраняется");
+    else if (w % (2 * unit) != 0)
+      out.push_back(": значение " + std::to_string(w) + " в станции не кратно шагу (" + std::to_string(2 * unit) +
+                    "); в таблицах " + std::to_string(w / (2 * unit)) + " шагов");
+  }
+  return out;
+}
+
+inline std::vector<std::string> ForwardingTold(const std::vector<uint8_t>& b) {
+  std::vector<std::string> out;
+  for (size_t k = 0; k < b.size(); ++k)
+    if (b[k] == 0 || b[k] > p::kMaxExtensions)
+      out.push_back("АЛ" + std::to_string(20 + k) + ": переадресация " + std::to_string(b[k]) +
+                    " в станции не называет АЛ; в таблицах АЛ" + std::to_string(20 + k));
+  return out;
+}
+
+// Direction tables: besides what a row cannot hold, what the file does not
+// of a table it holds: the rows after the first empty one. (A table of a
+// trunk line the exchange lacks directs no call: its loss is not told.)
+inline std::vector<std::string> DirectionTold(const std::vector<uint8_t>& b, int t, const ExchangeKind& x) {
+  static const char kRowLabels[] = "1234567890";
+  std::vector<std::string> out;
+  const std::string name = "Наведение " + std::to_string(t + 1);
+  int empty = -1;
+  bool afterEmpty = false;
+  for (int r = 0; r < p::kDirectionRows; ++r) {
+    const uint32_t kept = DirectionKept(Mask(b, 4 * r), x);
+    if (const uint32_t lost = Mask(b, 4 * r) & ~kept)
+      out.push_back(name + ", ряд " + kRowLabels[r] + ": биты " + Hex(lost, 8) +
+                    " в станции - АЛ вне станции или больше шести; в таблицах их нет");
+    if (kept == 0 && empty < 0) empty = r;
+    afterEmpty |= kept != 0 && empty >= 0;
+  }
+  const bool inFile = t < std::min(x.Trunks, 6) || (t == 6 && x.Intercom);
+  if (afterEmpty && inFile)
+    out.push_back(name + ": ряды после пустого ряда " + kRowLabels[empty] + " в файл не попадают");
+  return out;
+}
+
+inline std::vector<std::string> ExtensionTold(const std::vector<uint8_t>& b, int k, const ExchangeKind& x) {
+  std::vector<std::string> out;
+  const std::string name = "АЛ" + std::to_string(20 + k) + ": ";
+  if (Mask(b, 0) & ~kSettingBits)
+    out.push_back(name + "биты " + Hex(Mask(b, 0) & ~kSettingBits, 8) +
+                  " в станции не значат ни одной установки; в таблицах их нет");
+  if (const uint32_t fromEleven = Mask(b, 0) & kFromEleven; fromEleven != 0 && x.Major() <= 10)
+    out.push_back(name + "установки версии 11 (биты " + Hex(fromEleven, 8) + ") в файл станции версии " + x.Version +
+                  " не попадают");
+  const unsigned priority = p::extension::kPriority < b.size() ? b[p::extension::kPriority] : 0;
+  if (priority > 99)
+    out.push_back(name + "приоритет " + std::to_string(priority) + " в станции больше 99; в таблицах он 99");
+  return out;
+}
+
 }  // namespace survival
+
+// What becomes of one record of the first exchange: what the second one
+// holds of it after the trip, and the lines standard error must give for it
+// while the first one is read (each value the tables or the file have no
+// room for).
+struct Fate {
+  std::vector<uint8_t> Kept;
+  std::vector<std::string> Told;
+};
+
+inline Fate FateOf(const Records& first, uint8_t code, const ExchangeKind& x) {
+  namespace p = link::protocol;
+  namespace s = survival;
+  const std::vector<uint8_t>& record = first.at(code);
+  if (code == p::kTimerValues) {
+    const auto steps = first.find(p::kTimerSteps);
+    const std::vector<uint8_t> units = steps == first.end() ? std::vector<uint8_t>{} : steps->second;
+    return {s::TimerValues(units, record), s::TimerTold(units, record)};
+  }
+  if (code == p::kForwarding) return {s::Forwarding(record), s::ForwardingTold(record)};
+  if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
+    return {s::Direction(record, code - p::kDirectionFirst, x), s::DirectionTold(record, code - p::kDirectionFirst, x)};
+  if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
+    return {s::Trunk(record, x), s::TrunkTold(record, code - p::kTrunkFirst, x)};
+  if (code >= p::kExtensionFirst)
+    return {s::Extension(record, x), s::ExtensionTold(record, code - p::kExtensionFirst, x)};
+  return {record, {}};
+}
 
 // The records a second exchange of kind x must hold after the trip (without
 // their trailing zero bytes), from the first one's records as its read
 // requests answer them.
 inline Records Survivors(const Records& first, const ExchangeKind& x) {
-  namespace p = link::protocol;
   Records out;
-  const auto at = [&](uint8_t code) {
-    const auto it = first.find(code);
-    return it == first.end() ? std::vector<uint8_t>{} : it->second;
-  };
-  for (const auto& [code, record] : first) {
-    std::vector<uint8_t> r = record;
-    if (code == p::kTimerValues)
-      r = survival::TimerValues(at(p::kTimerSteps), record);
-    else if (code == p::kForwarding)
-      r = survival::Forwarding(record);
-    else if (code >= p::kDirectionFirst && code < p::kDirectionFirst + p::kDirectionTables)
-      r = survival::Direction(record, code - p::kDirectionFirst, x);
-    else if (code >= p::kTrunkFirst && code < p::kExtensionFirst)
-      r = survival::Trunk(record);
-    else if (code >= p::kExtensionFirst)
-      r = survival::Extension(record, x);
-    out[code] = WithoutTrailingZeros(r);
+  for (const auto& entry : first) out[entry.first] = WithoutTrailingZeros(FateOf(first, entry.first, x).Kept);
+  return out;
+}
+
+// What standard error must tell while an exchange of kind x with these
+// records is read.
+inline std::vector<std::string> Told(const Records& first, const ExchangeKind& x) {
+  std::vector<std::string> out;
+  for (const auto& entry : first) {
+    const std::vector<std::string> told = FateOf(first, entry.first, x).Told;
+    out.insert(out.end(), told.begin(), told.end());
   }
   return out;
 }

@@ -54,6 +54,33 @@ const char* const kTexts[AlTbl::kSettingRows] = {
 constexpr int kBitRow[32] = {0, 1, 2,  -1, -1, -1, -1, -1, 3,  4,  5,  6,  7,  -1, -1, -1,
                              8, 9, 10, 11, 12, 13, -1, -1, 14, 15, 16, 17, 18, 19, -1, -1};
 
+// The mask bits that stand for a setting.
+constexpr uint32_t SettingBits() {
+  uint32_t m = 0;
+  for (int b = 0; b < 32; ++b)
+    if (kBitRow[b] >= 0) m |= 1u << b;
+  return m;
+}
+
+// What of extension k's record the table has no room for, or the parameter
+// file of software 10.x does not hold, told before the record is taken.
+void TellUnkept(int k, const uint8_t* answer, int length, const StationEnv& env) {
+  if (length <= 0) return;
+  const uint32_t mask = link::ReadMask(answer);
+  if (const uint32_t unknown = mask & ~SettingBits())
+    common::TellUser(common::Format("АЛ%02i: биты %08X в станции не значат ни одной установки; в таблицах их нет"_cp,
+                                    kFirstNumber + k, unknown));
+  uint32_t fromEleven = 0;
+  for (int b = 0; b < 32; ++b)
+    if (AlTbl::FromEleven(b)) fromEleven |= mask & (1u << b);
+  if (fromEleven != 0 && env.VersionWhole() <= 10)
+    common::TellUser(common::Format("АЛ%02i: установки версии 11 (биты %08X) в файл станции версии %s не попадают"_cp,
+                                    kFirstNumber + k, fromEleven, env.Version.c_str()));
+  if (length > p::kPriority && answer[p::kPriority] > kMaxPriority)
+    common::TellUser(common::Format("АЛ%02i: приоритет %i в станции больше %i; в таблицах он %i"_cp, kFirstNumber + k,
+                                    answer[p::kPriority], kMaxPriority, kMaxPriority));
+}
+
 std::string Two(std::string text) {
   text.resize(2, ' ');
   return text;
@@ -101,10 +128,8 @@ Bytes AlTbl::Encode(int k, double verNum) const {
 bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return ReadRecords(
       link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
-      [this](int k, const uint8_t* answer, int n) {
-        if (n > p::kPriority && answer[p::kPriority] > kMaxPriority)
-          common::TellUser(common::Format("АЛ%02i: приоритет %i в станции больше %i; в таблицах он %i"_cp,
-                                          kFirstNumber + k, answer[p::kPriority], kMaxPriority, kMaxPriority));
+      [this, &env](int k, const uint8_t* answer, int n) {
+        TellUnkept(k, answer, n, env);
         Decode(k, answer, n);
       });
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "common/user_notes.h"
 #include "link/packed_digits.h"
+#include "text/cp866.h"
 
 namespace kvt::stnprog {
 
@@ -15,6 +17,45 @@ constexpr int kMinLine = 20;
 const char* const kLabels[NavTbl::kRows] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
 constexpr int kDefaults[NavTbl::kTables] = {20, 21, 22, 23, 36, 37, 20};
 
+// The extensions of a row's mask that its six cells keep: the lowest six of
+// the exchange's own.
+uint32_t KeptBits(uint32_t mask, int extensions) {
+  uint32_t kept = 0;
+  int cells = 0;
+  for (int b = 0; b < 32 && b < extensions && cells < NavTbl::kCols; ++b)
+    if (mask & (1u << b)) kept |= 1u << b, ++cells;
+  return kept;
+}
+
+// The tables the parameter file holds: those of the exchange's trunk lines
+// and the intercom's when it has one.
+bool InFile(int t, const StationEnv& env) {
+  return t < std::min(env.Trunks, NavTbl::kIntercom) || (t == NavTbl::kIntercom && env.Intercom);
+}
+
+// What of table t's record its rows have no room for, or the parameter file
+// of a table it holds does not (the rows after the first one without an
+// extension), told before the record is taken. A table of a trunk line the
+// exchange lacks directs no call; that the file leaves it out is not told.
+void TellUnkept(int t, const uint8_t* answer, int length, const StationEnv& env) {
+  if (length <= 0) return;
+  int empty = -1;
+  bool afterEmpty = false;
+  for (int r = 0; r < NavTbl::kRows; ++r) {
+    const uint32_t mask = link::ReadMask(answer + 4 * r);
+    const uint32_t kept = KeptBits(mask, env.Extensions);
+    if (const uint32_t lost = mask & ~kept)
+      common::TellUser(common::Format(
+          "Наведение %i, ряд %s: биты %08X в станции - АЛ вне станции или больше шести; в таблицах их нет"_cp, t + 1,
+          kLabels[r], lost));
+    if (kept == 0 && empty < 0) empty = r;
+    afterEmpty |= kept != 0 && empty >= 0;
+  }
+  if (afterEmpty && InFile(t, env))
+    common::TellUser(
+        common::Format("Наведение %i: ряды после пустого ряда %s в файл не попадают"_cp, t + 1, kLabels[empty]));
+}
+
 }  // namespace
 
 const char* NavTbl::RowLabel(int r) { return kLabels[r]; }
@@ -23,10 +64,10 @@ int NavTbl::DefaultExtension(int t) { return kDefaults[t]; }
 void NavTbl::Decode(int t, const uint8_t* answer, int length, int extensions) {
   if (length <= 0) return;
   for (int r = 0; r < kRows; ++r) {
-    const uint32_t mask = link::ReadMask(answer + 4 * r);
+    const uint32_t kept = KeptBits(link::ReadMask(answer + 4 * r), extensions);
     int j = 0;
-    for (int b = 0; b < 32 && b < extensions && j < kCols; ++b)
-      if (mask & (1u << b)) Cell(t, r, j++) = static_cast<int16_t>(kFirstNumber + b);
+    for (int b = 0; b < 32; ++b)
+      if (kept & (1u << b)) Cell(t, r, j++) = static_cast<int16_t>(kFirstNumber + b);
     for (; j < kCols; ++j) Cell(t, r, j) = 0;
   }
 }
@@ -47,7 +88,10 @@ Bytes NavTbl::Encode(int t) const {
 bool NavTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return ReadRecords(
       link, progress, kTables, kFirstRequest, [](int t) { return t + 1; },
-      [&](int t, const uint8_t* answer, int n) { Decode(t, answer, n, env.Extensions); });
+      [&](int t, const uint8_t* answer, int n) {
+        TellUnkept(t, answer, n, env);
+        Decode(t, answer, n, env.Extensions);
+      });
 }
 
 bool NavTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& progress) {
@@ -68,9 +112,8 @@ int NavTbl::FileCell(int t, int r, int j, int extensions) const {
 }
 
 void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
-  const int trunks = std::min(env.Trunks, kIntercom);
   for (int t = 0; t < kTables; ++t) {
-    if (t >= trunks && !(t == kIntercom && env.Intercom)) continue;
+    if (!InFile(t, env)) continue;
     if (!RowHoldsExtension(t, 0, env.Extensions)) continue;
     PutSection(out, 4, t + 1);
     for (int r = 0; r < kRows && RowHoldsExtension(t, r, env.Extensions); ++r) {

@@ -1,6 +1,8 @@
 #include "stnprog/tables/pra_tbl.h"
 
 #include "common/format.h"
+#include "common/user_notes.h"
+#include "text/cp866.h"
 
 namespace kvt::stnprog {
 
@@ -9,6 +11,17 @@ namespace {
 constexpr int kFirstNumber = 20;
 constexpr int kLastNumber = 51;
 constexpr int kMinLine = 5;
+
+bool NamesExtension(int index) { return index >= 1 && index <= PraTbl::kRows; }
+
+// The forwarding bytes that name no extension, told before the record is
+// taken: the table has the extension keep its calls instead.
+void TellUnkept(const uint8_t* answer, int length) {
+  for (int k = 0; k < length && k < PraTbl::kRows; ++k)
+    if (!NamesExtension(answer[k]))
+      common::TellUser(common::Format("АЛ%02i: переадресация %i в станции не называет АЛ; в таблицах АЛ%02i"_cp,
+                                      kFirstNumber + k, answer[k], kFirstNumber + k));
+}
 
 }  // namespace
 
@@ -19,7 +32,7 @@ PraTbl::PraTbl() {
 void PraTbl::Decode(const uint8_t* answer, int length) {
   for (int k = 0; k < length && k < kRows; ++k) {
     const int index = answer[k];
-    Target[k] = static_cast<int16_t>(index >= 1 && index <= kRows ? index + kFirstNumber - 1 : kFirstNumber + k);
+    Target[k] = static_cast<int16_t>(NamesExtension(index) ? index + kFirstNumber - 1 : kFirstNumber + k);
   }
 }
 
@@ -30,8 +43,10 @@ Bytes PraTbl::Encode(int extensions) const {
 }
 
 bool PraTbl::GetStation(link::StationLink& link, const StationEnv&, Progress& progress) {
-  return ReadRecords(link, progress, 1, kRequest, nullptr,
-                     [this](int, const uint8_t* answer, int n) { Decode(answer, n); });
+  return ReadRecords(link, progress, 1, kRequest, nullptr, [this](int, const uint8_t* answer, int n) {
+    TellUnkept(answer, n);
+    Decode(answer, n);
+  });
 }
 
 bool PraTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress) {

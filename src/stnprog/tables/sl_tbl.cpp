@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "common/user_notes.h"
 #include "link/packed_digits.h"
+#include "text/cp866.h"
 
 namespace kvt::stnprog {
 
@@ -13,7 +15,30 @@ constexpr int kMinLine = 10;
 constexpr int kMinLongLine = 14;
 constexpr int kDialColumn = 15;
 
+constexpr int kMaxExitCode = 10;
+constexpr int kMaxLineTypeCode = 2;
+
 int Bit(int16_t flag) { return flag != 0 ? 1 : 0; }
+
+// The flag bits that stand for a setting of the software's version.
+uint8_t KnownFlags(int verMajor) { return verMajor > 10 ? 0x1F : 0x07; }
+
+// What of line i's record the table has no room for, told before the record
+// is taken: the table keeps what it held (exitDigit, lineType) instead.
+void TellUnkept(int i, const uint8_t* answer, int length, int verMajor, char exitDigit, int lineType) {
+  if (length <= 0) return;
+  const int line = i + 1;
+  if (const int unknown = answer[0] & ~KnownFlags(verMajor))
+    common::TellUser(common::Format(
+        "СЛ%i: биты флагов %02X в станции не значат ни одной установки; в таблицах их нет"_cp, line, unknown));
+  if (verMajor <= 10) return;
+  if (length > 1 && answer[1] > kMaxExitCode)
+    common::TellUser(common::Format("СЛ%i: цифра выхода %i в станции больше %i; в таблицах она %c"_cp, line, answer[1],
+                                    kMaxExitCode, exitDigit));
+  if (length > 2 && answer[2] > kMaxLineTypeCode)
+    common::TellUser(common::Format("СЛ%i: тип линии %i в станции больше %i; в таблицах он %i"_cp, line, answer[2] + 1,
+                                    kMaxLineTypeCode + 1, lineType));
+}
 
 bool FlagChar(char c, int16_t& flag) {
   if (c != '0' && c != '1') return false;
@@ -47,8 +72,9 @@ void SlTbl::Decode(int i, const uint8_t* answer, int length, int verMajor) {
   if (verMajor <= 10) return;
   FaxMode[i] = (flags >> 3) & 1;
   NoTariffIn[i] = (flags >> 4) & 1;
-  if (length > 1 && answer[1] <= 10) ExitDigit[i] = answer[1] == 10 || answer[1] == 0 ? '0' : char('0' + answer[1]);
-  if (length > 2 && answer[2] <= 2) LineType[i] = static_cast<int16_t>(answer[2] + 1);
+  if (length > 1 && answer[1] <= kMaxExitCode)
+    ExitDigit[i] = answer[1] == 10 || answer[1] == 0 ? '0' : char('0' + answer[1]);
+  if (length > 2 && answer[2] <= kMaxLineTypeCode) LineType[i] = static_cast<int16_t>(answer[2] + 1);
   if (length > 3) link::UnpackDigitsInto(answer + 3, length - 3, DialBuffer[i], kDialChars);
 }
 
@@ -66,7 +92,10 @@ Bytes SlTbl::Encode(int i, int verMajor) const {
 bool SlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return ReadRecords(
       link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
-      [&](int i, const uint8_t* answer, int n) { Decode(i, answer, n, env.VerMajor); });
+      [&](int i, const uint8_t* answer, int n) {
+        TellUnkept(i, answer, n, env.VerMajor, ExitDigit[i], LineType[i]);
+        Decode(i, answer, n, env.VerMajor);
+      });
 }
 
 bool SlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress) {

@@ -1,6 +1,7 @@
 #include "stnprog/tables/vr_tbl.h"
 
 #include "common/format.h"
+#include "common/user_notes.h"
 #include "stnprog/tables/record_io.h"
 #include "text/cp866.h"
 
@@ -49,6 +50,32 @@ constexpr int kValueColumn = 13;
 uint16_t SlotWord(const uint8_t* answer, int length, int slot, bool& inside) {
   inside = 2 * slot + 1 < length;
   return static_cast<uint16_t>(answer[2 * slot] | (answer[2 * slot + 1] << 8));
+}
+
+// The two slots of the values' record that no timer uses.
+bool UnusedSlot(int slot) { return slot == 0 || slot == link::protocol::kTimerUnusedSlot; }
+
+// What of the values' record the table's whole steps cannot hold, told
+// before the record is taken: a value in a slot no timer uses, one of a
+// timer without a step length, a part of a step.
+void TellUnkept(const VrTbl& t, const uint8_t* answer, int length) {
+  bool inside = false;
+  for (int slot = 0; slot < VrTbl::kSlots; ++slot) {
+    const uint16_t w = SlotWord(answer, length, slot, inside);
+    if (inside && w != 0 && UnusedSlot(slot))
+      common::TellUser(
+          common::Format("таймеры: слот %i в станции не используется; значение %i не сохраняется"_cp, slot, int{w}));
+  }
+  for (int r = 0; r < VrTbl::kRows; ++r) {
+    const uint16_t w = SlotWord(answer, length, VrTbl::SlotOf(r), inside);
+    if (!inside || w == 0) continue;
+    if (t.Unit[r] == 0)
+      common::TellUser(common::Format("таймер %s: значение %i в станции при шаге 0 в таблицах не сохраняется"_cp,
+                                      VrTbl::Name(r), int{w}));
+    else if (w % (2 * t.Unit[r]) != 0)
+      common::TellUser(common::Format("таймер %s: значение %i в станции не кратно шагу (%i); в таблицах %i шагов"_cp,
+                                      VrTbl::Name(r), int{w}, 2 * t.Unit[r], w / (2 * t.Unit[r])));
+  }
 }
 
 }  // namespace
@@ -105,6 +132,7 @@ bool VrTbl::GetStation(link::StationLink& link, const StationEnv&, Progress& pro
   if (n >= 0) {
     DecodeUnits(link.Buffer(), n);
     n = ReadRecord(link, kValuesRequest);
+    if (n >= 0) TellUnkept(*this, link.Buffer(), n);
     if (n >= 0) DecodeValues(link.Buffer(), n);
   }
   progress.EndMark(n < 0);
