@@ -127,11 +127,11 @@ struct GridView {
 
 class GridTbl {
  public:
-  // Sets up a grid of the spec's shape in the window of the box. Bars are
+  // Sets up a grid of the given shape in the window of the box. Bars are
   // kept only where the window is large enough: a column bar in the bottom
   // border when right - left > 7, a row bar in the right border when
   // bottom - top > 5. With row flags every row gets a flag of 1.
-  GridTbl(const GridSpec& spec, const BoxColors& colors, const textwin::Box& box);
+  GridTbl(const GridSpec& shape, const BoxColors& colors, const textwin::Box& box);
   GridTbl(const GridTbl&) = delete;
   GridTbl& operator=(const GridTbl&) = delete;
   ~GridTbl();

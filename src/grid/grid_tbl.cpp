@@ -85,9 +85,9 @@ void StoreCell(GridCol& col, int row) {
 
 }  // namespace
 
-GridTbl::GridTbl(const GridSpec& spec, const BoxColors& colors, const textwin::Box& box)
-    : colCount_(std::max(spec.Cols, 0)),
-      rowCount_(std::max(spec.Rows, 0)),
+GridTbl::GridTbl(const GridSpec& shape, const BoxColors& colors, const textwin::Box& box)
+    : colCount_(std::max(shape.Cols, 0)),
+      rowCount_(std::max(shape.Rows, 0)),
       top_(box.Top),
       left_(box.Left),
       bottom_(box.Bottom),
@@ -96,28 +96,28 @@ GridTbl::GridTbl(const GridSpec& spec, const BoxColors& colors, const textwin::B
       field_(common::Attr(colors.Field)),
       titleAttr_(common::Attr(colors.Title)),
       frameAttr_(common::Attr(colors.Border)),
-      caption_(spec.Caption),
+      caption_(shape.Caption),
       cols_(static_cast<std::size_t>(colCount_)),
       scrollStart_(box.Left + 1) {
   for (GridCol& c : cols_) {
     c.rowCount = static_cast<int16_t>(rowCount_);
     c.cellTexts.assign(static_cast<std::size_t>(rowCount_), nullptr);
   }
-  if (spec.Title) {
-    title_ = spec.Title;
+  if (shape.Title) {
+    title_ = shape.Title;
     hasTitle_ = true;
   }
-  if (spec.HBar && right_ - left_ > 7) {
+  if (shape.HBar && right_ - left_ > 7) {
     hBar_ = true;
     barFirst_ = left_ + 2;
     barLast_ = right_ - 2;
   }
-  if (spec.VBar && bottom_ - top_ > 5) {
+  if (shape.VBar && bottom_ - top_ > 5) {
     vBar_ = true;
     barTop_ = top_ + 1;
     barBottom_ = bottom_ - 1;
   }
-  if (spec.RowFlags) rowFlags_.assign(static_cast<std::size_t>(rowCount_), 1);
+  if (shape.RowFlags) rowFlags_.assign(static_cast<std::size_t>(rowCount_), 1);
 }
 
 GridTbl::~GridTbl() = default;

@@ -6,9 +6,9 @@
 
 namespace kvt::stnprog {
 
-grid::GridTbl PlacedGrid(const grid::GridSpec& spec, int innerCols, int innerRows, const common::ColorSets& colors,
+grid::GridTbl PlacedGrid(const grid::GridSpec& shape, int innerCols, int innerRows, const common::ColorSets& colors,
                          int top) {
-  return grid::GridTbl(spec, colors.BoxGrey, dialogs::PlaceBox(innerCols, innerRows, top));
+  return grid::GridTbl(shape, colors.BoxGrey, dialogs::PlaceBox(innerCols, innerRows, top));
 }
 
 grid::CellCheckFn RangeCheck(long low, long high, std::string message, const common::BoxColors& colors) {

@@ -10,9 +10,9 @@
 
 namespace kvt::stnprog {
 
-// A grid of the spec's shape in the editors' colours, in a box of the inner
+// A grid of the given shape in the editors' colours, in a box of the inner
 // size centred on the screen, or from row `top` on and centred across.
-grid::GridTbl PlacedGrid(const grid::GridSpec& spec, int innerCols, int innerRows, const common::ColorSets& colors,
+grid::GridTbl PlacedGrid(const grid::GridSpec& shape, int innerCols, int innerRows, const common::ColorSets& colors,
                          int top = -1);
 
 // The check of a cell holding a decimal number (leading blanks, conversion up
