@@ -181,10 +181,9 @@ int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {
   const bool oldVersion = env.VersionWhole() <= 10;
   int n = 0;
   for (int i = 0; i < kRecords; ++i) {
-    n = in.ReadLine();
+    n = in.ReadLine(kMinLine);
     if (n < 0) return n;
     const std::string& line = in.Line();
-    if (n < kMinLine) return kMalformed;
     const int k = NumberAt(line, 0) - kFirstNumber;
     if (k < 0) return kMalformed;
     if (k >= std::min(env.Extensions, kRecords)) continue;

@@ -129,9 +129,8 @@ int NavTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   const int t = ppp - 1;
   int n = 0;
   for (int i = 0; i < kRows; ++i) {
-    n = in.ReadLine();
+    n = in.ReadLine(kMinLine);
     if (n < 0) return n;
-    if (n < kMinLine) return kMalformed;
     const int r = NumberAt(in.Line(), 0);
     if (r < 0 || r >= kRows) return kMalformed;
     for (int j = 0; j < kCols; ++j) {

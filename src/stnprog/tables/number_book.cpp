@@ -44,9 +44,8 @@ void NumberBook::PutFile(std::string& out, int tt, int ppp, int base) const {
 
 int NumberBook::GetFile(LineReader& in, int base) {
   for (;;) {
-    const int n = in.ReadLine();
+    const int n = in.ReadLine(kMinLine);
     if (n < 0) return n;
-    if (n < kMinLine) return kMalformed;
     if (n <= static_cast<int>(kTextColumn)) continue;
     const int index = NumberAt(in.Line(), 0) - base;
     const std::string text = in.Line().substr(kTextColumn);

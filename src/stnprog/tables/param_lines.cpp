@@ -41,6 +41,11 @@ int LineReader::ReadLine() {
   }
 }
 
+int LineReader::ReadLine(int minLength) {
+  const int n = ReadLine();
+  return n >= 0 && n < minLength ? kMalformed : n;
+}
+
 int LineReader::FindSection() {
   if (handedOut_) atSection_ = false;
   while (!atSection_) {

@@ -29,6 +29,8 @@ class LineReader {
 
   // The next significant line: its length, kAtSection, kAtEnd or kReadError.
   int ReadLine();
+  // The same, and kMalformed for a line shorter than minLength.
+  int ReadLine(int minLength);
   // The next section header: the last line read when it is a header not
   // handed out yet, else the next one read. kAtSection with Section() and Part()
   // set, or kAtEnd / kReadError. A header is handed out once, so a section

@@ -76,9 +76,8 @@ int PraTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
   if (ppp != 0) return kMalformed;
   int n = 0;
   for (int i = 0; i < kRows; ++i) {
-    n = in.ReadLine();
+    n = in.ReadLine(kMinLine);
     if (n < 0) return n;
-    if (n < kMinLine) return kMalformed;
     const int number = NumberAt(in.Line(), 0), target = NumberAt(in.Line(), 3);
     if (number < kFirstNumber || number > kLastNumber || target < kFirstNumber || target > kLastNumber)
       return kMalformed;

@@ -122,10 +122,9 @@ int SlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   const int trunks = std::min(env.Trunks, kRows);
   int n = 0;
   for (int i = 0; i < trunks; ++i) {
-    n = in.ReadLine();
+    n = in.ReadLine(kMinLine);
     if (n < 0) return n;
     const std::string& line = in.Line();
-    if (n < kMinLine) return kMalformed;
     const int k = NumberAt(line, 0);
     if (k < 0 || k >= trunks) return kMalformed;
     if (!FlagChar(line[2], BanOutAll[k]) || !FlagChar(line[3], BanOut9[k]) || !FlagChar(line[4], BanOffT27[k]))

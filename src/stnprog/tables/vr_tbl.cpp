@@ -168,9 +168,8 @@ int VrTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
   if (ppp != 0) return kMalformed;
   int n = 0;
   for (int r = 0; r < kRows; ++r) {
-    n = in.ReadLine();
+    n = in.ReadLine(kMinLine);
     if (n < 0) return n;
-    if (n < kMinLine) return kMalformed;
     const int v = NumberAt(in.Line(), kValueColumn);
     if (v < 0 || v > kMaxValue) return kMalformed;
     Value[r] = static_cast<int16_t>(v);
