@@ -13,7 +13,7 @@ enum class ReportFormat { Table, Csv, Json };
 struct Options {
   Command Cmd = Command::Help;
   std::string Db;        // as given, or the default
-  std::string Exchange;  // "" = each file's own path (import) or every exchange (report)
+  std::string Exchange;  // "" = kDefaultExchange (import) or every exchange (report)
   std::string From, To;  // "YYYY-MM-DD", "" = open
   GroupBy By = GroupBy::Extension;
   bool ByGiven = false;
@@ -21,6 +21,10 @@ struct Options {
   std::string Out;
   std::vector<std::string> Files;
 };
+
+// The exchange of an import without --exchange: a store that serves one
+// exchange names it so, wherever its files lie.
+inline constexpr char kDefaultExchange[] = "exchange1";
 
 // The store used when --db is not given: KVT_CALLS_DB, else the SQLite file
 // beside the call database.

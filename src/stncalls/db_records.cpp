@@ -47,7 +47,9 @@ bool CallFromDatabase(const dbase::DatabaseReader& db, Call& out, std::string& r
   Put(r.Station, station);
   Put(r.TrunkOnly, trunk);
   if (!ToCall(r, stnserv::OUT_DBASE, out, reason)) return false;
-  out.Number = text::ToUtf8(TrimEnd(db.Field("TLF")));  // as it stands, however wide the field
+  const std::string number = db.Field("TLF");
+  if (!CheckTextField(number, "TLF", reason)) return false;
+  out.Number = text::ToUtf8(TrimEnd(number));  // as it stands, however wide the field
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "stncalls/import.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/format.h"
 #include "stncalls/call_file.h"
@@ -13,32 +12,31 @@ namespace kvt::stncalls {
 
 namespace {
 
-// An exchange named by nothing else is named by its file's whole path.
-std::string ExchangeOf(const Options& opts, const std::string& file) {
-  if (!opts.Exchange.empty()) return opts.Exchange;
-  char* full = realpath(file.c_str(), nullptr);
-  std::string name = full ? full : file;
-  std::free(full);
-  return name;
-}
-
 enum class FileEnd { Whole, Refused, StoreFailed };
 
-// One file's calls staged and added; a damaged file adds what comes before
-// its damage and is refused from there on.
-FileEnd ImportFile(Store& store, const Options& opts, const std::string& file, Progress& progress, int64_t& read,
-                   FileTally& tally) {
+void TellFile(Progress& progress, const std::string& file, const std::string& cp866) {
+  progress.Finish();
+  Tell(file + ": " + Shown(cp866));
+}
+
+// One file's calls staged and added; a damaged record is told and passed
+// over, and the file's end status says there was damage.
+FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, int64_t& read, FileTally& tally) {
   CallFile in;
   std::string reason;
   if (!in.Open(file, reason)) {
-    Tell(file + ": " + Shown(reason));
+    TellFile(progress, file, reason);
     return FileEnd::Refused;
   }
-  if (!store.StartFile(ExchangeOf(opts, file))) return FileEnd::StoreFailed;
+  if (!store.StartFile()) return FileEnd::StoreFailed;
   Call call;
-  int64_t staged = 0;
-  CallFile::Next next;
-  while ((next = in.Read(call, reason)) == CallFile::Next::Call) {
+  int64_t staged = 0, damaged = 0;
+  for (CallFile::Next next; (next = in.Read(call, reason)) != CallFile::Next::End;) {
+    if (next == CallFile::Next::Damaged) {
+      ++damaged;
+      TellFile(progress, file, reason + "; запись пропущена"_cp);
+      continue;
+    }
     if (!store.Stage(call)) return FileEnd::StoreFailed;
     progress.Count(++read);
     ++staged;
@@ -46,13 +44,18 @@ FileEnd ImportFile(Store& store, const Options& opts, const std::string& file, P
   int64_t added = 0;
   if (!store.FinishFile(file, staged, added)) return FileEnd::StoreFailed;
   tally = {file, added, staged - added};
-  if (next == CallFile::Next::Damaged) {
-    progress.Finish();
-    Tell(file + ": " + Shown(reason) +
-         Shown(common::Format("; взято записей до неё: %lld, остальное не взято"_cp, static_cast<long long>(staged))));
-    return FileEnd::Refused;
-  }
-  return FileEnd::Whole;
+  bool endDamaged = false;
+  const std::string note = in.EndNote(endDamaged);
+  if (!note.empty()) TellFile(progress, file, note);
+  if (damaged > 0)
+    TellFile(progress, file,
+             common::Format("повреждённых записей пропущено: %lld, целых взято: %lld"_cp,
+                            static_cast<long long>(damaged), static_cast<long long>(staged)));
+  return damaged > 0 || endDamaged ? FileEnd::Refused : FileEnd::Whole;
+}
+
+void TellStoreFailure(const Store& store) {
+  Tell(Shown("хранилище: "_cp) + store.Reason() + Shown("; ничего не добавлено"_cp));
 }
 
 }  // namespace
@@ -72,9 +75,11 @@ std::string ImportSummary(const std::vector<FileTally>& files) {
          (each.empty() ? "" : " (" + each + ")");
 }
 
+std::string ImportExchange(const Options& opts) { return opts.Exchange.empty() ? kDefaultExchange : opts.Exchange; }
+
 int RunImport(Store& store, const Options& opts, bool shown) {
-  if (!store.Begin()) {
-    Tell(store.Reason());
+  if (!store.Begin(ImportExchange(opts))) {
+    TellStoreFailure(store);
     return 1;
   }
   Progress progress(shown);
@@ -83,10 +88,10 @@ int RunImport(Store& store, const Options& opts, bool shown) {
   int status = 0;
   for (const std::string& file : opts.Files) {
     FileTally tally;
-    const FileEnd end = ImportFile(store, opts, file, progress, read, tally);
+    const FileEnd end = ImportFile(store, file, progress, read, tally);
     if (end == FileEnd::StoreFailed) {
       progress.Finish();
-      Tell(Shown("хранилище: "_cp) + store.Reason() + Shown("; ничего не добавлено"_cp));
+      TellStoreFailure(store);
       return 1;
     }
     if (end == FileEnd::Refused) status = 1;
@@ -94,7 +99,7 @@ int RunImport(Store& store, const Options& opts, bool shown) {
   }
   if (!store.Commit()) {
     progress.Finish();
-    Tell(Shown("хранилище: "_cp) + store.Reason() + Shown("; ничего не добавлено"_cp));
+    TellStoreFailure(store);
     return 1;
   }
   progress.Finish();

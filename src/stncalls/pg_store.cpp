@@ -54,20 +54,23 @@ class PgStore : public Store {
     return Exec("SET client_min_messages = warning") && Migrate(version);
   }
 
-  bool Begin() override {
-    return Exec("BEGIN") && Exec(StagingTable(Dialect::Postgres)) && Exec("DELETE FROM staged") &&
-           Prepare("stage_rows", InsertValues(kRowsPerInsert));
-  }
-
   // The exchange's row stays locked to the end of the import: a second
-  // import of the same exchange waits for this one.
-  bool StartFile(const std::string& exchange) override {
-    seq_ = 0;
+  // import of the same exchange waits for this one before it opens a file,
+  // so a download into the file never waits for an import that waits.
+  bool Begin(const std::string& exchange) override {
+    if (!Exec("BEGIN") || !Exec(StagingTable(Dialect::Postgres)) || !Exec("DELETE FROM staged") ||
+        !Prepare("stage_rows", InsertValues(kRowsPerInsert)))
+      return false;
     Result id(Query("INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING", {exchange}));
     if (!id.Ok()) return Failed();
     Result row(Query("SELECT id FROM exchanges WHERE name = $1 FOR UPDATE", {exchange}));
     if (!row.Ok() || PQntuples(row.get()) != 1) return Failed();
     exchangeId_ = PQgetvalue(row.get(), 0, 0);
+    return true;
+  }
+
+  bool StartFile() override {
+    seq_ = 0;
     return Exec("DELETE FROM staged");
   }
 
@@ -103,7 +106,7 @@ class PgStore : public Store {
     std::vector<std::string> params = {f.From.empty() ? std::string("0000") : f.From,
                                        f.To.empty() ? std::string("9999") : f.To + " 23:59:59"};
     if (!f.Exchange.empty()) params.push_back(f.Exchange);
-    Result q(Query(ReportQuery(by, !f.Exchange.empty()), params));
+    Result q(Query(ReportQuery(by, !f.Exchange.empty(), Dialect::Postgres), params));
     if (!q.Ok()) return Failed();
     for (int i = 0; i < PQntuples(q.get()); ++i)
       rows.push_back(

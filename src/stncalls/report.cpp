@@ -37,8 +37,8 @@ std::string Table(const std::vector<ReportRow>& rows, GroupBy by) {
       {Shown(Title(by)), Shown("Звонков"_cp), Shown("Всего"_cp), Shown("В среднем"_cp)}};
   ReportRow total;
   for (const ReportRow& r : rows) {
-    cells.push_back({r.Group.empty() ? "-" : r.Group, std::to_string(r.Calls), HoursMinutes(r.TotalSeconds),
-                     HoursMinutes(Average(r))});
+    cells.push_back({r.Group.empty() ? "-" : Shown(text::FromUtf8(r.Group)), std::to_string(r.Calls),
+                     HoursMinutes(r.TotalSeconds), HoursMinutes(Average(r))});
     total.Calls += r.Calls;
     total.TotalSeconds += r.TotalSeconds;
   }

@@ -42,11 +42,34 @@ std::vector<std::string> Version2(Dialect d) {
   };
 }
 
+// Imports without --exchange named the exchange by its file's full path, so
+// each file of one exchange (its database, its text, a copy, a renamed
+// folder) was an exchange of its own. Those exchanges become the one
+// default exchange, each call once.
+std::vector<std::string> Version3() {
+  const std::string byPath = "(SELECT id FROM exchanges WHERE name LIKE '/%')";
+  const std::string single = std::string("(SELECT id FROM exchanges WHERE name = '") + kDefaultExchange + "')";
+  return {
+      std::string("INSERT INTO exchanges (name) SELECT '") + kDefaultExchange +
+          "' WHERE EXISTS (SELECT 1 FROM exchanges WHERE name LIKE '/%') ON CONFLICT DO NOTHING",
+      "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
+      " number, occurrence) SELECT " +
+          single +
+          ", started, utc_offset, duration, extension, program_number, station, trunk, number, occurrence"
+          " FROM calls WHERE exchange_id IN " +
+          byPath + " ON CONFLICT DO NOTHING",
+      "UPDATE imports SET exchange_id = " + single + " WHERE exchange_id IN " + byPath,
+      "DELETE FROM calls WHERE exchange_id IN " + byPath,
+      "DELETE FROM exchanges WHERE name LIKE '/%'",
+  };
+}
+
 }  // namespace
 
 std::vector<std::string> MigrationStep(int version, Dialect d) {
   if (version == 1) return Version1(d);
   if (version == 2) return Version2(d);
+  if (version == 3) return Version3();
   return {};
 }
 
@@ -74,7 +97,7 @@ const char kAddStaged[] =
     " ORDER BY seq)"
     " FROM staged WHERE true ON CONFLICT DO NOTHING";
 
-std::string ReportQuery(GroupBy by, bool byExchange) {
+std::string ReportQuery(GroupBy by, bool byExchange, Dialect d) {
   static const char* const kGroups[] = {
       "CAST(extension AS TEXT)",
       "station || CASE WHEN trunk < 10 THEN '0' ELSE '' END || CAST(trunk AS TEXT)",  // 307, or 07 alone
@@ -82,12 +105,15 @@ std::string ReportQuery(GroupBy by, bool byExchange) {
       "substr(started, 1, 10)",
       "substr(started, 12, 2)",
   };
-  static const char* const kOrder[] = {"extension", "station, trunk", "number", "1", "1"};
+  // Texts in the order of their bytes on both engines, whatever a server's collation.
+  const std::string bytes = d == Dialect::Postgres ? " COLLATE \"C\"" : "";
+  static const char* const kGroupBy[] = {"extension", "station, trunk", "number", "1", "1"};
+  const std::string order[] = {"extension", "station" + bytes + ", trunk", "number" + bytes, "1", "1"};
   const int g = static_cast<int>(by);
   std::string sql = std::string("SELECT ") + kGroups[g] + ", count(*), sum(duration) FROM calls" +
                     " WHERE started >= $1 AND started <= $2";
   if (byExchange) sql += " AND exchange_id = (SELECT id FROM exchanges WHERE name = $3)";
-  return sql + " GROUP BY " + kOrder[g] + " ORDER BY " + kOrder[g];
+  return sql + " GROUP BY " + kGroupBy[g] + " ORDER BY " + order[g];
 }
 
 int LocalUtcOffset(const std::string& started) {

@@ -14,7 +14,7 @@ enum class Dialect { Sqlite, Postgres };
 
 // The statements that take a store from version v - 1 to v (v from 1).
 std::vector<std::string> MigrationStep(int version, Dialect d);
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Why a store of a newer version than this program's is refused.
 std::string NewerSchemaReason(int version);
@@ -31,7 +31,7 @@ extern const char kAddStaged[];
 
 // The report's query: one row per group (its text, calls, seconds). Parameters: $1 from, $2 to (inclusive "YYYY-MM-DD
 // HH:MM:SS" bounds), and $3 the exchange's name when byExchange.
-std::string ReportQuery(GroupBy by, bool byExchange);
+std::string ReportQuery(GroupBy by, bool byExchange, Dialect d);
 
 // The PC's offset from UTC in seconds at a local time "YYYY-MM-DD HH:MM:SS".
 int LocalUtcOffset(const std::string& started);

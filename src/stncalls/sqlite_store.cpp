@@ -58,15 +58,11 @@ class SqliteStore : public Store {
     return IntoWal() && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA foreign_keys=ON") && Migrate(version);
   }
 
-  bool Begin() override {
-    return Exec("BEGIN IMMEDIATE") && Exec(StagingTable(Dialect::Sqlite)) && Exec("DELETE FROM staged") &&
-           Prepared(stage_, std::string("INSERT INTO ") + kStageColumns + " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9)");
-  }
-
-  bool StartFile(const std::string& exchange) override {
-    seq_ = 0;
+  bool Begin(const std::string& exchange) override {
     Statement add, find;
-    if (!Prepared(add, "INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING") ||
+    if (!Exec("BEGIN IMMEDIATE") || !Exec(StagingTable(Dialect::Sqlite)) || !Exec("DELETE FROM staged") ||
+        !Prepared(stage_, std::string("INSERT INTO ") + kStageColumns + " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9)") ||
+        !Prepared(add, "INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING") ||
         !Prepared(find, "SELECT id FROM exchanges WHERE name = $1"))
       return false;
     add.Text(1, exchange);
@@ -74,6 +70,11 @@ class SqliteStore : public Store {
     if (!add.Run()) return Failed("exchanges");
     if (sqlite3_step(find.get()) != SQLITE_ROW) return Failed("exchanges");
     exchangeId_ = sqlite3_column_int64(find.get(), 0);
+    return true;
+  }
+
+  bool StartFile() override {
+    seq_ = 0;
     return Exec("DELETE FROM staged");
   }
 
@@ -113,7 +114,7 @@ class SqliteStore : public Store {
 
   bool Report(const ReportFilter& f, GroupBy by, std::vector<ReportRow>& rows) override {
     Statement q;
-    if (!Prepared(q, ReportQuery(by, !f.Exchange.empty()))) return false;
+    if (!Prepared(q, ReportQuery(by, !f.Exchange.empty(), Dialect::Sqlite))) return false;
     const std::string from = f.From.empty() ? "0000" : f.From, to = f.To.empty() ? "9999" : f.To + " 23:59:59";
     q.Text(1, from);
     q.Text(2, to);

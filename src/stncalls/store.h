@@ -31,10 +31,11 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  // Begins the import's transaction.
-  virtual bool Begin() = 0;
-  // Starts the calls of one file of the exchange.
-  virtual bool StartFile(const std::string& exchange) = 0;
+  // Begins the import's transaction and takes the exchange's turn: a second
+  // import of the same exchange waits here, before it holds any file.
+  virtual bool Begin(const std::string& exchange) = 0;
+  // Starts the calls of one file.
+  virtual bool StartFile() = 0;
   virtual bool Stage(const Call& call) = 0;
   // Adds the staged calls that are not there yet; added is how many.
   virtual bool FinishFile(const std::string& file, int64_t staged, int64_t& added) = 0;

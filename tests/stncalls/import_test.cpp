@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "calls_rig.h"
 #include "dbase/call_db.h"
 #include "dbase/database.h"
+#include "old_store.h"
+#include "stncalls/store.h"
 #include "stnserv/output_lock.h"
 #include "text/cp866.h"
 
@@ -107,48 +110,124 @@ TEST_F(ImportRun, AnUnfinishedLastLineWaitsForTheNextImport) {
   EXPECT_EQ(Calls(), 10);
 }
 
-TEST_F(ImportRun, ADamagedFileIsRefusedFromItsDamageOn) {
-  const std::string file = dir / "kvt_dat.txt";
-  ASSERT_TRUE(Generate(file, 2, 1, 1, 20, 3));
-  Strings lines = LinesOf(file);
-  lines[10].replace(0, 2, "41");  // line 11: no such day
-  std::string text;
-  for (const std::string& l : lines) text += l;
-  Spit(file, text);
-  ASSERT_TRUE(Generate(dir / "good.txt", 3, 1, 1, 5, 4));
-  RunResult r = ImportFiles({file, dir / "good.txt"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("kvt_dat.txt: строка 11: неверная дата \"41-"), std::string::npos) << r.err;
-  EXPECT_EQ(Calls(), 7 + 5);  // the header's three lines, seven records, then the damage
+// A damaged record is told with its line and field and passed over; the
+// whole records after it are imported, and the status says there was damage.
+TEST_F(ImportRun, DamagedRecordsAreToldAndPassedOver) {
+  struct Case {
+    int Kind;
+    int Line;        // of the 20 records (the listing's three header lines before them)
+    const char* At;  // the text is written over from the first place of this, "" the line's start
+    const char* With;
+    const char* Told;
+  };
+  const Case cases[] = {
+      {2, 11, "", "41", "строка 14: неверная дата \"41-"},
+      {3, 5, "", "20270231", "строка 5: неверная дата \"20270231\""},
+      {3, 7, ",\"", ",x", "строка 7: знак 10 не на месте: поле \"время начала\""},
+      {3, 9, ",\"", ",\"12\x1b]0;PWNED\x07\x1b[2J  ", "строка 9: в поле \"номер\" управляющий знак 0x1B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Told);
+    const std::string file = dir / ("kvt_dat" + std::to_string(c.Line) + ".txt");
+    ASSERT_TRUE(Generate(file, c.Kind, 1, 1, 20, c.Line));
+    Strings lines = LinesOf(file);
+    std::string& line = lines[(c.Kind == 2 ? 3 : 0) + c.Line - 1];
+    const std::string with = c.With;
+    const std::size_t at = *c.At == 0 ? 0 : with.size() > 2 ? line.rfind(c.At) : line.find(c.At);
+    line.replace(at, with.size(), with);
+    std::string text;
+    for (const std::string& l : lines) text += l;
+    Spit(file, text);
+    const long long before = Calls() < 0 ? 0 : Calls();
+    RunResult r = ImportFiles({file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.Told), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("повреждённых записей пропущено: 1, целых взято: 19"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(Calls() - before, 19);
+  }
 
   ASSERT_TRUE(dbase::CreateDatabase(dir / "edited.dbf", dbase::CallDatabaseFields(true)));
   {
     dbase::Database db;
     ASSERT_TRUE(db.Open(dir / "edited.dbf"));
-    for (const char* date : {"29.06.24", "31.13.24", "30.06.24"})  // the second edited by hand
+    for (const char* date : {"29.06.24", "31.13.24", "31.02.24", "30.06.24"})  // two edited by hand
       ASSERT_TRUE(db.AppendBlank() && db.PutField("DATE", date) && db.PutField("TIME", "10:00:06") &&
                   db.PutField("AL", " 25") && db.PutField("LONG", "00:00:06") && db.PutField("SL", " 1") &&
                   db.WriteRecord());
   }
+  const long long before = Calls();
   RunResult edited = ImportFiles({dir / "edited.dbf"});
   EXPECT_EQ(edited.status, 1);
-  EXPECT_NE(edited.err.find("edited.dbf: запись 2: неверная дата \"31.13.24\"; взято записей до неё: 1"),
-            std::string::npos)
+  EXPECT_NE(edited.err.find("edited.dbf: запись 2: неверная дата \"31.13.24\"; запись пропущена"), std::string::npos)
       << edited.err;
-  EXPECT_EQ(Calls(), 13);
+  EXPECT_NE(edited.err.find("edited.dbf: запись 3: неверная дата \"31.02.24\""), std::string::npos) << edited.err;
+  EXPECT_EQ(Calls() - before, 2);
+}
 
-  Spit(dir / "broken.dbf", std::string("\x03\x7c\x06\x1d\x05\x00\x00\x00\x41\x00", 10));
-  RunResult dbf = ImportFiles({dir / "broken.dbf"});
-  EXPECT_EQ(dbf.status, 1);
-  EXPECT_NE(dbf.err.find("broken.dbf: повреждённая база dBASE"), std::string::npos) << dbf.err;
-  Spit(dir / "noise.bin", std::string(100000, 'x'));  // no line end anywhere: not read whole into memory
-  RunResult noise = ImportFiles({dir / "noise.bin"});
-  EXPECT_EQ(noise.status, 1);
-  EXPECT_NE(noise.err.find("noise.bin: строка 1: длиннее 4096 знаков"), std::string::npos) << noise.err;
-  RunResult missing = ImportFiles({dir / "none.txt"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("none.txt: No such file"), std::string::npos) << missing.err;
-  EXPECT_EQ(Calls(), 13);
+// A cut or miscounted database gives every whole record it holds and says
+// what its header and the file disagree on.
+TEST_F(ImportRun, ADatabaseIsReadAsFarAsItsWholeRecordsGo) {
+  ASSERT_TRUE(Generate(dir / "ats.dbf", 1, 1, 1, 50, 13));
+  const std::string whole = Slurp(dir / "ats.dbf");
+  const int headerLength = static_cast<unsigned char>(whole[8]) | static_cast<unsigned char>(whole[9]) << 8;
+  const int recordLength = static_cast<unsigned char>(whole[10]) | static_cast<unsigned char>(whole[11]) << 8;
+  auto counted = [&](std::string bytes, int records) {
+    bytes[4] = static_cast<char>(records);
+    return bytes;
+  };
+  std::string grown = whole.substr(0, whole.size() - 1);  // ten more records than the header counts
+  for (int i = 0; i < 10; ++i) grown += whole.substr(headerLength + i * recordLength, recordLength);
+  grown += '\x1a';
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    long long Calls;
+    const char* Told;
+  };
+  const Case cases[] = {
+      {"more.dbf", counted(whole, 60), 50, "заголовок базы считает записей: 60, в файле целых: 50; взяты все"},
+      {"fewer.dbf", counted(grown, 50), 60, "заголовок базы считает записей: 50, в файле целых: 60; взяты все"},
+      {"cut.dbf", whole.substr(0, headerLength + 30 * recordLength + 7), 30,
+       "заголовок базы считает записей: 50, в файле целых: 30 и часть записи (7 байт), она не взята"},
+  };
+  for (const Case& c : cases) {
+    Spit(dir / c.Name, c.Bytes);
+    RunResult r = RunStncalls({"import", "--exchange", c.Name, c.Name});
+    EXPECT_EQ(r.status, 1) << c.Name;
+    EXPECT_NE(r.err.find(std::string(c.Name) + ": " + c.Told), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("добавлено звонков: " + std::to_string(c.Calls) + ","), std::string::npos) << r.out;
+  }
+}
+
+// Files that are none of stnserv's outputs are refused as such, 0 calls.
+TEST_F(ImportRun, WhatIsNoOutputOfStnservIsRefused) {
+  ASSERT_TRUE(Generate(dir / "ats.dbf", 1, 1, 1, 5, 13));
+  std::string otherVersion = Slurp(dir / "ats.dbf");
+  otherVersion[0] = '\x30';
+  std::string noise;
+  std::mt19937 dice(7);
+  for (int i = 0; i < 3000; ++i) noise += static_cast<char>(dice() % 250 + 1 == '\n' ? 'x' : dice() % 250 + 1);
+  noise[0] = '\x8b';
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    const char* Told;
+  };
+  const Case cases[] = {
+      {"foxpro.dbf", otherVersion, "база dBASE с байтом версии 0x30, а stnserv пишет базы dBASE III"},
+      {"noise.bin", noise, "это не вывод stnserv"},
+      {"long.txt", "1" + std::string(100000, 'x'), "строка 1: длиннее 4096 знаков, это не запись stnserv"},
+      {"broken.dbf", std::string("\x03\x7c\x06\x1d\x05\x00\x00\x00\x41\x00", 10), "повреждённая база dBASE"},
+      {"none.txt", "", "none.txt: нет такого файла"},
+  };
+  for (const Case& c : cases) {
+    if (!c.Bytes.empty()) Spit(dir / c.Name, c.Bytes);
+    RunResult r = ImportFiles({dir / c.Name});
+    EXPECT_EQ(r.status, 1) << c.Name;
+    EXPECT_NE(r.err.find(c.Told), std::string::npos) << r.err;
+  }
+  EXPECT_LE(Calls(), 0);
 }
 
 // Quotes, semicolons and letters in a field edited by hand reach the store
@@ -241,11 +320,43 @@ TEST_F(ImportRun, AReportReadsWhileAnImportWrites) {
   EXPECT_EQ(calls, 10) << r.out;
 }
 
+TEST_F(ImportRun, ExchangesNamedByPathBecomeOne) {
+  const std::string db = dir / "baza/calls.sqlite";
+  StoreUrl url;
+  std::string reason;
+  ASSERT_TRUE(ParseStoreUrl("sqlite:" + db, url, reason));
+  ASSERT_NE(OpenStoreAtVersion(url, 2, reason), nullptr) << reason;
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  for (const std::string& sql : OldStoreOfOneExchange())
+    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(h);
+  sqlite3_close(h);
+  ExpectOneExchange(dir, "sqlite:" + db, [&](const std::string& sql) { return Figure(db, sql); });
+}
+
+// Without --exchange every file of a folder set-up is one exchange's: the
+// folder copied or renamed, a hard link, or the name the systemd unit gives
+// add nothing.
+TEST_F(ImportRun, AnExchangeIsOneWhereverItsFilesLie) {
+  ASSERT_TRUE(Generate(dir / "baza/ats.dbf", 1, 2, 1, 60, 17));
+  ASSERT_TRUE(Generate(dir / "kvt_dat.txt", 3, 2, 1, 60, 17));
+  EXPECT_EQ(RunStncalls({"import", "baza/ats.dbf", "kvt_dat.txt"}).status, 0);
+  std::filesystem::copy(dir / "baza", dir / "copy");
+  std::filesystem::create_hard_link(dir / "kvt_dat.txt", dir / "copy/linked.txt");
+  for (const Strings& args : {Strings{"import", "copy/ats.dbf", "copy/linked.txt"},
+                              Strings{"import", "--exchange", "exchange1", "baza/ats.dbf"}}) {
+    RunResult r = RunStncalls(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("добавлено звонков: 0, уже были:"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Calls(), 60);
+}
+
 TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsRefused) {
   RunResult r = RunStncalls({"report"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string db = dir / "baza/calls.sqlite";
-  EXPECT_EQ(Figure(db, "PRAGMA user_version"), 2);
+  EXPECT_EQ(Figure(db, "PRAGMA user_version"), 3);
   EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'calls_by_%'"), 1);
   EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE name = 'imports'"), 1);
   sqlite3* h = nullptr;
