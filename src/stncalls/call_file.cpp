@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -155,6 +156,11 @@ CallFile::Next CallFile::ReadText(Call& out, std::string& reason) {
     return Next::Damaged;
   }
   return Next::End;
+}
+
+int CallFile::NumberWidth() const {
+  constexpr int kWhole = 18;
+  return database_ ? std::min(kWhole, dbf_.CharFieldWidth("TLF")) : kWhole;
 }
 
 std::string CallFile::EndNote(bool& damaged) const {

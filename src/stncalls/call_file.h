@@ -34,6 +34,9 @@ class CallFile {
   // import; "" when nothing. damaged says whether it is damage.
   std::string EndNote(bool& damaged) const;
   bool IsDatabase() const { return database_; }
+  // How many characters of a dialled number the file keeps: stnserv writes
+  // 18; a call database with a narrower TLF field cuts them.
+  int NumberWidth() const;
 
  private:
   Next ReadDatabase(Call& out, std::string& reason);

@@ -1,5 +1,6 @@
 #include "stncalls/import.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/format.h"
@@ -29,6 +30,17 @@ FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, in
     return FileEnd::Refused;
   }
   if (!store.StartFile()) return FileEnd::StoreFailed;
+  int other = 0;
+  if (!store.OtherNumberWidth(in.NumberWidth(), other)) return FileEnd::StoreFailed;
+  if (other > 0) {
+    const int narrow = std::min(other, in.NumberWidth());
+    TellFile(progress, file,
+             common::Format("номера звонков в нём до %d знаков, а в хранилище у станции уже есть звонки с номерами до "
+                            "%d знаков: одни и те же звонки легли бы дважды; файл не взят (база звонков с полем TLF "
+                            "в %d знаков режет номера, mkcalldb создаёт базу с полем в 18)"_cp,
+                            in.NumberWidth(), other, narrow));
+    return FileEnd::Refused;
+  }
   Call call;
   int64_t staged = 0, damaged = 0;
   for (CallFile::Next next; (next = in.Read(call, reason)) != CallFile::Next::End;) {
@@ -42,7 +54,7 @@ FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, in
     ++staged;
   }
   int64_t added = 0;
-  if (!store.FinishFile(file, staged, added)) return FileEnd::StoreFailed;
+  if (!store.FinishFile(file, in.NumberWidth(), staged, added)) return FileEnd::StoreFailed;
   tally = {file, added, staged - added};
   bool endDamaged = false;
   const std::string note = in.EndNote(endDamaged);

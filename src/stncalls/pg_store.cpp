@@ -88,15 +88,20 @@ class PgStore : public Store {
     return pending_.size() < static_cast<std::size_t>(kRowsPerInsert * kStagedColumns) || Flush();
   }
 
-  bool FinishFile(const std::string& file, int64_t staged, int64_t& added) override {
+  bool OtherNumberWidth(int width, int& other) override {
+    Result q(Query(kOtherNumberWidth, {exchangeId_, std::to_string(width)}));
+    if (!q.Ok()) return Failed();
+    other = PQntuples(q.get()) == 1 ? std::stoi(PQgetvalue(q.get(), 0, 0)) : 0;
+    return true;
+  }
+
+  bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     if (!Flush()) return false;
     Result insert(Query(kAddStaged, {exchangeId_}));
     if (!insert.Ok()) return Failed();
     added = std::stoll(PQcmdTuples(insert.get()));
-    Result log(
-        Query("INSERT INTO imports (exchange_id, file, imported_at, records, added)"
-              " VALUES ($1, $2, $3, $4, $5)",
-              {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added)}));
+    Result log(Query(kLogImport, {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added),
+                                  std::to_string(numberWidth)}));
     return (log.Ok() || Failed()) && Exec("DELETE FROM staged");
   }
 

@@ -61,6 +61,8 @@ std::vector<std::string> Version3() {
       "UPDATE imports SET exchange_id = " + single + " WHERE exchange_id IN " + byPath,
       "DELETE FROM calls WHERE exchange_id IN " + byPath,
       "DELETE FROM exchanges WHERE name LIKE '/%'",
+      // The width of the numbers each import kept (NULL before this version).
+      "ALTER TABLE imports ADD COLUMN number_width INTEGER",
   };
 }
 
@@ -96,6 +98,13 @@ const char kAddStaged[] =
     " row_number() OVER (PARTITION BY started, duration, extension, program_number, station, trunk, number"
     " ORDER BY seq)"
     " FROM staged WHERE true ON CONFLICT DO NOTHING";
+
+const char kLogImport[] =
+    "INSERT INTO imports (exchange_id, file, imported_at, records, added, number_width)"
+    " VALUES ($1, $2, $3, $4, $5, $6)";
+
+const char kOtherNumberWidth[] =
+    "SELECT number_width FROM imports WHERE exchange_id = $1 AND number_width <> $2 ORDER BY number_width LIMIT 1";
 
 std::string ReportQuery(GroupBy by, bool byExchange, Dialect d) {
   static const char* const kGroups[] = {

@@ -29,6 +29,12 @@ extern const char kStageColumns[];
 // Adds the staged calls that are not there yet; $1 is the exchange's id.
 extern const char kAddStaged[];
 
+// The import's line in the log: exchange, file, time, records, added, number width.
+extern const char kLogImport[];
+
+// A number width of the exchange's earlier imports other than $2 ($1 the exchange).
+extern const char kOtherNumberWidth[];
+
 // The report's query: one row per group (its text, calls, seconds). Parameters: $1 from, $2 to (inclusive "YYYY-MM-DD
 // HH:MM:SS" bounds), and $3 the exchange's name when byExchange.
 std::string ReportQuery(GroupBy by, bool byExchange, Dialect d);

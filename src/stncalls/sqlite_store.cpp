@@ -91,22 +91,30 @@ class SqliteStore : public Store {
     return stage_.Run() || Failed("staged");
   }
 
-  bool FinishFile(const std::string& file, int64_t staged, int64_t& added) override {
+  bool OtherNumberWidth(int width, int& other) override {
+    Statement q;
+    if (!Prepared(q, kOtherNumberWidth)) return false;
+    q.Int(1, exchangeId_);
+    q.Int(2, width);
+    const int rc = sqlite3_step(q.get());
+    other = rc == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || Failed("imports");
+  }
+
+  bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     Statement insert, log;
     if (!Prepared(insert, kAddStaged)) return false;
     insert.Int(1, exchangeId_);
     if (!insert.Run()) return Failed("calls");
     added = sqlite3_changes64(db_);
-    if (!Prepared(log,
-                  "INSERT INTO imports (exchange_id, file, imported_at, records, added)"
-                  " VALUES ($1, $2, $3, $4, $5)"))
-      return false;
+    if (!Prepared(log, kLogImport)) return false;
     log.Int(1, exchangeId_);
     log.Text(2, file);
     const std::string now = common::StampNow();
     log.Text(3, now);
     log.Int(4, staged);
     log.Int(5, added);
+    log.Int(6, numberWidth);
     return (log.Run() || Failed("imports")) && Exec("DELETE FROM staged");
   }
 

@@ -37,8 +37,12 @@ class Store {
   // Starts the calls of one file.
   virtual bool StartFile() = 0;
   virtual bool Stage(const Call& call) = 0;
-  // Adds the staged calls that are not there yet; added is how many.
-  virtual bool FinishFile(const std::string& file, int64_t staged, int64_t& added) = 0;
+  // The width of the numbers an earlier import of the exchange kept other
+  // than width (a call database with a narrower TLF cuts them); 0 when none.
+  virtual bool OtherNumberWidth(int width, int& other) = 0;
+  // Adds the staged calls that are not there yet; added is how many. The
+  // import is logged with the width its numbers were kept in.
+  virtual bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) = 0;
   virtual bool Commit() = 0;
 
   virtual bool Report(const ReportFilter& filter, GroupBy by, std::vector<ReportRow>& rows) = 0;

@@ -9,6 +9,7 @@
 #include "calls_rig.h"
 #include "dbase/call_db.h"
 #include "dbase/database.h"
+#include "dbase/database_reader.h"
 #include "old_store.h"
 #include "stncalls/store.h"
 #include "stnserv/output_lock.h"
@@ -228,6 +229,45 @@ TEST_F(ImportRun, WhatIsNoOutputOfStnservIsRefused) {
     EXPECT_NE(r.err.find(c.Told), std::string::npos) << r.err;
   }
   EXPECT_LE(Calls(), 0);
+}
+
+// An older call database with a 12-wide TLF cuts the longer numbers, so its
+// calls and the text's of the same exchange cannot be matched: the second
+// form is refused with the reason, whichever comes first.
+TEST_F(ImportRun, CutNumbersAndWholeOnesOfOneExchangeAreNotMixed) {
+  ASSERT_TRUE(Generate(dir / "wide.dbf", 1, 1, 1, 60, 19));
+  ASSERT_TRUE(Generate(dir / "kvt_dat.txt", 3, 1, 1, 60, 19));
+  std::vector<dbase::CharField> fields = dbase::CallDatabaseFields(true);
+  for (dbase::CharField& f : fields)
+    if (std::string(f.Name) == "TLF") f.Width = 12;
+  ASSERT_TRUE(dbase::CreateDatabase(dir / "ats.dbf", fields));
+  {
+    dbase::DatabaseReader wide;
+    dbase::Database narrow;
+    ASSERT_TRUE(wide.Open(dir / "wide.dbf") && narrow.Open(dir / "ats.dbf"));
+    for (int i = 0; i < wide.RecordCount(); ++i) {
+      ASSERT_TRUE(wide.Read(i) && narrow.AppendBlank());
+      for (const char* name : {"DATE", "TIME", "AL", "TLF", "LONG", "SL"})
+        ASSERT_TRUE(narrow.PutField(name, wide.Field(name)));
+      ASSERT_TRUE(narrow.WriteRecord());
+    }
+  }
+  struct Case {
+    const char* First;
+    const char* Second;
+    const char* Told;
+  };
+  for (Case c : {Case{"kvt_dat.txt", "ats.dbf",
+                      "номера звонков в нём до 12 знаков, а в хранилище у станции уже есть"
+                      " звонки с номерами до 18 знаков"},
+                 Case{"ats.dbf", "kvt_dat.txt", "номера звонков в нём до 18 знаков"}}) {
+    const std::string exchange = std::string("first ") + c.First;
+    ASSERT_EQ(RunStncalls({"import", "--exchange", exchange, c.First}).status, 0);
+    RunResult second = RunStncalls({"import", "--exchange", exchange, c.Second});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find(std::string(c.Second) + ": " + c.Told), std::string::npos) << second.err;
+  }
+  EXPECT_EQ(Calls(), 120);
 }
 
 // Quotes, semicolons and letters in a field edited by hand reach the store
