@@ -7,7 +7,9 @@
 #include <ctime>
 
 #include "common/format.h"
+#include "stncalls/exchanges.h"
 #include "stncalls/messages.h"
+#include "stncalls/output.h"
 #include "stncalls/report.h"
 #include "text/cp866.h"
 
@@ -120,25 +122,14 @@ std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::
 
 int RunChart(Store& store, const Options& opts) {
   std::vector<ReportRow> rows;
+  if (!CheckExchange(store, opts)) return 1;
   if (!store.Report(FilterOf(opts), opts.By, rows)) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
   std::string title = opts.Exchange.empty() ? Shown("Все станции"_cp) : opts.Exchange;
   if (!opts.From.empty() || !opts.To.empty()) title += ", " + opts.From + " - " + opts.To;
-  const std::string svg = ChartSvg(ChartBars(rows, opts.By), opts.By, title);
-  std::FILE* f = std::fopen(opts.Out.c_str(), "w");
-  const bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-  const int err = errno;
-  if (f && std::fclose(f) != 0 && ok) {
-    Tell(opts.Out + ": " + std::strerror(errno));
-    return 1;
-  }
-  if (!ok) {
-    Tell(opts.Out + ": " + std::strerror(err));
-    return 1;
-  }
-  return 0;
+  return WriteWholeFile(opts.Out, ChartSvg(ChartBars(rows, opts.By), opts.By, title)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -4,24 +4,33 @@
 #include <cstring>
 #include <utility>
 
+#include "text/cp866.h"
+
 namespace kvt::stncalls {
 
-const char kUsage[] =
-    "usage: stncalls import [--db URL] [--exchange NAME] FILE...\n"
-    "       stncalls report [--db URL] [--exchange NAME] [--from DATE] [--to DATE]\n"
-    "                       [--by extension|trunk|number|day|hour] [--format table|csv|json]\n"
-    "       stncalls chart  [--db URL] [--exchange NAME] [--from DATE] [--to DATE] --by day|hour --out FILE.svg\n"
-    "Keeps the call records of stnserv's outputs (the database of /b:1, the listing of /b:2,\n"
-    "the import text of /b:3) in SQL, each call once, and reports on them.\n"
-    "  --db URL         sqlite:PATH (default sqlite:baza/calls.sqlite, or KVT_CALLS_DB)\n"
-    "                   or postgresql://user@host/db?sslmode=require\n"
-    "  --exchange NAME  the exchange the files belong to (default: each file's path)\n"
-    "  --from, --to     first and last day, YYYY-MM-DD\n"
-    "  --by             grouping of the report (default extension) or the chart (day or hour)\n"
-    "  --format         table (default), csv or json\n"
-    "  --out FILE       the chart's SVG file\n"
-    "  --help           this text\n"
-    "Exit status: 0 done, 1 an input or store problem (the reason on standard error), 2 usage.\n";
+const char* const kUsage =
+    "Использование: stncalls import [--db ХРАНИЛИЩЕ] [--exchange СТАНЦИЯ] ФАЙЛ...\n"
+    "               stncalls report [--db ХРАНИЛИЩЕ] [--exchange СТАНЦИЯ] [--from ДАТА] [--to ДАТА]\n"
+    "                               [--by extension|trunk|number|day|hour] [--format table|csv|json]\n"
+    "               stncalls chart  [--db ХРАНИЛИЩЕ] [--exchange СТАНЦИЯ] [--from ДАТА] [--to ДАТА]\n"
+    "                               --by day|hour --out ФАЙЛ.svg\n"
+    "               stncalls exchanges [--db ХРАНИЛИЩЕ]\n"
+    "Хранит звонки из выводов stnserv (база /b:1, распечатка /b:2, текст импорта /b:3)\n"
+    "в SQL, каждый звонок один раз, и даёт отчёты по ним.\n"
+    "  import             взять звонки файлов в хранилище\n"
+    "  report             звонки, их длительность всего и в среднем по группам\n"
+    "  chart              график звонков и минут в SVG по дням или часам суток\n"
+    "  exchanges          станции хранилища: звонки, первый и последний, последний импорт\n"
+    "  --db ХРАНИЛИЩЕ     sqlite:ПУТЬ (по умолчанию sqlite:baza/calls.sqlite или KVT_CALLS_DB)\n"
+    "                     или postgresql://user@host/db?sslmode=require\n"
+    "  --exchange СТАНЦИЯ станция, чьи это файлы (по умолчанию exchange1)\n"
+    "  --from, --to       первый и последний день, ГГГГ-ММ-ДД\n"
+    "  --by               группы отчёта (по умолчанию extension) или графика (day или hour)\n"
+    "  --format           table (по умолчанию), csv или json\n"
+    "  --out ФАЙЛ         SVG-файл графика\n"
+    "  --help, /?         этот текст\n"
+    "Код завершения: 0 готово, 1 ошибка файла, вывода или хранилища (причина в потоке\n"
+    "ошибок), 2 ошибка в командной строке, 3 после /?.\n"_cp;
 
 namespace {
 
@@ -44,39 +53,48 @@ bool TakesValue(const std::string& name) {
   return false;
 }
 
+// A reason of the command line (CP866 with UTF-8 parts given by the user)
+// for the terminal.
+std::string Said(const std::string& cp866) { return text::ToUtf8(cp866); }
+
 bool SetOption(const std::string& name, const std::string& value, Options& o, std::string& reason) {
-  if (name == "--db") o.Db = value;
+  if (name == "--db") {
+    o.Db = value;
+    o.DbGiven = true;
+  }
   if (name == "--exchange") o.Exchange = value;
   if (name == "--out") o.Out = value;
   if (name == "--from" || name == "--to") {
     if (!IsIsoDate(value)) {
-      reason = name + " " + value + ": a date is written YYYY-MM-DD";
+      reason = name + " " + value + Said(": дату пишут ГГГГ-ММ-ДД"_cp);
       return false;
     }
     (name == "--from" ? o.From : o.To) = value;
   }
   if (name == "--by") {
     if (!Pick(value, kGroupNames, o.By)) {
-      reason = "--by " + value + ": extension, trunk, number, day or hour";
+      reason = "--by " + value + Said(": extension, trunk, number, day или hour"_cp);
       return false;
     }
     o.ByGiven = true;
   }
   if (name == "--format" && !Pick(value, kFormatNames, o.Format)) {
-    reason = "--format " + value + ": table, csv or json";
+    reason = "--format " + value + Said(": table, csv или json"_cp);
     return false;
   }
   return true;
 }
 
 bool CheckCommand(Options& o, std::string& reason) {
-  if (o.Cmd == Command::Import && o.Files.empty()) reason = "import: name at least one file";
-  if (o.Cmd != Command::Import && !o.Files.empty()) reason = "unexpected argument " + o.Files.front();
+  if (o.Cmd == Command::Import && o.Files.empty()) reason = Said("import: назовите хотя бы один файл"_cp);
+  if (o.Cmd != Command::Import && !o.Files.empty()) reason = Said("лишний аргумент "_cp) + o.Files.front();
   if (o.Cmd == Command::Chart) {
-    if (!o.ByGiven || (o.By != GroupBy::Day && o.By != GroupBy::Hour)) reason = "chart: --by day or --by hour";
-    if (o.Out.empty()) reason = "chart: --out FILE.svg";
+    if (!o.ByGiven || (o.By != GroupBy::Day && o.By != GroupBy::Hour))
+      reason = Said("chart: --by day или --by hour"_cp);
+    if (o.Out.empty()) reason = Said("chart: нужен --out ФАЙЛ.svg"_cp);
   }
-  if (!o.From.empty() && !o.To.empty() && o.From > o.To) reason = "--from " + o.From + " is after --to " + o.To;
+  if (!o.From.empty() && !o.To.empty() && o.From > o.To)
+    reason = "--from " + o.From + Said(" позже, чем --to "_cp) + o.To;
   return reason.empty();
 }
 
@@ -106,8 +124,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   bool commandSeen = false, optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
-    if (!optionsEnd && (a == "--help" || a == "-h")) {
+    if (!optionsEnd && (a == "--help" || a == "-h" || a == "/?")) {
       out = Options{};
+      out.Cmd = a == "/?" ? Command::Usage : Command::Help;
       return true;
     }
     if (!optionsEnd && a == "--") {
@@ -123,12 +142,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         a.resize(eq);
       }
       if (!TakesValue(a)) {
-        reason = "unknown option " + a;
+        reason = Said("неизвестный ключ "_cp) + a;
         return false;
       }
       if (!inlineValue) {
         if (i + 1 >= args.size()) {
-          reason = a + " needs a value";
+          reason = a + Said(": нужно значение"_cp);
           return false;
         }
         value = args[++i];
@@ -144,8 +163,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         o.Cmd = Command::Report;
       else if (a == "chart")
         o.Cmd = Command::Chart;
+      else if (a == "exchanges")
+        o.Cmd = Command::Exchanges;
       else {
-        reason = "unknown command " + a + ": import, report or chart";
+        reason = Said("неизвестная команда "_cp) + a + Said(": import, report, chart или exchanges"_cp);
         return false;
       }
       continue;
@@ -153,7 +174,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     o.Files.push_back(a);
   }
   if (!commandSeen) {
-    reason = "name a command: import, report or chart";
+    reason = Said("назовите команду: import, report, chart или exchanges"_cp);
     return false;
   }
   if (!CheckCommand(o, reason)) return false;

@@ -6,13 +6,14 @@
 
 namespace kvt::stncalls {
 
-enum class Command { Import, Report, Chart, Help };
+enum class Command { Import, Report, Chart, Exchanges, Help, Usage };  // Usage: /?, as the other programs
 enum class GroupBy { Extension, Trunk, Number, Day, Hour };
 enum class ReportFormat { Table, Csv, Json };
 
 struct Options {
   Command Cmd = Command::Help;
   std::string Db;        // as given, or the default
+  bool DbGiven = false;  // by --db, not KVT_CALLS_DB
   std::string Exchange;  // "" = kDefaultExchange (import) or every exchange (report)
   std::string From, To;  // "YYYY-MM-DD", "" = open
   GroupBy By = GroupBy::Extension;
@@ -30,7 +31,8 @@ inline constexpr char kDefaultExchange[] = "exchange1";
 // beside the call database.
 std::string DefaultDb();
 
-// Parses argv[1..]; false with a reason (UTF-8) for a usage error.
+// Parses argv[1..]; false with a reason (UTF-8) for a usage error. --help
+// gives Command::Help, /? Command::Usage.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& reason);
 
 // The name of a grouping as --by takes it.
@@ -39,6 +41,7 @@ const char* GroupName(GroupBy by);
 // True for a real calendar date written "YYYY-MM-DD".
 bool IsIsoDate(const std::string& text);
 
-extern const char kUsage[];
+// The usage text (CP866).
+extern const char* const kUsage;
 
 }  // namespace kvt::stncalls

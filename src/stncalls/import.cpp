@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "stncalls/call_file.h"
 #include "stncalls/messages.h"
+#include "stncalls/output.h"
 #include "stncalls/progress.h"
 #include "text/cp866.h"
 
@@ -115,8 +116,7 @@ int RunImport(Store& store, const Options& opts, bool shown) {
     return 1;
   }
   progress.Finish();
-  std::printf("%s\n", ImportSummary(tallies).c_str());
-  return status;
+  return WriteOutput(ImportSummary(tallies) + "\n") ? status : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/user_notes.h"
+#include "stncalls/messages.h"
 #include "stncalls/schema.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 
@@ -48,10 +50,20 @@ class PgStore : public Store {
     if (conn_) PQfinish(conn_);
   }
 
+  // version 0: read only, the schema as it is.
   bool Open(const std::string& uri, int version) {
     conn_ = PQconnectdb(uri.c_str());
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return Failed();
-    return Exec("SET client_min_messages = warning") && Migrate(version);
+    if (!Exec("SET client_min_messages = warning")) return false;
+    if (version > 0) return Migrate(version);
+    if (!Exec("SET default_transaction_read_only = on")) return false;
+    const int seen = SchemaVersion();
+    if (seen > kSchemaVersion) {
+      reason_ = NewerSchemaReason(seen);
+      return false;
+    }
+    if (seen <= 0) reason_ = Shown("нет хранилища; сначала импортируйте звонки: stncalls import ФАЙЛ..."_cp);
+    return seen > 0;
   }
 
   // The exchange's row stays locked to the end of the import: a second
@@ -118,6 +130,19 @@ class PgStore : public Store {
           {PQgetvalue(q.get(), i, 0), std::stoll(PQgetvalue(q.get(), i, 1)), std::stoll(PQgetvalue(q.get(), i, 2))});
     return true;
   }
+
+  bool Rows(const std::string& sql, const std::vector<std::string>& params,
+            std::vector<std::vector<std::string>>& rows) override {
+    Result q(Query(sql, params));
+    if (!q.Ok()) return Failed();
+    for (int i = 0; i < PQntuples(q.get()); ++i) {
+      std::vector<std::string>& row = rows.emplace_back();
+      for (int c = 0; c < PQnfields(q.get()); ++c) row.emplace_back(PQgetvalue(q.get(), i, c));
+    }
+    return true;
+  }
+
+  const char* ByteOrder() const override { return " COLLATE \"C\""; }
 
   int SchemaVersion() override {
     Result q(PQexec(conn_, "SELECT coalesce(max(version), 0) FROM schema_version"));

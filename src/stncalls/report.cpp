@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "common/format.h"
+#include "stncalls/exchanges.h"
 #include "stncalls/messages.h"
+#include "stncalls/output.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -44,20 +46,7 @@ std::string Table(const std::vector<ReportRow>& rows, GroupBy by) {
   }
   cells.push_back(
       {Shown("Итого"_cp), std::to_string(total.Calls), HoursMinutes(total.TotalSeconds), HoursMinutes(Average(total))});
-  std::size_t widths[4] = {};
-  for (const auto& row : cells)
-    for (int i = 0; i < 4; ++i) widths[i] = std::max(widths[i], Width(row[i]));
-  std::string out;
-  for (std::size_t n = 0; n < cells.size(); ++n) {
-    if (n + 1 == cells.size()) {
-      std::size_t all = 3 * 2;
-      for (std::size_t w : widths) all += w;
-      out += std::string(all, '-') + "\n";
-    }
-    for (int i = 0; i < 4; ++i) out += (i ? "  " : "") + Pad(cells[n][i], widths[i], i > 0);
-    out += "\n";
-  }
-  return out;
+  return AlignedTable(cells, {false, true, true, true}, true);
 }
 
 std::string CsvField(const std::string& s) {
@@ -101,6 +90,26 @@ std::string Json(const std::vector<ReportRow>& rows, GroupBy by) {
 
 }  // namespace
 
+std::string AlignedTable(const std::vector<std::vector<std::string>>& cells, const std::vector<bool>& right,
+                         bool totalLine) {
+  std::vector<std::size_t> widths(right.size(), 0);
+  for (const auto& row : cells)
+    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
+  std::string out;
+  for (std::size_t n = 0; n < cells.size(); ++n) {
+    if (totalLine && n + 1 == cells.size()) {
+      std::size_t all = 2 * (widths.size() - 1);
+      for (std::size_t w : widths) all += w;
+      out += std::string(all, '-') + "\n";
+    }
+    std::string line;
+    for (std::size_t i = 0; i < widths.size(); ++i) line += (i ? "  " : "") + Pad(cells[n][i], widths[i], right[i]);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
 std::string HoursMinutes(int64_t seconds) {
   return common::Format("%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                         static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
@@ -116,12 +125,12 @@ ReportFilter FilterOf(const Options& opts) { return {opts.Exchange, opts.From, o
 
 int RunReport(Store& store, const Options& opts) {
   std::vector<ReportRow> rows;
+  if (!CheckExchange(store, opts)) return 1;
   if (!store.Report(FilterOf(opts), opts.By, rows)) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  std::fputs(FormatReport(rows, opts.By, opts.Format).c_str(), stdout);
-  return 0;
+  return WriteOutput(FormatReport(rows, opts.By, opts.Format)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include "common/format.h"
+#include "text/cp866.h"
+
 namespace kvt::stncalls {
 
 namespace {
@@ -76,8 +79,8 @@ std::vector<std::string> MigrationStep(int version, Dialect d) {
 }
 
 std::string NewerSchemaReason(int version) {
-  return "schema version " + std::to_string(version) + " is newer than this program's " +
-         std::to_string(kSchemaVersion);
+  return text::ToUtf8(common::Format("хранилище версии %d, а эта программа знает версии до %d; оно не тронуто"_cp,
+                                     version, kSchemaVersion));
 }
 
 // In SQLite the sequence is the row id itself, no index beside the rows.

@@ -2,12 +2,28 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
+#include "common/format.h"
 #include "common/user_notes.h"
+#include "stncalls/messages.h"
 #include "stncalls/schema.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 
 namespace {
+
+// A path as the file: URI takes it: ?, # and % written as %XX.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (char c : path)
+    if (c == '?' || c == '#' || c == '%')
+      out += common::Format("%%%02X", static_cast<unsigned char>(c));
+    else
+      out += c;
+  return out;
+}
 
 // How long an import waits for another writer of the same file.
 constexpr int kBusyTimeoutMs = 10 * 60 * 1000;
@@ -49,13 +65,43 @@ class SqliteStore : public Store {
     if (db_) sqlite3_close_v2(db_);
   }
 
-  // One thread uses the connection, so SQLite keeps no mutexes for it.
+  // One thread uses the connection, so SQLite keeps no mutexes for it. A
+  // store of a newer program is refused before anything is changed in it.
+  // The write-ahead log and its index stay after the import, owned by the
+  // store's writer, so a reader never makes them.
   bool Open(const std::string& path, int version) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
-      return Failed(path);
+      return OpenFailed();
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    const int seen = SchemaVersion();
+    if (seen > kSchemaVersion) return Newer(seen);
     return IntoWal() && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA foreign_keys=ON") && Migrate(version);
+  }
+
+  // A store in WAL mode whose log is not there (no import has it open, and
+  // none left it) is read as it stands, so the reader makes no file beside it.
+  bool OpenToRead(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      reason_ = Shown("нет хранилища; сначала импортируйте звонки: stncalls import ФАЙЛ..."_cp);
+      return false;
+    }
+    const bool logThere = std::filesystem::exists(path + "-wal", ec) && std::filesystem::exists(path + "-shm", ec);
+    const std::string uri = "file:" + UriPath(path) + (logThere ? "?mode=ro" : "?mode=ro&immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+      return OpenFailed();
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    const int seen = SchemaVersion();
+    if (seen > kSchemaVersion) return Newer(seen);
+    if (seen <= 0) {
+      reason_ = seen < 0 ? sqlite3_errmsg(db_) : Shown("не хранилище звонков stncalls"_cp);
+      return false;
+    }
+    return true;
   }
 
   bool Begin(const std::string& exchange) override {
@@ -138,6 +184,24 @@ class SqliteStore : public Store {
     return rc == SQLITE_DONE || Failed("report");
   }
 
+  bool Rows(const std::string& sql, const std::vector<std::string>& params,
+            std::vector<std::vector<std::string>>& rows) override {
+    Statement q;
+    if (!Prepared(q, sql)) return false;
+    for (std::size_t i = 0; i < params.size(); ++i) q.Text(static_cast<int>(i + 1), params[i]);
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+      std::vector<std::string>& row = rows.emplace_back();
+      for (int c = 0; c < sqlite3_column_count(q.get()); ++c) {
+        const unsigned char* t = sqlite3_column_text(q.get(), c);
+        row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+    }
+    return rc == SQLITE_DONE || Failed();
+  }
+
+  const char* ByteOrder() const override { return ""; }  // SQLite compares texts by their bytes
+
   int SchemaVersion() override {
     Statement q;
     if (!Prepared(q, "PRAGMA user_version") || sqlite3_step(q.get()) != SQLITE_ROW) return -1;
@@ -145,8 +209,15 @@ class SqliteStore : public Store {
   }
 
  private:
-  bool Failed(const std::string& what) {
-    reason_ = what + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+  bool Failed(const std::string& what = "") {
+    reason_ = (what.empty() ? "" : what + ": ") + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    return false;
+  }
+  // The system's reason when there is one (a folder missing, no right to it).
+  bool OpenFailed() {
+    const int error = db_ ? sqlite3_system_errno(db_) : 0;
+    if (error == 0) return Failed();
+    reason_ = Shown(SystemReason(error));
     return false;
   }
   bool Exec(const std::string& sql) {
@@ -209,8 +280,8 @@ class SqliteStore : public Store {
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, int version, std::string& reason) {
   auto store = std::make_unique<SqliteStore>();
-  if (!store->Open(path, version)) {
-    reason = path + ": " + store->Reason();
+  if (!(version == 0 ? store->OpenToRead(path) : store->Open(path, version))) {
+    reason = store->Reason();
     return nullptr;
   }
   return store;

@@ -49,6 +49,13 @@ class Store {
 
   virtual int SchemaVersion() = 0;
 
+  // The rows of a query whose parameters are texts, each value as text ("" for NULL).
+  virtual bool Rows(const std::string& sql, const std::vector<std::string>& params,
+                    std::vector<std::vector<std::string>>& rows) = 0;
+
+  // The engine's order of texts by their bytes, after a column in ORDER BY.
+  virtual const char* ByteOrder() const = 0;
+
   // Why the last operation failed (UTF-8, the password masked).
   const std::string& Reason() const { return reason_; }
 
@@ -59,6 +66,12 @@ class Store {
 // Opens the store (creating an SQLite file when it is not there) and brings
 // its schema up to date; nullptr with a reason.
 std::unique_ptr<Store> OpenStore(const StoreUrl& url, std::string& reason);
+
+// Opens a store that is there for reading only: nothing is created,
+// migrated or written (no journal mode is set), so a user who may only read
+// it reads it and a full disk does not stop a report. nullptr with a
+// reason, which says to import first when there is no store.
+std::unique_ptr<Store> OpenStoreToRead(const StoreUrl& url, std::string& reason);
 
 // The same, stopping the schema at a version (tests of the migration).
 std::unique_ptr<Store> OpenStoreAtVersion(const StoreUrl& url, int version, std::string& reason);

@@ -2,6 +2,8 @@
 // and in whatever state its file is imported, damaged files refused, texts
 // kept as they are, a download's file waited for, two imports at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -392,20 +394,72 @@ TEST_F(ImportRun, AnExchangeIsOneWhereverItsFilesLie) {
   EXPECT_EQ(Calls(), 60);
 }
 
-TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsRefused) {
-  RunResult r = RunStncalls({"report"});
-  EXPECT_EQ(r.status, 0) << r.err;
+TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsLeftAsItWas) {
+  ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5, 26));
+  ASSERT_EQ(ImportFiles({dir / "a.txt"}).status, 0);
   const std::string db = dir / "baza/calls.sqlite";
   EXPECT_EQ(Figure(db, "PRAGMA user_version"), 3);
   EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'calls_by_%'"), 1);
-  EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE name = 'imports'"), 1);
+  const std::string newer = dir / "newer.sqlite";  // a store of a newer program, not in WAL mode
   sqlite3* h = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
-  sqlite3_exec(h, "PRAGMA user_version = 9", nullptr, nullptr, nullptr);
+  ASSERT_EQ(sqlite3_open(newer.c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE t (x); PRAGMA user_version = 9", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(h);
-  RunResult newer = RunStncalls({"report"});
-  EXPECT_EQ(newer.status, 1);
-  EXPECT_NE(newer.err.find("schema version 9 is newer"), std::string::npos) << newer.err;
+  const std::string before = Slurp(newer);
+  for (const char* command : {"import", "report"}) {
+    Strings args = {command, "--db", "sqlite:" + newer};
+    if (std::string(command) == "import") args.push_back("a.txt");
+    RunResult r = RunStncalls(args);
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.err.find("хранилище версии 9, а эта программа знает версии до 3"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Slurp(newer), before);
+}
+
+// A report opens the store for reading only: a missing one is an error that
+// says to import first and is not made; an older one is read as it is; a
+// user who may only read a store in a shared folder reads it, leaves no file
+// of theirs beside it, and the owner's next import works.
+TEST_F(ImportRun, AReportOnlyReads) {
+  RunResult missing = RunStncalls({"report", "--db", "sqlite:typo.sqlite"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("stncalls: typo.sqlite: нет хранилища; сначала импортируйте звонки"), std::string::npos)
+      << missing.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "typo.sqlite"));
+
+  const std::string older = dir / "older.sqlite";
+  StoreUrl url;
+  std::string reason;
+  ASSERT_TRUE(ParseStoreUrl("sqlite:" + older, url, reason));
+  ASSERT_NE(OpenStoreAtVersion(url, 2, reason), nullptr) << reason;
+  EXPECT_EQ(RunStncalls({"report", "--db", "sqlite:" + older}).status, 0);
+  EXPECT_EQ(Figure(older, "PRAGMA user_version"), 2);
+
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5, 27));
+  ASSERT_EQ(ImportFiles({dir / "a.txt"}).status, 0);
+  chmod(dir.path.c_str(), 0777);  // a folder everyone may write
+  chmod((dir / "baza").c_str(), 0777);
+  chmod((dir / "baza/calls.sqlite").c_str(), 0644);
+  for (const char* shared : {"baza/calls.sqlite-wal", "baza/calls.sqlite-shm"}) {
+    std::filesystem::remove(dir / shared);  // as a store of the program before left them
+    RunOptions o;
+    o.cwd = dir.path;
+    RunResult reader = kvt::testing::Run(
+        "/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", Bin("stncalls"), "report"}, o);
+    EXPECT_EQ(reader.status, 0) << reader.err;
+    EXPECT_NE(reader.out.find("Итого"), std::string::npos) << reader.out;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "baza")) {
+      struct stat st {};
+      ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, 0u) << e.path() << " made by the reader";
+    }
+    ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5, 28));
+    RunResult owner = ImportFiles({dir / "a.txt"});
+    EXPECT_EQ(owner.status, 0) << owner.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "baza/calls.sqlite-wal"));  // kept for the readers
+    EXPECT_TRUE(std::filesystem::exists(dir / "baza/calls.sqlite-shm"));
+  }
 }
 
 // On a terminal (a pseudo-terminal through script(1)) the import shows the
@@ -427,16 +481,75 @@ TEST_F(ImportRun, ProgressOnlyOnATerminal) {
   EXPECT_NE(piped.out.find("добавлено звонков: 5000"), std::string::npos);
 }
 
+// Each end of the command line with its status, the reason once, in the
+// suite's language, and where it came from.
 TEST_F(ImportRun, ExitStatusesOfTheCommandLine) {
-  EXPECT_EQ(RunStncalls({"--help"}).status, 0);
-  EXPECT_NE(RunStncalls({"--help"}).out.find("usage: stncalls import"), std::string::npos);
-  RunResult bad = RunStncalls({"report", "--by", "week"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("stncalls: --by week"), std::string::npos) << bad.err;
-  EXPECT_EQ(RunStncalls({"report", "--db", "mysql://x"}).status, 2);
-  RunResult unopened = RunStncalls({"report", "--db", "sqlite:" + (dir / "no/such/dir/c.sqlite")});
-  EXPECT_EQ(unopened.status, 1);
-  EXPECT_NE(unopened.err.find("no/such/dir/c.sqlite"), std::string::npos) << unopened.err;
+  struct Case {
+    Strings Args;
+    const char* DbInEnvironment;
+    int Status;
+    const char* Out;
+    const char* Err;
+  };
+  const Case cases[] = {
+      {{"--help"}, "", 0, "Использование: stncalls import", ""},
+      {{"/?"}, "", 3, "Использование: stncalls import", ""},
+      {{"report", "--by", "week"},
+       "",
+       2,
+       "",
+       "stncalls: --by week: extension, trunk, number, day или hour\nИспользование"},
+      {{"report", "--db", "mysql://kvt:secret@db/x"},
+       "",
+       2,
+       "",
+       "stncalls: --db mysql://kvt:***@db/x: хранилище задают"},
+      {{"report"}, "mysql://db/x", 2, "", "stncalls: KVT_CALLS_DB=mysql://db/x: хранилище задают"},
+      {{"import", "--db", "sqlite:no/such/dir/c.sqlite", "a.txt"},
+       "",
+       1,
+       "",
+       "stncalls: no/such/dir/c.sqlite: нет такого файла или папки\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.cwd = dir.path;
+    if (*c.DbInEnvironment) o.env = {{"KVT_CALLS_DB", c.DbInEnvironment}};
+    RunResult r = Stncalls(dir.path, c.Args, o);
+    EXPECT_EQ(r.status, c.Status) << c.Args[0];
+    EXPECT_EQ(r.out.rfind(c.Out, 0), 0u) << r.out;
+    EXPECT_NE(r.err.find(c.Err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("secret"), std::string::npos);
+  }
+}
+
+// Every output that cannot be written whole ends with 1 and its reason, and
+// leaves no part of itself: standard output cut back to where it began, a
+// chart never written in part. The full disk is a small memory file system
+// filled up (as root, in a private mount namespace).
+TEST_F(ImportRun, AFailedWriteIsToldAndLeavesNothingHalf) {
+  ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 3000, 29, 60));
+  RunOptions o;
+  o.cwd = dir.path;
+  const std::string bin = Bin("stncalls");
+  RunResult import = kvt::testing::Run("/bin/sh", {"-c", bin + " import a.txt >/dev/full"}, o);
+  EXPECT_EQ(import.status, 1);
+  EXPECT_NE(import.err.find("стандартный вывод: не записан: нет места на диске"), std::string::npos) << import.err;
+  RunResult full = kvt::testing::Run("/bin/sh", {"-c", bin + " report --by number >/dev/full"}, o);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("стандартный вывод: не записан: нет места на диске"), std::string::npos) << full.err;
+
+  std::filesystem::create_directory(dir / "disk");
+  const char* onFullDisk = R"(mount -t tmpfs -o size=64k kvt-full disk || exit 99
+printf 'kept\n' >disk/out.csv; printf '<svg/>' >disk/days.svg; cat /dev/zero >disk/filler 2>/dev/null
+"$0" report --by number --format csv >>disk/out.csv; echo "report $?" >&2
+"$0" chart --by day --out disk/days.svg; echo "chart $?" >&2
+cat disk/out.csv disk/days.svg)";
+  RunResult r = kvt::testing::Run("/usr/bin/unshare", {"-m", "/bin/sh", "-c", onFullDisk, bin}, o);
+  if (r.status == 99 || geteuid() != 0) GTEST_SKIP() << "no private mount of a small file system here";
+  EXPECT_NE(r.err.find("стандартный вывод: не записан: нет места на диске\nreport 1\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("disk/days.svg: нет места на диске\nchart 1\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "kept\n<svg/>");
 }
 
 }  // namespace

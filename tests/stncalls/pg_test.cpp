@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "calls_rig.h"
@@ -71,6 +72,29 @@ TEST_F(Postgres, EachCallOnceAndTheReport) {
   RunResult lite = Stncalls(dir.path, {"report", "--by", "day", "--format", "csv"});
   EXPECT_EQ(pg.status, 0) << pg.err;
   EXPECT_EQ(pg.out, lite.out);  // both engines give the same report
+}
+
+// Numbers with the digit codes 11-15 (; < = > ?) in the order of their
+// bytes, as SQLite gives them, also on a server with a Russian collation.
+TEST_F(Postgres, ReportOrderIsTheSameUnderARussianCollation) {
+  const std::string russian = db_ + "ru";
+  if (!server_->CreateDatabase(russian, "TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'ru-RU' LOCALE 'C'"))
+    GTEST_SKIP() << "no ICU collation on this server";
+  std::string text;
+  for (const char* number : {"12;4", "1234", "12?0", "12<", "120", "12=", "9", ";1"})
+    text += std::string("20240601,\"10:00:00\",\"00:01:00\", 25,,,, 1,\"") + number +
+            std::string(18 - std::strlen(number), ' ') + "\"\r\n";
+  Spit(dir / "kvt_dat.txt", text);
+  std::filesystem::create_directory(dir / "baza");
+  ASSERT_EQ(Stncalls(dir.path, {"import", "kvt_dat.txt"}).status, 0);
+  ASSERT_EQ(Stncalls(dir.path, {"import", "--db", server_->Url(russian), "kvt_dat.txt"}).status, 0);
+  for (const char* by : {"number", "trunk"}) {
+    RunResult lite = Stncalls(dir.path, {"report", "--by", by, "--format", "csv"});
+    RunResult pg = Stncalls(dir.path, {"report", "--db", server_->Url(russian), "--by", by, "--format", "csv"});
+    EXPECT_EQ(pg.out, lite.out) << by;
+  }
+  RunResult lite = Stncalls(dir.path, {"report", "--by", "number", "--format", "csv"});
+  EXPECT_LT(lite.out.find("\n9,"), lite.out.find("\n;1,")) << lite.out;
 }
 
 TEST_F(Postgres, ImportsAtOnceAllComplete) {

@@ -59,13 +59,33 @@ TEST_F(Reports, GroupsAndFiltersInCsv) {
        "trunk,calls,total_seconds,average_seconds\n01,2,3630,1815.0\n02,1,600,600.0\n"},
       {{"--by", "number", "--to", "2024-05-31"},
        "number,calls,total_seconds,average_seconds\n123,1,60,60.0\n\"8\"\";<=\",1,120,120.0\n"},
-      {{"--exchange", "nowhere"}, "extension,calls,total_seconds,average_seconds\n"},
   };
   for (const Case& c : cases) {
     Strings args = c.Args;
     args.insert(args.end(), {"--format", "csv"});
     EXPECT_EQ(Report(args), c.Csv) << args[1];
   }
+}
+
+// An exchange the store does not hold is an error, not an empty report;
+// the exchanges command lists what it holds.
+TEST_F(Reports, ExchangesOfTheStore) {
+  for (const char* command : {"report", "chart"}) {
+    RunResult r = Stncalls(dir.path, {command, "--exchange", "nowhere", "--by", "day", "--out", dir / "n.svg"});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.err.find("в хранилище нет станции \"nowhere\"; какие есть, покажет stncalls exchanges"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "n.svg"));
+  RunResult list = Stncalls(dir.path, {"exchanges"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  const std::string lines[] = {
+      "Станция  Звонков  Первый звонок        Последний звонок     Последний импорт\n",
+      "\nnorth          4  2024-05-28 09:15:00  2024-06-01 23:59:59  20",  // and the import's time
+      "\nsouth          1  2024-06-01 10:00:00  2024-06-01 10:00:00  20",
+  };
+  for (const std::string& line : lines) EXPECT_NE(list.out.find(line), std::string::npos) << list.out;
 }
 
 TEST_F(Reports, JsonIsValid) {
