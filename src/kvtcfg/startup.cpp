@@ -69,11 +69,11 @@ bool SaveSettings(KvtCfg& k) {
 }
 
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
-  grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
   // Its clean-up is the save.
   appshell::InstallProgramShell(k.Err,
                                 {common::FullErrTable(), nullptr, [&k] { SaveSettings(k); }, false, kProgramName});
-  common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // its errors are forgotten: the editor starts anyway
+  grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
+  common::ParseCmdLine(k.Opts, argc, argv, k.Err);      // its errors are forgotten: the editor starts anyway
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();
   k.Err.ClearDetail();
