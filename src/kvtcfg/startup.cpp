@@ -1,5 +1,6 @@
 #include "kvtcfg/startup.h"
 
+#include "appshell/help.h"
 #include "appshell/program_shell.h"
 #include "common/arg_checks.h"
 #include "common/atomic_file.h"
@@ -9,6 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/cif_tbl.h"
 #include "kvtcfg/settings_menu.h"
+#include "kvtcfg/usage.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -73,6 +75,7 @@ bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   // Its clean-up is the save.
   appshell::InstallProgramShell(k.Err,
                                 {common::FullErrTable(), nullptr, [&k] { SaveSettings(k); }, false, kProgramName});
+  appshell::ExitIfHelpAsked(argc, argv, UsageText());
   common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // its errors are forgotten: the editor starts anyway
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();
