@@ -33,7 +33,7 @@ struct KindCase {
   Installation At;
   const char* Flags;
   int LongestRunMs;  // a run is killed at a random moment up to this
-  int SyncsBefore;  // syncs of a run before its first record's (the listing's header lines)
+  int SyncsBefore;   // syncs of a run before its first record's (the listing's header lines)
 };
 
 // Each output with another model: the database of two linked stations of a
@@ -185,14 +185,15 @@ TEST(KillDuringDownload, OneSyncARecord) {
   o.cwd = dir.path;
   o.env = {{"KVT_COM1", x.Slave()}, {"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()}};
   const std::string trace = dir / "syncs.txt";
-  const RunResult r = testing::Run(
-      "/usr/bin/strace", {"-f", "-o", trace, "-e", "trace=fdatasync,fsync", Bin("stnserv"), "/n:1", "/s:19200", "/b:1"},
-      o);
+  const RunResult r =
+      testing::Run("/usr/bin/strace",
+                   {"-f", "-o", trace, "-e", "trace=fdatasync,fsync", Bin("stnserv"), "/n:1", "/s:19200", "/b:1"}, o);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   x.Stop();
   const std::string calls = Slurp(trace);
   int syncs = 0;
-  for (std::size_t at = calls.find("fdatasync("); at != std::string::npos; at = calls.find("fdatasync(", at + 1)) ++syncs;
+  for (std::size_t at = calls.find("fdatasync("); at != std::string::npos; at = calls.find("fdatasync(", at + 1))
+    ++syncs;
   EXPECT_EQ(syncs, kStored + 1) << calls;
 }
 
