@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "stncalls/messages.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -53,10 +54,6 @@ bool TakesValue(const std::string& name) {
   return false;
 }
 
-// A reason of the command line (CP866 with UTF-8 parts given by the user)
-// for the terminal.
-std::string Said(const std::string& cp866) { return text::ToUtf8(cp866); }
-
 bool SetOption(const std::string& name, const std::string& value, Options& o, std::string& reason) {
   if (name == "--db") {
     o.Db = value;
@@ -66,35 +63,35 @@ bool SetOption(const std::string& name, const std::string& value, Options& o, st
   if (name == "--out") o.Out = value;
   if (name == "--from" || name == "--to") {
     if (!IsIsoDate(value)) {
-      reason = name + " " + value + Said(": дату пишут ГГГГ-ММ-ДД"_cp);
+      reason = name + " " + value + Shown(": дату пишут ГГГГ-ММ-ДД"_cp);
       return false;
     }
     (name == "--from" ? o.From : o.To) = value;
   }
   if (name == "--by") {
     if (!Pick(value, kGroupNames, o.By)) {
-      reason = "--by " + value + Said(": extension, trunk, number, day или hour"_cp);
+      reason = "--by " + value + Shown(": extension, trunk, number, day или hour"_cp);
       return false;
     }
     o.ByGiven = true;
   }
   if (name == "--format" && !Pick(value, kFormatNames, o.Format)) {
-    reason = "--format " + value + Said(": table, csv или json"_cp);
+    reason = "--format " + value + Shown(": table, csv или json"_cp);
     return false;
   }
   return true;
 }
 
 bool CheckCommand(Options& o, std::string& reason) {
-  if (o.Cmd == Command::Import && o.Files.empty()) reason = Said("import: назовите хотя бы один файл"_cp);
-  if (o.Cmd != Command::Import && !o.Files.empty()) reason = Said("лишний аргумент "_cp) + o.Files.front();
+  if (o.Cmd == Command::Import && o.Files.empty()) reason = Shown("import: назовите хотя бы один файл"_cp);
+  if (o.Cmd != Command::Import && !o.Files.empty()) reason = Shown("лишний аргумент "_cp) + o.Files.front();
   if (o.Cmd == Command::Chart) {
     if (!o.ByGiven || (o.By != GroupBy::Day && o.By != GroupBy::Hour))
-      reason = Said("chart: --by day или --by hour"_cp);
-    if (o.Out.empty()) reason = Said("chart: нужен --out ФАЙЛ.svg"_cp);
+      reason = Shown("chart: --by day или --by hour"_cp);
+    if (o.Out.empty()) reason = Shown("chart: нужен --out ФАЙЛ.svg"_cp);
   }
   if (!o.From.empty() && !o.To.empty() && o.From > o.To)
-    reason = "--from " + o.From + Said(" позже, чем --to "_cp) + o.To;
+    reason = "--from " + o.From + Shown(" позже, чем --to "_cp) + o.To;
   return reason.empty();
 }
 
@@ -142,12 +139,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         a.resize(eq);
       }
       if (!TakesValue(a)) {
-        reason = Said("неизвестный ключ "_cp) + a;
+        reason = Shown("неизвестный ключ "_cp) + a;
         return false;
       }
       if (!inlineValue) {
         if (i + 1 >= args.size()) {
-          reason = a + Said(": нужно значение"_cp);
+          reason = a + Shown(": нужно значение"_cp);
           return false;
         }
         value = args[++i];
@@ -166,7 +163,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       else if (a == "exchanges")
         o.Cmd = Command::Exchanges;
       else {
-        reason = Said("неизвестная команда "_cp) + a + Said(": import, report, chart или exchanges"_cp);
+        reason = Shown("неизвестная команда "_cp) + a + Shown(": import, report, chart или exchanges"_cp);
         return false;
       }
       continue;
@@ -174,7 +171,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     o.Files.push_back(a);
   }
   if (!commandSeen) {
-    reason = Said("назовите команду: import, report, chart или exchanges"_cp);
+    reason = Shown("назовите команду: import, report, chart или exchanges"_cp);
     return false;
   }
   if (!CheckCommand(o, reason)) return false;

@@ -6,6 +6,7 @@
 
 #include "common/format.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -29,6 +30,6 @@ std::string SystemReason(int error) {
 
 void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", utf8.c_str()); }
 
-std::string Shown(const std::string& cp866) { return text::ToUtf8Shown(cp866); }
+std::string Shown(const std::string& cp866) { return text::ToTerminal(cp866); }
 
 }  // namespace kvt::stncalls
