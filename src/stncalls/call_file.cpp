@@ -1,5 +1,6 @@
 #include "stncalls/call_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,8 @@ bool CallFile::Open(const std::string& path, std::string& reason) {
     reason = LockReason(r, lock_.Errno());
     return false;
   }
+  struct stat st {};
+  size_ = fstat(lock_.Fd(), &st) == 0 ? st.st_size : 0;
   unsigned char first = 0;
   const ssize_t n = pread(lock_.Fd(), &first, 1, 0);
   database_ = n == 1 && IsDbaseThree(first);
@@ -121,6 +124,7 @@ bool CallFile::NextLine(std::string& line) {
     do n = read(lock_.Fd(), buffer_.data() + old, kChunk);
     while (n < 0 && errno == EINTR);
     buffer_.resize(old + (n > 0 ? n : 0));
+    readBytes_ += n > 0 ? n : 0;
     eof_ = n <= 0;
   }
 }
@@ -156,6 +160,12 @@ CallFile::Next CallFile::ReadText(Call& out, std::string& reason) {
     return Next::Damaged;
   }
   return Next::End;
+}
+
+double CallFile::ShareRead() const {
+  if (database_) return dbf_.RecordCount() > 0 ? static_cast<double>(record_) / dbf_.RecordCount() : 1.0;
+  const int64_t consumed = readBytes_ - static_cast<int64_t>(buffer_.size() - at_);
+  return size_ > 0 ? std::min(1.0, static_cast<double>(consumed) / static_cast<double>(size_)) : 1.0;
 }
 
 int CallFile::NumberWidth() const {

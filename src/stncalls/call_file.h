@@ -34,6 +34,8 @@ class CallFile {
   // import; "" when nothing. damaged says whether it is damage.
   std::string EndNote(bool& damaged) const;
   bool IsDatabase() const { return database_; }
+  // The share of the file read so far (0..1).
+  double ShareRead() const;
   // How many characters of a dialled number the file keeps: stnserv writes
   // 18; a call database with a narrower TLF field cuts them.
   int NumberWidth() const;
@@ -49,6 +51,8 @@ class CallFile {
   int record_ = 0;
   std::string buffer_;
   std::size_t at_ = 0;
+  int64_t readBytes_ = 0;  // from the file into the buffer
+  int64_t size_ = 0;
   bool eof_ = false;
   bool incomplete_ = false;
   bool tooLong_ = false;

@@ -23,7 +23,7 @@ void TellFile(Progress& progress, const std::string& file, const std::string& cp
 
 // One file's calls staged and added; a damaged record is told and passed
 // over, and the file's end status says there was damage.
-FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, int64_t& read, FileTally& tally) {
+FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, FileTally& tally) {
   CallFile in;
   std::string reason;
   if (!in.Open(file, reason)) {
@@ -51,9 +51,9 @@ FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, in
       continue;
     }
     if (!store.Stage(call)) return FileEnd::StoreFailed;
-    progress.Count(++read);
-    ++staged;
+    progress.Count(++staged, in.ShareRead());
   }
+  progress.Storing(true);
   int64_t added = 0;
   if (!store.FinishFile(file, in.NumberWidth(), staged, added)) return FileEnd::StoreFailed;
   tally = {file, added, staged - added};
@@ -96,12 +96,14 @@ int RunImport(Store& store, const Options& opts, bool shown) {
     return 1;
   }
   Progress progress(shown);
+  store.SetTicker([&progress] { progress.Tick(); });
   std::vector<FileTally> tallies;
-  int64_t read = 0;
   int status = 0;
-  for (const std::string& file : opts.Files) {
+  for (std::size_t i = 0; i < opts.Files.size(); ++i) {
+    const std::string& file = opts.Files[i];
     FileTally tally;
-    const FileEnd end = ImportFile(store, file, progress, read, tally);
+    progress.StartFile(static_cast<int>(i + 1), static_cast<int>(opts.Files.size()), file);
+    const FileEnd end = ImportFile(store, file, progress, tally);
     if (end == FileEnd::StoreFailed) {
       progress.Finish();
       TellStoreFailure(store);
@@ -110,6 +112,7 @@ int RunImport(Store& store, const Options& opts, bool shown) {
     if (end == FileEnd::Refused) status = 1;
     if (!tally.Name.empty()) tallies.push_back(tally);
   }
+  progress.Storing(false);
   if (!store.Commit()) {
     progress.Finish();
     TellStoreFailure(store);

@@ -1,7 +1,9 @@
 #include "stncalls/pg_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "common/user_notes.h"
@@ -15,6 +17,7 @@ namespace {
 
 // Rows staged by one statement; each has kStagedColumns parameters.
 constexpr int kRowsPerInsert = 1000;
+constexpr int kTickMs = 250;
 // The advisory lock the schema's migration holds (any number of the suite's own).
 constexpr const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(251025)";
 
@@ -109,7 +112,7 @@ class PgStore : public Store {
 
   bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     if (!Flush()) return false;
-    Result insert(Query(kAddStaged, {exchangeId_}));
+    Result insert(Waited(kAddStaged, {exchangeId_}));
     if (!insert.Ok()) return Failed();
     added = std::stoll(PQcmdTuples(insert.get()));
     Result log(Query(kLogImport, {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added),
@@ -117,7 +120,10 @@ class PgStore : public Store {
     return (log.Ok() || Failed()) && Exec("DELETE FROM staged");
   }
 
-  bool Commit() override { return Exec("COMMIT"); }
+  bool Commit() override {
+    Result r(Waited("COMMIT", {}));
+    return r.Ok() || Failed();
+  }
 
   bool Report(const ReportFilter& f, GroupBy by, std::vector<ReportRow>& rows) override {
     std::vector<std::string> params = {f.From.empty() ? std::string("0000") : f.From,
@@ -169,6 +175,28 @@ class PgStore : public Store {
     for (const std::string& p : params) values.push_back(p.c_str());
     return PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
                         0);
+  }
+
+  // A statement whose end is waited for a quarter of a second at a time,
+  // the ticker called between; its last result.
+  PGresult* Waited(const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                           nullptr, 0))
+      return nullptr;
+    while (PQisBusy(conn_)) {
+      pollfd p{PQsocket(conn_), POLLIN, 0};
+      if (poll(&p, 1, kTickMs) < 0 && errno != EINTR) break;
+      if (!PQconsumeInput(conn_)) break;
+      Tick();
+    }
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(conn_)) {
+      PQclear(last);
+      last = r;
+    }
+    return last;
   }
 
   // The staged rows go out a thousand at a time, the rest by a statement

@@ -28,6 +28,8 @@ std::string UriPath(const std::string& path) {
 // How long an import waits for another writer of the same file.
 constexpr int kBusyTimeoutMs = 10 * 60 * 1000;
 constexpr int kWalRetryMs = 10;
+// Virtual machine steps between two looks of the progress line (well under a tenth of a second).
+constexpr int kTickSteps = 200000;
 
 class Statement {
  public:
@@ -74,6 +76,7 @@ class SqliteStore : public Store {
                         nullptr) != SQLITE_OK)
       return OpenFailed();
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_progress_handler(db_, kTickSteps, TickFrom, this);
     int persist = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     const int seen = SchemaVersion();
@@ -267,6 +270,11 @@ class SqliteStore : public Store {
   bool Newer(int version) {
     reason_ = NewerSchemaReason(version);
     return false;
+  }
+
+  static int TickFrom(void* store) {
+    static_cast<SqliteStore*>(store)->Tick();
+    return 0;  // go on
   }
 
   sqlite3* db_ = nullptr;

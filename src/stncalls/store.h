@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,8 +60,16 @@ class Store {
   // Why the last operation failed (UTF-8, the password masked).
   const std::string& Reason() const { return reason_; }
 
+  // Called a few times a second while a long statement runs (the progress line).
+  void SetTicker(std::function<void()> tick) { tick_ = std::move(tick); }
+
  protected:
+  void Tick() const {
+    if (tick_) tick_();
+  }
+
   std::string reason_;
+  std::function<void()> tick_;
 };
 
 // Opens the store (creating an SQLite file when it is not there) and brings

@@ -462,9 +462,10 @@ TEST_F(ImportRun, AReportOnlyReads) {
   }
 }
 
-// On a terminal (a pseudo-terminal through script(1)) the import shows the
-// records read and their rate, then clears that line for the summary;
-// without one standard error stays empty.
+// On a terminal (a pseudo-terminal through script(1)) the import shows each
+// stage: a file read with its share, records and rate, its calls added to
+// the store, the commit; then it clears that line for the summary. Without
+// one standard error stays empty.
 TEST_F(ImportRun, ProgressOnlyOnATerminal) {
   ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5000, 24));
   RunOptions o;
@@ -473,8 +474,10 @@ TEST_F(ImportRun, ProgressOnlyOnATerminal) {
                                     {"-qec", Bin("stncalls") + " import --exchange a a.txt", dir / "typescript"}, o);
   EXPECT_EQ(tty.status, 0) << tty.out;
   const std::string seen = Slurp(dir / "typescript");
-  EXPECT_NE(seen.find("\rзаписей: 1024, "), std::string::npos) << seen;
-  EXPECT_NE(seen.find(" в секунду\x1b[K"), std::string::npos) << seen;
+  for (const char* stage :
+       {"\rфайл 1 из 1 (a.txt): чтение\x1b[K", "\rфайл 1 из 1 (a.txt): чтение 20%, записей 1024, ",
+        "\rфайл 1 из 1 (a.txt): добавление в хранилище, записей 5000\x1b[K", "\rзапись хранилища на диск\x1b[K"})
+    EXPECT_NE(seen.find(stage), std::string::npos) << stage << "\n" << seen;
   EXPECT_NE(seen.find("\r\x1b[Kдобавлено звонков: 5000, уже были: 0"), std::string::npos) << seen;
   RunResult piped = ImportFiles({dir / "a.txt"}, "b");
   EXPECT_EQ(piped.err, "");
