@@ -16,7 +16,7 @@ std::unique_ptr<Store> OpenStoreAtVersion(const StoreUrl& url, int version, std:
 }
 
 bool Store::NoExchange(const std::string& name) {
-  reason_ = name.empty() ? Shown("в хранилище нет ни одной станции"_cp) : Shown("в хранилище нет станции "_cp) + name;
+  reason_ = name.empty() ? Shown("нет ни одной станции"_cp) : Shown("нет станции "_cp) + name;
   return false;
 }
 

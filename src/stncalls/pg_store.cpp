@@ -119,13 +119,7 @@ class PgStore : public Store {
         ok = each(row);
       }
     }
-    if (!ok) {
-      const std::string why = reason_;
-      Exec("ROLLBACK");
-      reason_ = why;
-      return false;
-    }
-    return Exec("COMMIT");
+    return ok ? Exec("COMMIT") : Undone();
   }
 
   // The exchanges' rows are locked in the order of their ids, as an import
@@ -133,13 +127,7 @@ class PgStore : public Store {
   bool Prune(const std::string& exchange, const std::string& before, int64_t& removed) override {
     removed = 0;
     if (!Exec("BEGIN")) return false;
-    const bool ok = PruneEach(exchange, before, removed) && Exec("COMMIT");
-    if (!ok) {
-      const std::string why = reason_;
-      Exec("ROLLBACK");
-      reason_ = why;
-    }
-    return ok;
+    return (PruneEach(exchange, before, removed) && Exec("COMMIT")) || Undone();
   }
 
   int SchemaVersion() override {
@@ -167,6 +155,14 @@ class PgStore : public Store {
     for (const std::string& p : params) values.push_back(p.c_str());
     return PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
                         0);
+  }
+
+  // Rolls back after a failure, keeping its reason; false.
+  bool Undone() {
+    const std::string why = reason_;
+    Exec("ROLLBACK");
+    reason_ = why;
+    return false;
   }
 
   bool PruneEach(const std::string& exchange, const std::string& before, int64_t& removed) {

@@ -83,10 +83,10 @@ std::string Csv(const ReportResult& res, const ReportLook& look, bool exchange) 
 std::string Json(const ReportResult& res, const ReportLook& look, bool exchange) {
   const std::vector<std::string> names = FieldNames(exchange, look);
   const std::size_t texts = exchange ? 2 : 1;  // the leading fields that are strings
+  ReportLook plain = look;                     // json numbers have a decimal point
+  plain.Sep = ',';
   std::string out = "[";
   for (std::size_t i = 0; i < res.Rows.size(); ++i) {
-    ReportLook plain = look;
-    plain.Sep = ',';
     const std::vector<std::string> f = Fields(res.Rows[i], exchange, plain);
     out += i ? ",\n {" : "\n {";
     for (std::size_t k = 0; k < f.size(); ++k)
