@@ -24,11 +24,11 @@ db="$scratch/calls.sqlite"
 
 "$bin/calls_gen" 3 1 1 "$calls" 1 365 calls.txt
 "$bin/stncalls" import --db "sqlite:$db" --exchange bench calls.txt >/dev/null
-# 200 prefixes: long distance 8 and two digits, mobile 89 and one or two digits, local 2-7 and two digits.
+# 200 prefixes: long distance 810-889, mobile 890-899, local 2-7 and two digits.
 awk 'BEGIN {
   print "# currency: руб"
   n = 0
-  for (i = 10; n < 90; i++) { printf "8%02d;Межгород %d;%d.%02d;60;60;0\n", i, i, 5 + i % 11, i % 100; n++ }
+  for (i = 10; i < 90; i++) { printf "8%02d;Межгород %d;%d.%02d;60;60;0\n", i, i, 5 + i % 11, i % 100; n++ }
   for (i = 0; i < 10; i++) { printf "89%d;Мобильные %d;3,%02d;60;1;3\n", i, i, 10 + i; n++ }
   for (i = 0; n < 200; i++) { printf "%d%02d;Городские %d;0.50;180;60;5\n", 2 + i / 100 % 6, i % 100, i; n++ }
 }' >tariffs.txt
@@ -40,7 +40,7 @@ median_run() {
   local runs=()
   for i in 1 2 3 4 5; do
     local start=$(date +%s%N)
-    "$@" >/dev/null
+    "$@" >/dev/null || { echo "failed: $*" >&2; exit 1; }
     runs+=($(( ($(date +%s%N) - start) / 1000 )))
   done
   printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p

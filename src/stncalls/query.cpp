@@ -54,9 +54,10 @@ std::string GroupedSql(GroupBy by, const CallFilter& f, bool eachCall, std::vect
   const std::string head = std::string("SELECT ") + g.Exchange + ", " + g.Label;
   if (eachCall)
     return head + ", c.number, c.duration, c.started" + kFrom + FilterSql(f, params) + " ORDER BY " + g.Order;
-  return head +
-         ", count(*), sum(c.duration), sum(CASE WHEN c.number = '' THEN 1 ELSE 0 END), min(c.started), max(c.started)" +
-         kFrom + FilterSql(f, params) + " GROUP BY " + g.Order + " ORDER BY " + g.Order;
+  // The first and last call only tell the days of an open range; they cost a good part of the query.
+  const char* span = f.From.empty() || f.To.empty() ? ", min(c.started), max(c.started)" : ", '', ''";
+  return head + ", count(*), sum(c.duration), sum(CASE WHEN c.number = '' THEN 1 ELSE 0 END)" + span + kFrom +
+         FilterSql(f, params) + " GROUP BY " + g.Order + " ORDER BY " + g.Order;
 }
 
 int64_t Number(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10); }

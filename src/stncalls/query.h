@@ -27,7 +27,7 @@ struct ReportRow {
   int64_t Incoming = 0;     // of Calls
   int64_t Cost = 0;         // minor units
   int64_t Unpriced = 0;     // outgoing calls no tariff matches
-  std::string First, Last;  // the first and the last call's start
+  std::string First, Last;  // the first and the last call's start, at least where the days are open
 };
 
 struct ReportResult {
