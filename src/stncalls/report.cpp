@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/data_fields.h"
 #include "common/format.h"
 #include "stncalls/messages.h"
 #include "text/cp866.h"
@@ -60,41 +61,21 @@ std::string Table(const std::vector<ReportRow>& rows, GroupBy by) {
   return out;
 }
 
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
 std::string Csv(const std::vector<ReportRow>& rows, GroupBy by) {
   std::string out = std::string(GroupName(by)) + ",calls,total_seconds,average_seconds\n";
   for (const ReportRow& r : rows)
-    out += CsvField(r.Group) + "," + std::to_string(r.Calls) + "," + std::to_string(r.TotalSeconds) + "," + Seconds(r) +
-           "\n";
+    out += common::CsvField(r.Group) + "," + std::to_string(r.Calls) + "," + std::to_string(r.TotalSeconds) + "," +
+           Seconds(r) + "\n";
   return out;
-}
-
-std::string JsonString(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\')
-      q += std::string("\\") + static_cast<char>(c);
-    else if (c < 0x20)
-      q += common::Format("\\u%04x", c);
-    else
-      q += static_cast<char>(c);
-  }
-  return q + "\"";
 }
 
 std::string Json(const std::vector<ReportRow>& rows, GroupBy by) {
   std::string out = "[";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ReportRow& r = rows[i];
-    out += std::string(i ? ",\n " : "\n ") + "{" + JsonString(GroupName(by)) + ": " + JsonString(r.Group) +
-           ", \"calls\": " + std::to_string(r.Calls) + ", \"total_seconds\": " + std::to_string(r.TotalSeconds) +
-           ", \"average_seconds\": " + Seconds(r) + "}";
+    out += std::string(i ? ",\n " : "\n ") + "{" + common::JsonString(GroupName(by)) + ": " +
+           common::JsonString(r.Group) + ", \"calls\": " + std::to_string(r.Calls) +
+           ", \"total_seconds\": " + std::to_string(r.TotalSeconds) + ", \"average_seconds\": " + Seconds(r) + "}";
   }
   return out + (rows.empty() ? "]\n" : "\n]\n");
 }
