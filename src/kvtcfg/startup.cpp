@@ -1,5 +1,6 @@
 #include "kvtcfg/startup.h"
 
+#include "appshell/help.h"
 #include "appshell/program_shell.h"
 #include "common/arg_checks.h"
 #include "common/atomic_file.h"
@@ -9,6 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/cif_tbl.h"
 #include "kvtcfg/settings_menu.h"
+#include "kvtcfg/usage.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -73,7 +75,8 @@ bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
   appshell::InstallProgramShell(k.Err,
                                 {common::FullErrTable(), nullptr, [&k] { SaveSettings(k); }, false, kProgramName});
   grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
-  common::ParseCmdLine(k.Opts, argc, argv, k.Err);      // its errors are forgotten: the editor starts anyway
+  appshell::ExitIfHelpAsked(argc, argv, UsageText());
+  common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // its errors are forgotten: the editor starts anyway
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();
   k.Err.ClearDetail();
