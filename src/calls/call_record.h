@@ -8,7 +8,7 @@
 #include "link/protocol.h"
 #include "link/station_time.h"
 
-namespace kvt::stnserv {
+namespace kvt::calls {
 
 // Output kinds of /b.
 enum OutputKindCode : int16_t { OUT_DBASE = 1, OUT_LISTING = 2, OUT_IMPORT = 3 };
@@ -52,4 +52,4 @@ std::string FormatRecordDate(const link::CalendarTime& t, int16_t outputKind);
 // answer read 0, as in the link's receive buffer).
 void DecodeCallRecord(const uint8_t* answer, const RecordLayout& layout, CallRecordText& out);
 
-}  // namespace kvt::stnserv
+}  // namespace kvt::calls

@@ -11,9 +11,7 @@
 
 #include <string>
 
-#include "stnserv/stnserv.h"
-
-namespace kvt::stnserv {
+namespace kvt::calls {
 
 // Seconds a download waits for an output held by another run before it gives
 // up (KVT_LOCK_WAIT changes it; 0 does not wait).
@@ -51,10 +49,4 @@ class OutputLock {
 // The wait from KVT_LOCK_WAIT (seconds), else the default; in milliseconds.
 int LockWaitMs();
 
-// Holds the download's output s.OutName (a text output that is no regular
-// file needs no hold). On failure sets the output's open error (41 for the
-// database, 44 with the extra check, 31 for a text file; place "Stnserv",
-// the name as detail) and tells the reason on standard error.
-bool HoldOutput(Stnserv& s, OutputLock& lock);
-
-}  // namespace kvt::stnserv
+}  // namespace kvt::calls

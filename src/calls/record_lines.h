@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "calls/call_record.h"
 #include "link/station_time.h"
-#include "stnserv/call_record.h"
 
-namespace kvt::stnserv {
+namespace kvt::calls {
 
 // The header written once per run before the first record: an empty line,
 // the time of the listing and the column titles.
@@ -17,4 +17,4 @@ std::vector<std::string> ListingHeader(const link::CalendarTime& now);
 std::string ListingLine(const CallRecordText& r, uint8_t model, int16_t stationCount);
 std::string ImportLine(const CallRecordText& r, uint8_t model, int16_t stationCount);
 
-}  // namespace kvt::stnserv
+}  // namespace kvt::calls

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "calls/call_record.h"
 #include "stncalls/call_fields.h"
-#include "stnserv/call_record.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -34,7 +34,7 @@ bool CheckCallDatabase(const dbase::DatabaseReader& db, std::string& reason) {
 
 // SL holds the station digit before the trunk when NOMSTA is written.
 bool CallFromDatabase(const dbase::DatabaseReader& db, Call& out, std::string& reason) {
-  stnserv::CallRecordText r;
+  calls::CallRecordText r;
   const std::string station(Trim(db.Field("NOMSTA")));
   const std::string trunkField = db.Field("SL");
   std::string_view trunk = Trim(trunkField);
@@ -46,7 +46,7 @@ bool CallFromDatabase(const dbase::DatabaseReader& db, Call& out, std::string& r
   Put(r.ProgramNumber, Trim(db.Field("PRNOM")));
   Put(r.Station, station);
   Put(r.TrunkOnly, trunk);
-  if (!ToCall(r, stnserv::OUT_DBASE, out, reason)) return false;
+  if (!ToCall(r, calls::OUT_DBASE, out, reason)) return false;
   out.Number = text::ToUtf8(TrimEnd(db.Field("TLF")));  // as it stands, however wide the field
   return true;
 }
