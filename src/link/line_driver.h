@@ -105,7 +105,7 @@ class LineDriver {
   int timeoutTicks_ = kOpenTicks;
   uint32_t speed_ = 0;
   Echo echo_ = Echo::Unknown;
-  bool echoMissed_ = false;       // an echoing line gave no echo for the last byte
+  bool echoMissed_ = false;  // an echoing line gave no echo for the last byte
   FoundLine found_;
   bool tookTryFirst_ = false;
   bool earlyBytes_ = false;       // bytes came before a byte was sent
