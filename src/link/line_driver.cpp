@@ -206,7 +206,7 @@ int LineDriver::ProbeZeros() {
 bool LineDriver::SendRaw(uint8_t byte) {
   if (bytePause_ != 0) clock::SleepMs(bytePause_);
   port_->SetModemLines(false);
-  const bool sent = port_->WriteByte(byte);
+  const bool sent = echo_ == Echo::Present ? port_->WriteByteBeforeEcho(byte) : port_->WriteByte(byte);
   port_->SetModemLines(true);
   return sent;
 }
