@@ -7,6 +7,7 @@
 #include "common/user_notes.h"
 #include "link/failure.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::appshell {
@@ -92,6 +93,7 @@ void InstallProgramShell(common::ErrReport& err, ProgramShell shell) {
   err.SetDefs(shell.Errors);
   err.SetUsage(shell.Usage);
   common::SetProgramErr(&err);
+  text::UseTerminalCharset();  // before any message, so that none waits on memory for it
   const char* notesName = shell.NotesName;
   Installed().Install(err, std::move(shell));
   std::set_new_handler(OutOfMemory);

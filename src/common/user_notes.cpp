@@ -7,6 +7,7 @@
 
 #include "common/err_report.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::common {
 
@@ -42,7 +43,7 @@ void HoldReason(const std::string& cp866) {
 }
 
 void Line(const std::string& cp866, bool stamped) {
-  Tell((stamped ? StampNow() + " " : "") + text::ToUtf8Shown(g_program + ": " + cp866) + "\n");
+  Tell((stamped ? StampNow() + " " : "") + text::ToTerminal(g_program + ": " + cp866) + "\n");
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ void TellUserDone(const std::string& cp866) { Line(cp866, false); }
 
 void TellUserAbout(const std::string& given, const std::string& cp866) {
   HoldReason(text::FromUtf8(given) + ": " + cp866);
-  Tell(g_program + ": " + given + text::ToUtf8Shown(": " + cp866) + "\n");
+  Tell(g_program + ": " + given + text::ToTerminal(": " + cp866) + "\n");
 }
 
 std::vector<std::string> TakeHeldReasons() { return std::exchange(g_reasons, {}); }

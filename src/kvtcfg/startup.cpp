@@ -71,10 +71,10 @@ bool SaveSettings(KvtCfg& k) {
 }
 
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
-  grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
   // Its clean-up is the save.
   appshell::InstallProgramShell(k.Err,
                                 {common::FullErrTable(), nullptr, [&k] { SaveSettings(k); }, false, kProgramName});
+  grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
   appshell::ExitIfHelpAsked(argc, argv, UsageText());
   common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // its errors are forgotten: the editor starts anyway
   k.Err.SetCode(common::ERR_NONE);

@@ -3,6 +3,7 @@
 #include "appshell/help.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
+#include "common/format_fixed.h"
 #include "common/user_notes.h"
 #include "stnserv/arg_checks.h"
 #include "stnserv/clock.h"
