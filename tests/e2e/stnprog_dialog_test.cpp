@@ -183,5 +183,53 @@ TEST(StnprogDialog, BackupThatCannotBeSavedStopsTheProgramming) {
   EXPECT_EQ(Count(x.Requests(), "8A"), 0);
 }
 
+// The menu says where its tables came from; edits that would be lost at the
+// end (not programmed, no /o) are offered for a parameter file, and a run
+// that changed nothing is not asked.
+TEST(StnprogDialog, EditsThatWouldBeLostAreOfferedForAFile) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  {
+    SCOPED_TRACE("port prompt escaped, a timer edited");
+    TempDir dir;
+    fs::create_directory(dir / "baza");
+    auto t = InTerminal(dir, dir / "none", "/d");
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ASSERT_TRUE(t->WaitFor("Введите номер порта:")) << t->Text();
+    t->SendKeys({"Escape"});
+    ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ")) << t->Text();
+    EXPECT_TRUE(t->WaitFor("Таблицы по умолчанию: не прочитаны ни из станции, ни из файла")) << t->Text();
+    t->SendText("В");
+    ASSERT_TRUE(t->WaitFor("[ Временные параметры  ]")) << t->Text();
+    ASSERT_TRUE(t->WaitCursor(8, 15)) << t->Text();
+    t->SendText("7 ");
+    t->SendKeys({"Enter"});
+    ASSERT_TRUE(t->WaitFor("T12 │    7    │")) << t->Text();
+    t->SendKeys({"C-w"});
+    ASSERT_TRUE(t->WaitGone("[ Временные параметры  ]")) << t->Text();
+    t->SendText("ы");
+    ASSERT_TRUE(t->WaitFor("Таблицы изменены. Сохранить их в файле:")) << t->Text();
+    t->SendKeys({"Enter"});  // " Да "
+    ASSERT_TRUE(t->WaitFor("Имя файла хранения параметров :")) << t->Text();
+    t->SendKeys({"Enter"});
+    EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
+    EXPECT_NE(Slurp(dir / "baza/KVT_ATS.DAT").find(text::FromUtf8("\r\nT12 00:10:00 07 -")), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("read from the exchange, nothing changed, not programmed");
+    TempDir dir;
+    Exchange x(dir.path, {"--speed", "19200"});
+    ASSERT_TRUE(x.Started());
+    auto t = InTerminal(dir, x.Slave(), "/d /n:1");
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ", 15000)) << t->Text();
+    EXPECT_TRUE(t->WaitFor("Таблицы прочитаны из станции")) << t->Text();
+    t->SendText("ы");
+    ASSERT_TRUE(t->WaitFor("Программировать станцию:")) << t->Text();
+    t->SendKeys({"Escape"});
+    EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
+    EXPECT_EQ(t->AllText().find("Сохранить их в файле"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace kvt::e2e

@@ -39,6 +39,10 @@ struct Stnprog {
   std::string UnkeptArgument{};  // UTF-8: the first argument without a CP866 form
   // What the run did, for standard error.
   RunReport Report;
+  // Dialog mode: where the tables the editors show came from (CP866, "" for
+  // their defaults), and whether the editors changed them.
+  std::string TablesFrom{};
+  bool Edited = false;
 
   bool Dialog() const { return Opts.OptD != 0; }
   // The exchange as the tables see it now (the link's identification fields).
