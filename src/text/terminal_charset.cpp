@@ -26,7 +26,9 @@ struct Charset {
 };
 
 bool IsUtf8Name(const char* name) { return std::strcmp(name, "UTF-8") == 0 || std::strcmp(name, "utf8") == 0; }
-bool IsAsciiName(const char* name) { return std::strcmp(name, "ANSI_X3.4-1968") == 0 || std::strcmp(name, "ASCII") == 0; }
+bool IsAsciiName(const char* name) {
+  return std::strcmp(name, "ANSI_X3.4-1968") == 0 || std::strcmp(name, "ASCII") == 0;
+}
 
 std::size_t EncodeUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {

@@ -36,8 +36,7 @@ std::string MakeLocale(const std::string& dir, const Charset& c) {
   const std::string path = dir + "/" + c.Locale;
   testing::RunResult r = testing::Run("/usr/bin/localedef", {"-i", "ru_RU", "-f", c.Name, path});
   if (std::filesystem::exists(path + "/LC_CTYPE")) return "";
-  return std::string("localedef could not make ") + c.Locale + " (status " + std::to_string(r.status) +
-         "): " + r.err;
+  return std::string("localedef could not make ") + c.Locale + " (status " + std::to_string(r.status) + "): " + r.err;
 }
 
 std::unique_ptr<TmuxSession> InCharset(const TempDir& dir, const Charset& c, const std::string& command) {
@@ -51,9 +50,21 @@ std::unique_ptr<TmuxSession> InCharset(const TempDir& dir, const Charset& c, con
 
 // A settings file of one station, so that the billing form's table is short.
 std::string CfgFile() {
-  const Strings lines = {"1  ", "BAZA\\KVT_ATS.DAT", "0", "2", "1  A", "0", "0", "1", "0", "9",
-                         "17",  "23",               "7", "21", "2.50", "1.10", "0.80", "1.40", "1.20", "0.70",
-                         "1.00", "1.00",            "1.00", "LPT1", "", "0.0", "1", "1", "0"};
+  const Strings lines = {"1  ",  "BAZA\\KVT_ATS.DAT",
+                         "0",    "2",
+                         "1  A", "0",
+                         "0",    "1",
+                         "0",    "9",
+                         "17",   "23",
+                         "7",    "21",
+                         "2.50", "1.10",
+                         "0.80", "1.40",
+                         "1.20", "0.70",
+                         "1.00", "1.00",
+                         "1.00", "LPT1",
+                         "",     "0.0",
+                         "1",    "1",
+                         "0"};
   std::string file;
   for (const std::string& l : lines) file += l + "\r\n";
   return file + "%\r\n";
