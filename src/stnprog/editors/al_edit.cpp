@@ -120,7 +120,7 @@ void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors) {
   tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
   grid::GridTbl grid({.Cols = 2, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
-                     dialogs::FitBox(row, col, kBookCols, kBookRows));
+                     dialogs::FitShadowedBox(row, col, kBookCols, kBookRows));
   std::string codes[NumberBook::kEntries];
   for (int e = 0; e < NumberBook::kEntries; ++e) codes[e] = PhonebookCode(e);
   grid.AddCol({.width = kCodeChars, .header = ";  Код  "_cp, .data = codes});
