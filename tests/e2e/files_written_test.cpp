@@ -111,15 +111,15 @@ TEST(FilesWritten, ParameterFileLinkedOrReadOnly) {
   EXPECT_EQ(Slurp(f.dir / "baza/ro.dat"), "old");
 }
 
-// A parameter-file name that would cut the settings file is refused before
-// anything is written; the settings stay as they were.
-TEST(FilesWritten, NameThatWouldCutTheSettingsIsRefused) {
+// A parameter-file name that would cut the settings file is written, but
+// not stored in the settings, and standard error says so.
+TEST(FilesWritten, NameThatWouldCutTheSettingsIsWrittenAndNotStored) {
   Folder f(true);
   const std::string settings = Slurp(f.dir / "baza/Tables.cfg");
   const RunResult r = Shell(f.dir.path, "$BIN/stnprog /i:baza/in.dat '/o:%P.DAT'");
-  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.err.find("Stnprog: %P.DAT: имя не записать в строку 2"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(f.dir / "%P.DAT"));
+  EXPECT_EQ(Slurp(f.dir / "%P.DAT"), Slurp(f.dir / "baza/in.dat"));
   EXPECT_EQ(Slurp(f.dir / "baza/Tables.cfg"), settings);
 }
 
