@@ -43,25 +43,37 @@ struct Folder {
   TempDir dir;
 };
 
-// Each program refuses a name without a CP866 form with code 3 and says why,
-// and tells a name it cuts to 39 characters.
+// Each program refuses a name without a CP866 form with code 3 and says why
+// (the message shows the argument, a "?" for what it cannot show), and tells
+// a name it cuts to 39 characters. kvt_cfg's other arguments have no effect,
+// whatever their characters: it goes on (and, without a terminal, ends 7).
 TEST(FilesWritten, NamesTheProgramsCannotKeep) {
   struct Case {
     const char* Command;
     int Status;
-    const char* Told;
+    const char* Told;  // on standard error; "" for no refusal
+    const char* Out;   // on standard output
   } cases[] = {
-      {"$BIN/kvt_cfg /i:baza/café.cfg", 3, "Kvt_cfg: /i:baza/café.cfg: в имени есть знаки"},
-      {"$BIN/stnprog /i:baza/in.dat /o:baza/café.dat", 3, "Stnprog: /o:baza/café.dat: в имени есть знаки"},
-      {"$BIN/mkcalldb baza/café.dbf", 3, "baza/café.dbf: в имени есть знаки"},
-      {"$BIN/stndiff baza/in.dat baza/café.dat", 3, "Stndiff: baza/café.dat: в имени есть знаки"},
+      {"$BIN/kvt_cfg /i:baza/café.cfg", 3, "Kvt_cfg: /i:baza/café.cfg: в имени есть знаки",
+       "Kvt_cfg -- Ошибка в командной строке /i:baza/caf?.cfg\n"},
+      {"$BIN/kvt_cfg é", 7, "", ""},
+      {"$BIN/kvt_cfg xé", 7, "", ""},
+      {"$BIN/kvt_cfg /x:é", 7, "", ""},
+      {"$BIN/stnprog /i:baza/in.dat /o:baza/café.dat", 3, "Stnprog: /o:baza/café.dat: в имени есть знаки", ""},
+      {"$BIN/mkcalldb baza/café.dbf", 3, "baza/café.dbf: в имени есть знаки", ""},
+      {"$BIN/stndiff baza/in.dat baza/café.dat", 3, "Stndiff: baza/café.dat: в имени есть знаки", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Command);
     Folder f;
     const RunResult r = Shell(f.dir.path, c.Command);
     EXPECT_EQ(r.status, c.Status);
-    EXPECT_NE(r.err.find(c.Told), std::string::npos) << r.err;
+    if (*c.Told) {
+      EXPECT_NE(r.err.find(c.Told), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("в имени есть знаки"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(r.out.find(c.Out), std::string::npos) << r.out;
     EXPECT_EQ(Names(f.dir / "baza"), Strings{"in.dat"});
   }
   Folder f;
