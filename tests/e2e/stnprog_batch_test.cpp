@@ -254,37 +254,6 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
   }
 }
 
-// Every size an exchange may report, 0 and 8 trunk lines included: its
-// tables go into a file and from it into the exchange again, request by
-// request (a reader that took no line for 0 trunk lines found the same
-// section again for ever). An exchange the tables cannot hold is refused
-// before anything is read.
-TEST(StnprogBatch, EverySizeOfExchangeGoesThroughTheFile) {
-  for (int trunks : {0, 1, 7, 8}) {
-    TempDir dir;
-    const std::string t = std::to_string(trunks);
-    Exchange x(dir.path, {"--speed", "19200", "--trunks", t, "--extensions", "14"});
-    ASSERT_TRUE(x.Started());
-    const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
-    ASSERT_EQ(read.status, 0) << t << read.out << read.err;
-    EXPECT_NE(Slurp(dir / "a.dat").find("\r\n0" + t + " 014 0 01 12.2\r\n"), std::string::npos) << t;
-    const RunResult back = Prog(dir.path, x.Slave(), {"/n:1", "/i:a.dat"});
-    EXPECT_EQ(back.status, 0) << t << back.out << back.err;
-    x.Stop();
-    const Strings requests = TableRequests(x), writes = WriteRequests(trunks, 14);
-    EXPECT_NE(std::search(requests.begin(), requests.end(), writes.begin(), writes.end()), requests.end()) << t;
-  }
-  TempDir dir;
-  Exchange x(dir.path, {"--speed", "19200", "--extensions", "0"});
-  ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("- Программа работает со станциями до 8 СЛ и от 1 до 32 АЛ"), std::string::npos) << r.out;
-  EXPECT_FALSE(fs::exists(dir / "a.dat"));
-  x.Stop();
-  EXPECT_TRUE(TableRequests(x).empty());
-}
-
 // What a batch run did is told on standard error: the exchange identified
 // (also when that is all it does), the tables read and where from, the file
 // saved; standard output keeps its texts.

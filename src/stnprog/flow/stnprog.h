@@ -73,8 +73,8 @@ bool WriteFile(Stnprog& p);
 // The backup's name for a parameter file and a local time (seconds since
 // 1970 in local time): beside it, the date and time after its stem
 // ("BAZA\KVT_ATS.DAT" -> "BAZA\KVT_ATS_20240131_235959.DAT"). The stem is
-// shortened so that the name fits an option's 39 characters; empty when the
-// folder and extension leave no room for the stamp.
+// shortened so that the name fits an option's 39 characters; when the folder
+// and extension leave no room for the stamp the name is kept whole.
 std::string BackupName(const std::string& paramFile, long long unixSeconds);
 
 // A file name with no character above the blank; a name copied into an

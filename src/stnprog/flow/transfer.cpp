@@ -58,8 +58,8 @@ bool LoadStation(Stnprog& p) {
 }
 
 bool UnloadStation(Stnprog& p) {
-  // Without its backup the exchange is not programmed; the run goes on.
-  if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return true;
+  // The backup only helps: without it the exchange is programmed all the same.
+  if (!p.AsRead.empty()) SaveBackup(p, clock::LocalSeconds());
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
   SetRequestFailedHook([&p](int code, const std::string& why) { p.Report.RequestFailed(code, why); });
