@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/flow/backup.h"
+#include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/flow/zag_tbl.h"
 #include "stnprog/tables/param_file.h"
@@ -58,6 +59,7 @@ bool LoadStation(Stnprog& p) {
 }
 
 bool UnloadStation(Stnprog& p) {
+  if (!FileFitForExchange(p)) return false;
   // Without its backup the exchange is not programmed; the run goes on.
   if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return true;
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
