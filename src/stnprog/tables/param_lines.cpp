@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/format.h"
-#include "common/tables_cfg.h"
+#include "common/format_fixed.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
