@@ -380,27 +380,38 @@ TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
 // A programming run ended by SIGTERM tells which tables the exchange took
 // and which it did not.
 TEST(StnprogBatch, TerminatedProgrammingTellsWhatWasWritten) {
-  TempDir dir;
-  Spit(dir / "in.dat", Golden(kVersions[2]));
-  Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "silence:A0:1:0"});
-  ASSERT_TRUE(x.Started());
-  testing::Child prog;
-  RunOptions o;
-  o.cwd = dir.path;
-  o.env = {{"KVT_COM1", x.Slave()}, {"LANG", "C.UTF-8"}};
-  ASSERT_TRUE(prog.Start(Bin("stnprog"), {"/n:1", "/i:in.dat"}, o));
-  auto extensionWriteSent = [&] {
-    const Strings r = x.Requests();
-    return std::find(r.begin(), r.end(), "A0") != r.end();
-  };
-  for (int i = 0; i < 3000 && !extensionWriteSent(); ++i) usleep(2000);
-  prog.Signal(SIGTERM);
-  EXPECT_EQ(prog.Wait(30000), 128 + SIGTERM);
-  EXPECT_NE(prog.Err().find("Stnprog: программирование станции прервано; записаны таблицы: временные параметры, "
-                            "переадресация, параметры СЛ, наведение; не записаны: параметры АЛ, внешние номера; "
-                            "повторите программирование\n"),
-            std::string::npos)
-      << prog.Err();
+  // The extension records from the silenced one on go unanswered: the
+  // signal lands while the table is half written.
+  const struct {
+    const char* silenced;
+    int taken;
+  } cases[] = {{"A0", 0}, {"A2", 2}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    Spit(dir / "in.dat", Golden(kVersions[2]));
+    Exchange x(dir.path,
+               {"--speed", "19200", "--flags", "1", "--fault", std::string("silence:") + c.silenced + ":1:0"});
+    ASSERT_TRUE(x.Started());
+    testing::Child prog;
+    RunOptions o;
+    o.cwd = dir.path;
+    o.env = {{"KVT_COM1", x.Slave()}, {"LANG", "C.UTF-8"}};
+    ASSERT_TRUE(prog.Start(Bin("stnprog"), {"/n:1", "/i:in.dat"}, o));
+    auto silencedSent = [&] {
+      const Strings r = x.Requests();
+      return std::find(r.begin(), r.end(), c.silenced) != r.end();
+    };
+    for (int i = 0; i < 3000 && !silencedSent(); ++i) usleep(2000);
+    prog.Signal(SIGTERM);
+    EXPECT_EQ(prog.Wait(30000), 128 + SIGTERM);
+    EXPECT_NE(prog.Err().find("Stnprog: программирование станции прервано; записаны таблицы: временные параметры, "
+                              "переадресация, параметры СЛ, наведение; записаны частично: параметры АЛ (записей "
+                              "отправлено: " +
+                              std::to_string(c.taken + 1) + ", принято станцией: " + std::to_string(c.taken) +
+                              "); не записаны: внешние номера; повторите программирование\n"),
+              std::string::npos)
+        << prog.Err();
+  }
 }
 
 // A parameter file that is a FIFO is not waited for: it reads as a file that
