@@ -11,6 +11,7 @@
 #include "common/open_no_wait.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/flow/backup.h"
+#include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/tables/param_file.h"
 #include "stnprog/tables/table_list.h"
@@ -30,6 +31,8 @@ void Console(const char* cp866Text, const char* name) {
 // A parameter file that could not be read: the error set; false, so that
 // the run ends.
 bool FileError(Stnprog& p, int code, int lineNo) {
+  if (code == common::ERR_FILE_FORMAT)
+    p.Report.Tell(common::Format("файл %s, строка %i: строка не по форме файла параметров"_cp, p.Opts.InName, lineNo));
   p.Err.SetErr("ReadFilParam", static_cast<int16_t>(code),
                common::Format("%s, строка %i"_cp, p.Opts.InName, lineNo).c_str());
   return false;
@@ -99,9 +102,14 @@ bool ReadFilParam(Stnprog& p) {
   p.ApplyEnv(env);
   if (r.Code != 0) return FileError(p, r.Code, r.LineNo);
   std::vector<int> lacking;
+  std::vector<std::string> lackingNames;
   for (int table = 0; table < kTableCount; ++table)
-    if (!(r.Sections & (1u << kTableList[table].Texts.Section))) lacking.push_back(table);
+    if (!(r.Sections & (1u << kTableList[table].Texts.Section))) {
+      lacking.push_back(table);
+      lackingNames.emplace_back(kTableList[table].Texts.Name);
+    }
   p.Report.ReadFromFile(p.Opts.InName, lacking);
+  TakeFileCheck(p, r, lackingNames);
   return true;
 }
 
