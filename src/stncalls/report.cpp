@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/data_fields.h"
 #include "common/format.h"
 #include "stncalls/messages.h"
 #include "stncalls/text_table.h"
