@@ -39,19 +39,19 @@ bool LooksLikeOtherDbase(int fd) {
          pread(fd, &mark, 1, headerLength - 1) == 1 && mark == 0x0D;
 }
 
-std::string LockReason(stnserv::OutputLock::Result r, int error) {
-  using Result = stnserv::OutputLock::Result;
+std::string LockReason(calls::OutputLock::Result r, int error) {
+  using Result = calls::OutputLock::Result;
   if (r == Result::NotRegular) return "не обычный файл"_cp;
   if (r == Result::Busy)
-    return common::Format("занят загрузкой stnserv дольше %d с (KVT_LOCK_WAIT)"_cp, stnserv::LockWaitMs() / 1000);
+    return common::Format("занят загрузкой stnserv дольше %d с (KVT_LOCK_WAIT)"_cp, calls::LockWaitMs() / 1000);
   return SystemReason(error);
 }
 
 }  // namespace
 
 bool CallFile::Open(const std::string& path, std::string& reason) {
-  const auto r = lock_.Take(path, false, stnserv::LockWaitMs(), nullptr, stnserv::OutputLock::Kind::Read);
-  if (r != stnserv::OutputLock::Result::Held) {
+  const auto r = lock_.Take(path, false, calls::LockWaitMs(), nullptr, calls::OutputLock::Kind::Read);
+  if (r != calls::OutputLock::Result::Held) {
     reason = LockReason(r, lock_.Errno());
     return false;
   }

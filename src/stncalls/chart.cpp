@@ -97,13 +97,19 @@ std::string Panel(const std::vector<ReportRow>& bars, int step, int top, const s
   return svg;
 }
 
+ReportRow EmptyBar(const std::string& group) {
+  ReportRow r;
+  r.Group = group;
+  return r;
+}
+
 }  // namespace
 
 std::vector<ReportRow> ChartBars(const std::vector<ReportRow>& rows, GroupBy by, const std::string& from,
                                  const std::string& to) {
   std::vector<ReportRow> bars;
   if (by == GroupBy::Hour) {
-    for (int h = 0; h < 24; ++h) bars.push_back({common::Format("%02d", h), 0, 0});
+    for (int h = 0; h < 24; ++h) bars.push_back(EmptyBar(common::Format("%02d", h)));
     for (const ReportRow& r : rows) {
       const int h = std::atoi(r.Group.c_str());
       if (h >= 0 && h < 24) bars[h] = r;
@@ -118,7 +124,7 @@ std::vector<ReportRow> ChartBars(const std::vector<ReportRow>& rows, GroupBy by,
     if (next < rows.size() && rows[next].Group == day)
       bars.push_back(rows[next++]);
     else
-      bars.push_back({day, 0, 0});
+      bars.push_back(EmptyBar(day));
   }
   return bars;
 }
@@ -145,17 +151,16 @@ std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::
 }
 
 int RunChart(Store& store, const Options& opts) {
-  std::vector<ReportRow> rows;
   if (!CheckExchange(store, opts)) return 1;
-  if (!store.Report(FilterOf(opts), opts.By, rows)) {
+  const CallQuery q = QueryOf(opts);
+  ReportResult result;
+  if (!RunQuery(store, q, nullptr, result)) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  std::string title = opts.Exchange.empty() ? Shown("Все станции"_cp) : opts.Exchange;
-  if (!opts.From.empty() || !opts.To.empty())
-    title += ", " + (opts.From.empty() ? std::string("...") : opts.From) + " - " +
-             (opts.To.empty() ? std::string("...") : opts.To);
-  return WriteWholeFile(opts.Out, ChartSvg(ChartBars(rows, opts.By, opts.From, opts.To), opts.By, title)) ? 0 : 1;
+  const std::string title = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
+  const std::vector<ReportRow> bars = ChartBars(result.Rows, opts.By, q.Filter.From, q.Filter.To);
+  return WriteWholeFile(opts.Out, ChartSvg(bars, opts.By, title)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

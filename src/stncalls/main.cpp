@@ -1,4 +1,4 @@
-// stncalls import|report|chart|exchanges: the call records of stnserv's outputs in an
+// stncalls import|report|chart|list|prune|exchanges: the call records of stnserv's outputs in an
 // SQL store, each call once, and reports and charts over them.
 #include <unistd.h>
 
@@ -11,8 +11,10 @@
 #include "stncalls/cmdline.h"
 #include "stncalls/exchanges.h"
 #include "stncalls/import.h"
+#include "stncalls/list.h"
 #include "stncalls/messages.h"
 #include "stncalls/output.h"
+#include "stncalls/prune.h"
 #include "stncalls/report.h"
 #include "stncalls/store.h"
 
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
   if (opts.Cmd == Command::Help || opts.Cmd == Command::Usage) return Usage(opts.Cmd);
   StoreUrl url;
   if (!ParseStoreUrl(opts.Db, url, reason)) return UsageError((opts.DbGiven ? "--db " : "KVT_CALLS_DB=") + reason);
-  std::unique_ptr<Store> store = opts.Cmd == Command::Import ? OpenStore(url, reason) : OpenStoreToRead(url, reason);
+  const bool writes = opts.Cmd == Command::Import || opts.Cmd == Command::Prune;
+  std::unique_ptr<Store> store = writes ? OpenStore(url, reason) : OpenStoreToRead(url, reason);
   if (!store) {
     Tell(reason);
     return 1;
@@ -52,5 +55,7 @@ int main(int argc, char** argv) {
   if (opts.Cmd == Command::Import) return RunImport(*store, opts, isatty(STDERR_FILENO) == 1);
   if (opts.Cmd == Command::Report) return RunReport(*store, opts);
   if (opts.Cmd == Command::Exchanges) return RunExchanges(*store);
+  if (opts.Cmd == Command::List) return RunList(*store, opts, stdout);
+  if (opts.Cmd == Command::Prune) return RunPrune(*store, opts);
   return RunChart(*store, opts);
 }

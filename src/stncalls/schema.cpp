@@ -45,11 +45,20 @@ std::vector<std::string> Version2(Dialect d) {
   };
 }
 
+// The day before which each exchange's calls were pruned: an import does
+// not bring them back.
+std::vector<std::string> Version3(Dialect) {
+  return {
+      "CREATE TABLE prunes (exchange_id BIGINT NOT NULL PRIMARY KEY REFERENCES exchanges(id),"
+      " pruned_before TEXT NOT NULL, pruned_at TEXT NOT NULL, removed BIGINT NOT NULL)",
+  };
+}
+
 // Imports without --exchange named the exchange by its file's full path, so
 // each file of one exchange (its database, its text, a copy, a renamed
 // folder) was an exchange of its own. Those exchanges become the one
-// default exchange, each call once.
-std::vector<std::string> Version3() {
+// default exchange, each call once (a pruned day of theirs goes with them).
+std::vector<std::string> Version4() {
   const std::string byPath = "(SELECT id FROM exchanges WHERE name LIKE '/%')";
   const std::string single = std::string("(SELECT id FROM exchanges WHERE name = '") + kDefaultExchange + "')";
   return {
@@ -63,6 +72,7 @@ std::vector<std::string> Version3() {
           byPath + " ON CONFLICT DO NOTHING",
       "UPDATE imports SET exchange_id = " + single + " WHERE exchange_id IN " + byPath,
       "DELETE FROM calls WHERE exchange_id IN " + byPath,
+      "DELETE FROM prunes WHERE exchange_id IN " + byPath,
       "DELETE FROM exchanges WHERE name LIKE '/%'",
       // The width of the numbers each import kept (NULL before this version).
       "ALTER TABLE imports ADD COLUMN number_width INTEGER",
@@ -74,7 +84,8 @@ std::vector<std::string> Version3() {
 std::vector<std::string> MigrationStep(int version, Dialect d) {
   if (version == 1) return Version1(d);
   if (version == 2) return Version2(d);
-  if (version == 3) return Version3();
+  if (version == 3) return Version3(d);
+  if (version == 4) return Version4();
   return {};
 }
 
@@ -100,7 +111,8 @@ const char kAddStaged[] =
     " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number,"
     " row_number() OVER (PARTITION BY started, duration, extension, program_number, station, trunk, number"
     " ORDER BY seq)"
-    " FROM staged WHERE true ON CONFLICT DO NOTHING";
+    " FROM staged WHERE started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
+    " ON CONFLICT DO NOTHING";
 
 const char kLogImport[] =
     "INSERT INTO imports (exchange_id, file, imported_at, records, added, number_width)"
@@ -109,24 +121,16 @@ const char kLogImport[] =
 const char kOtherNumberWidth[] =
     "SELECT number_width FROM imports WHERE exchange_id = $1 AND number_width <> $2 ORDER BY number_width LIMIT 1";
 
-std::string ReportQuery(GroupBy by, bool byExchange, Dialect d) {
-  static const char* const kGroups[] = {
-      "CAST(extension AS TEXT)",
-      "station || CASE WHEN trunk < 10 THEN '0' ELSE '' END || CAST(trunk AS TEXT)",  // 307, or 07 alone
-      "number",
-      "substr(started, 1, 10)",
-      "substr(started, 12, 2)",
-  };
-  // Texts in the order of their bytes on both engines, whatever a server's collation.
-  const std::string bytes = d == Dialect::Postgres ? " COLLATE \"C\"" : "";
-  static const char* const kGroupBy[] = {"extension", "station, trunk", "number", "1", "1"};
-  const std::string order[] = {"extension", "station" + bytes + ", trunk", "number" + bytes, "1", "1"};
-  const int g = static_cast<int>(by);
-  std::string sql = std::string("SELECT ") + kGroups[g] + ", count(*), sum(duration) FROM calls" +
-                    " WHERE started >= $1 AND started <= $2";
-  if (byExchange) sql += " AND exchange_id = (SELECT id FROM exchanges WHERE name = $3)";
-  return sql + " GROUP BY " + kGroupBy[g] + " ORDER BY " + order[g];
-}
+const char kPrunedExchanges[] = "SELECT id FROM exchanges WHERE name = $1 OR $1 = '' ORDER BY id";
+
+const char kPruneCalls[] = "DELETE FROM calls WHERE exchange_id = $1 AND started < $2";
+
+const char kRecordPrune[] =
+    "INSERT INTO prunes (exchange_id, pruned_before, pruned_at, removed) VALUES ($1, $2, $3, $4)"
+    " ON CONFLICT (exchange_id) DO UPDATE SET pruned_at = excluded.pruned_at,"
+    " removed = prunes.removed + excluded.removed,"
+    " pruned_before = CASE WHEN excluded.pruned_before > prunes.pruned_before THEN excluded.pruned_before"
+    " ELSE prunes.pruned_before END";
 
 int LocalUtcOffset(const std::string& started) {
   std::tm tm{};

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "calls/record_lines.h"
 #include "common/format.h"
 #include "stncalls/call_fields.h"
-#include "stnserv/record_lines.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
 
 namespace {
 
-using stnserv::CallRecordText;
+using calls::CallRecordText;
 
 // Puts a text into a field of the record; false when it does not fit.
 template <std::size_t N>
@@ -34,7 +34,7 @@ bool PutNumber(CallRecordText& r, std::string_view text) {
 
 bool IsListingHeader(std::string_view line) {
   if (TrimEnd(line).empty()) return true;
-  const std::vector<std::string> header = stnserv::ListingHeader(link::CalendarTime{});
+  const std::vector<std::string> header = calls::ListingHeader(link::CalendarTime{});
   const std::string_view dated = std::string_view(header[1]).substr(0, header[1].size() - 19);  // without its time
   return line.substr(0, dated.size()) == dated || TrimEnd(line) == TrimEnd(header[2]);
 }
@@ -137,14 +137,13 @@ LineKind ReadWholeLine(std::string_view line, Call& out, std::string& reason) {
   if (!import && IsListingHeader(line)) return LineKind::Header;
   const bool split = import ? SplitImport(line, r, model, stations) : SplitListing(line, r, model, stations);
   const std::string rebuilt = !split   ? std::string()
-                              : import ? stnserv::ImportLine(r, model, stations)
-                                       : stnserv::ListingLine(r, model, stations);
+                              : import ? calls::ImportLine(r, model, stations)
+                                       : calls::ListingLine(r, model, stations);
   if (!split || !(import ? rebuilt == line : SameLine(rebuilt, line))) {
     reason = split ? Mismatch(line, rebuilt, import) : Mismatch(line, {}, import);
     return LineKind::Damaged;
   }
-  return ToCall(r, import ? stnserv::OUT_IMPORT : stnserv::OUT_LISTING, out, reason) ? LineKind::Record
-                                                                                     : LineKind::Damaged;
+  return ToCall(r, import ? calls::OUT_IMPORT : calls::OUT_LISTING, out, reason) ? LineKind::Record : LineKind::Damaged;
 }
 
 }  // namespace

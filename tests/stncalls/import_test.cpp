@@ -13,6 +13,7 @@
 #include "dbase/database.h"
 #include "dbase/database_reader.h"
 #include "old_store.h"
+#include "stncalls/schema.h"
 #include "stncalls/store.h"
 #include "stnserv/output_lock.h"
 #include "text/cp866.h"
@@ -291,7 +292,8 @@ TEST_F(ImportRun, TextsAreStoredAsTheyAre) {
   EXPECT_EQ(r.status, 0) << r.err;
   RunResult csv = RunStncalls({"report", "--by", "number", "--format", "csv"});
   EXPECT_EQ(csv.out,
-            "number,calls,total_seconds,average_seconds\n\"8'); DROP TABLE calls; -- \"\"Иван\"\"\",1,738,738.0\n");
+            "number,calls,incoming,total_seconds,average_seconds\n"
+            "\"8'); DROP TABLE calls; -- \"\"Иван\"\"\",1,0,738,738.0\n");
 }
 
 // stnserv holds its output with a write lock for a download: the import
@@ -367,7 +369,7 @@ TEST_F(ImportRun, ExchangesNamedByPathBecomeOne) {
   StoreUrl url;
   std::string reason;
   ASSERT_TRUE(ParseStoreUrl("sqlite:" + db, url, reason));
-  ASSERT_NE(OpenStoreAtVersion(url, 2, reason), nullptr) << reason;
+  ASSERT_NE(OpenStoreAtVersion(url, 3, reason), nullptr) << reason;  // the program before
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
   for (const std::string& sql : OldStoreOfOneExchange())
@@ -398,7 +400,7 @@ TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsLeftAsItWas) {
   ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5, 26));
   ASSERT_EQ(ImportFiles({dir / "a.txt"}).status, 0);
   const std::string db = dir / "baza/calls.sqlite";
-  EXPECT_EQ(Figure(db, "PRAGMA user_version"), 3);
+  EXPECT_EQ(Figure(db, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'calls_by_%'"), 1);
   const std::string newer = dir / "newer.sqlite";  // a store of a newer program, not in WAL mode
   sqlite3* h = nullptr;
@@ -411,7 +413,9 @@ TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsLeftAsItWas) {
     if (std::string(command) == "import") args.push_back("a.txt");
     RunResult r = RunStncalls(args);
     EXPECT_EQ(r.status, 1) << command;
-    EXPECT_NE(r.err.find("хранилище версии 9, а эта программа знает версии до 3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("хранилище версии 9, а эта программа знает версии до " + std::to_string(kSchemaVersion)),
+              std::string::npos)
+        << r.err;
   }
   EXPECT_EQ(Slurp(newer), before);
 }
@@ -497,11 +501,11 @@ TEST_F(ImportRun, ExitStatusesOfTheCommandLine) {
   const Case cases[] = {
       {{"--help"}, "", 0, "Использование: stncalls import", ""},
       {{"/?"}, "", 3, "Использование: stncalls import", ""},
-      {{"report", "--by", "week"},
+      {{"report", "--by", "year"},
        "",
        2,
        "",
-       "stncalls: --by week: extension, trunk, number, day или hour\nИспользование"},
+       "stncalls: --by year: extension, trunk, number, day, hour, month, week, exchange или program\nИспользование"},
       {{"report", "--db", "mysql://kvt:secret@db/x"},
        "",
        2,

@@ -10,6 +10,7 @@
 #include "calls_rig.h"
 #include "old_store.h"
 #include "pg_server.h"
+#include "stncalls/schema.h"
 #include "stncalls/store.h"
 #include "stnserv/output_lock.h"
 
@@ -91,7 +92,7 @@ TEST_F(Postgres, ReportOrderIsTheSameUnderARussianCollation) {
   for (const char* by : {"number", "trunk"}) {
     RunResult lite = Stncalls(dir.path, {"report", "--by", by, "--format", "csv"});
     RunResult pg = Stncalls(dir.path, {"report", "--db", server_->Url(russian), "--by", by, "--format", "csv"});
-    EXPECT_EQ(pg.out, lite.out) << by;
+    EXPECT_EQ(pg.out, lite.out) << by << pg.err;
   }
   RunResult lite = Stncalls(dir.path, {"report", "--by", "number", "--format", "csv"});
   EXPECT_LT(lite.out.find("\n9,"), lite.out.find("\n;1,")) << lite.out;
@@ -158,7 +159,7 @@ TEST_F(Postgres, ExchangesNamedByPathBecomeOne) {
   StoreUrl url;
   std::string reason;
   ASSERT_TRUE(ParseStoreUrl(server_->Url(db_), url, reason));
-  ASSERT_NE(OpenStoreAtVersion(url, 2, reason), nullptr) << reason;
+  ASSERT_NE(OpenStoreAtVersion(url, 3, reason), nullptr) << reason;  // the program before
   PGconn* c = PQconnectdb(server_->Url(db_).c_str());
   for (const std::string& sql : OldStoreOfOneExchange()) {
     PGresult* r = PQexec(c, sql.c_str());
@@ -177,7 +178,7 @@ TEST_F(Postgres, SchemaMigratesForward) {
   EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'calls_by_%'"), 0);
   std::unique_ptr<Store> store = OpenStore(url, reason);
   ASSERT_NE(store, nullptr) << reason;
-  EXPECT_EQ(store->SchemaVersion(), 3);
+  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
   EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'calls_by_%'"), 1);
 }
 
