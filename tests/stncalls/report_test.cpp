@@ -101,8 +101,10 @@ TEST_F(Reports, GroupsAndFiltersInCsv) {
 // An exchange the store does not hold is an error, not an empty report;
 // the exchanges command lists what it holds.
 TEST_F(Reports, ExchangesOfTheStore) {
-  for (const char* command : {"report", "chart"}) {
-    RunResult r = Stncalls(dir.path, {command, "--exchange", "nowhere", "--by", "day", "--out", dir / "n.svg"});
+  for (const char* command : {"report", "chart", "list"}) {
+    Strings args = {command, "--exchange", "nowhere"};
+    if (std::string(command) == "chart") args.insert(args.end(), {"--by", "day", "--out", dir / "n.svg"});
+    RunResult r = Stncalls(dir.path, args);
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_NE(r.err.find("в хранилище нет станции \"nowhere\"; какие есть, покажет stncalls exchanges"),
               std::string::npos)
