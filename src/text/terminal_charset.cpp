@@ -153,6 +153,12 @@ bool FromTerminalExact(std::string_view typed, std::string& cp866) {
   return FromUtf8Exact(utf8, cp866) && whole;
 }
 
+std::string FromTerminal(std::string_view typed) {
+  std::string cp866;
+  FromTerminalExact(typed, cp866);
+  return cp866;
+}
+
 char StandIn(char32_t glyph) {
   switch (glyph) {
     case U'─':

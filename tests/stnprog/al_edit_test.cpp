@@ -191,10 +191,11 @@ TEST_F(AlEdit, SettingChecks) {
        "  ",
        "Ввод в поле имеет смысл для версии 12.1 и меньше"},
       {"12.2", 20, "  ", {'7', key::kEnter}, {}, "7 ", nullptr},
-      {"12.2", 20, "12", {'5', key::kEnter}, {}, "5 ", nullptr},  // the whole priority is typed over
-      {"12.2", 20, "7 ", {'1', '5', key::kEnter}, {}, "15", nullptr},
-      {"12.2", 20, "12", {key::kEnter, key::kEnter}, {}, "12", nullptr},
-      {"12.2", 20, "12", {key::kEnter, key::kDelete, key::kEnter}, {}, "2 ", nullptr},
+      {"12.2", 20, "12", {'5', key::kEnter}, {}, "5 ", nullptr},          // the whole priority is typed over
+      {"12.2", 20, "7 ", {'4', '5', key::kEnter}, {}, "5 ", nullptr},     // a typed priority is one digit
+      {"12.2", 20, "12", {key::kEnter, key::kEnter}, {}, "12", nullptr},  // one read stays while nothing is typed
+      {"12.2", 20, "12", {key::kEnter, '1', key::kEnter}, {}, "1 ", nullptr},
+      {"12.2", 20, "12", {key::kEnter, key::kDelete, key::kEnter}, {}, "  ", nullptr},
       {"12.2", 21, "  ", {'5', key::kEnter}, {}, "5 ", nullptr},
       {"12.2", 21, "  ", {'5', '5', key::kEnter}, {}, "55", nullptr},
       {"12.2",
