@@ -23,13 +23,14 @@ using testing::TmuxSession;
 struct Charset {
   const char* Name;    // iconv's name, as nl_langinfo gives it
   const char* Locale;  // the locale made for it
+  const char* Corner;  // the main frame's top left corner in it
 };
 
 const Charset kCharsets[] = {
-    {"UTF-8", "ru_RU.UTF-8"},
-    {"KOI8-R", "ru_RU.KOI8-R"},
-    {"IBM866", "ru_RU.IBM866"},
-    {"ISO-8859-5", "ru_RU.ISO-8859-5"},
+    {"UTF-8", "ru_RU.UTF-8", "╔"},
+    {"KOI8-R", "ru_RU.KOI8-R", "╔"},
+    {"IBM866", "ru_RU.IBM866", "╔"},
+    {"ISO-8859-5", "ru_RU.ISO-8859-5", "+"},  // it has no box lines: their stand-ins
 };
 
 // Makes the locale in dir; empty on success, else why it could not be made.
@@ -113,6 +114,7 @@ void RunCharset(const Charset& c) {
   auto t = InCharset(dir, c, "'" + Bin("kvt_cfg") + "'");
   ASSERT_TRUE(t->Started()) << t->Error();
   ASSERT_TRUE(t->WaitFor("Установки:")) << t->Text();
+  EXPECT_EQ(t->Lines().at(0).rfind(c.Corner, 0), 0u) << t->Text();
   ASSERT_TRUE(t->SendKeys({"Up", "Enter"}));
   ASSERT_TRUE(t->WaitFor("[ Установки тарификации ]")) << t->Text();
   ASSERT_TRUE(t->SendKeys({"Tab"}));  // leaving the count opens the station table
