@@ -62,7 +62,7 @@ void TellUser(const std::string& cp866, bool stamped) {
 void TellUserDone(const std::string& cp866) { Line(cp866, false); }
 
 void TellUserAbout(const std::string& given, const std::string& cp866) {
-  HoldReason(text::FromUtf8(given) + ": " + cp866);
+  HoldReason(text::FromTerminal(given) + ": " + cp866);
   Tell(g_program + ": " + given + text::ToTerminal(": " + cp866) + "\n");
 }
 

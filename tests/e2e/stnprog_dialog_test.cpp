@@ -236,7 +236,7 @@ TEST(StnprogDialog, EditsThatWouldBeLostAreOfferedForAFile) {
     ASSERT_TRUE(t->WaitCursor(8, 15)) << t->Text();
     t->SendText("7 ");
     t->SendKeys({"Enter"});
-    ASSERT_TRUE(t->WaitFor("T12 │    7    │")) << t->Text();
+    ASSERT_TRUE(t->WaitFor("T12 │     7   │")) << t->Text();
     t->SendKeys({"C-w"});
     ASSERT_TRUE(t->WaitGone("[ Временные параметры  ]")) << t->Text();
     t->SendText("ы");
