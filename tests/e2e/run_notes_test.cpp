@@ -84,9 +84,10 @@ TEST(RunNotes, ErrorsSayWhy) {
       {"missing field",
        {"/n:1", "/b:1"},
        true,
-       44,
-       "\nStnserv -- Ошибка записи в базу baza\\ats.dbf\n",
-       "Stnserv: baza\\ats.dbf: нет поля PRNOM; создайте базу с нужными полями: mkcalldb\n"},
+       41,
+       "\nStnserv -- Ошибка открытия базы baza\\ats.dbf\n",
+       "Stnserv: baza\\ats.dbf: нет поля PRNOM, нужного для этой станции; переименуйте базу и создайте новую: "
+       "mkcalldb baza/ats.dbf\n"},
       {"bad value",
        {"/n:1", "/b:7"},
        false,
