@@ -102,6 +102,12 @@ TEST(RunNotes, ErrorsSayWhy) {
        "\nSTNSERV",
        "Stnserv: не задано ни одного аргумента; нужен хотя бы /n:x (номер порта)\n"},
       {"port 0", {"/n:0"}, false, 3, "\nSTNSERV", "Stnserv: неверный аргумент /n:0: /n:x, где x - от 1 до 4\n"},
+      {"port without its separator",
+       {"/n1"},
+       false,
+       3,
+       "\nSTNSERV",
+       "Stnserv: неверный аргумент /n1: /n:x, где x - от 1 до 4; знак после /n - разделитель, пишите /n:1\n"},
       {"usage asked for", {"/?"}, false, 3, "\nSTNSERV", ""},
   };
   for (const Case& c : cases) {
