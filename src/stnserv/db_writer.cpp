@@ -2,28 +2,29 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include "common/dos_path.h"
 #include "common/err_report.h"
 #include "common/format.h"
 #include "common/user_notes.h"
+#include "dbase/call_db.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
 
 namespace {
 
-// The fields a record fills: the six of every call, the station's number
-// with two or more linked stations, the program number for linked stations.
-constexpr const char* kFields[] = {"DATE", "TIME", "AL", "TLF", "LONG", "SL", "NOMSTA", "PRNOM"};
-
-bool FieldWanted(const Stnserv& s, std::string_view field) {
-  const bool linked = s.Link.Model > 1;
-  if (field == "NOMSTA") return linked && s.StationCount >= 2;
-  if (field == "PRNOM") return linked;
-  return true;
+// The record's text a field of the call database holds.
+const char* FieldText(const CallRecordText& r, std::string_view field) {
+  if (field == dbase::kCallDate) return r.Date;
+  if (field == dbase::kCallTime) return r.Start;
+  if (field == dbase::kCallExtension) return r.Extension;
+  if (field == dbase::kCallNumber) return r.Number;
+  if (field == dbase::kCallDuration) return r.Duration;
+  if (field == dbase::kCallTrunk) return r.Trunk;
+  if (field == dbase::kCallStation) return r.Station;
+  return r.ProgramNumber;
 }
 
 }  // namespace
@@ -42,8 +43,9 @@ bool DbWriter::Open() {
     return Fail(common::ERR_BASE_OPEN);
   }
   bool fits = true;
-  for (const char* field : kFields)
-    if (FieldWanted(s_, field)) fits = FieldUsable(field, db_.CharFieldWidth(field)) && fits;
+  for (const dbase::CallDbField& f : dbase::kCallDbFields)
+    if (dbase::CallFieldWritten(f, s_.Link.Model, s_.StationCount))
+      fits = FieldUsable(f.Name, db_.CharFieldWidth(f.Name)) && fits;
   if (s_.ExtraCheck || !fits) db_.Close();
   return fits || Fail(common::ERR_BASE_OPEN);
 }
@@ -75,10 +77,9 @@ bool DbWriter::PutField(const char* field, const char* text) {
 
 bool DbWriter::BuildRecord(const CallRecordText& r) {
   if (!db_.AppendBlank()) return false;
-  const char* const texts[] = {r.Date, r.Start, r.Extension, r.Number, r.Duration, r.Trunk, r.Station, r.ProgramNumber};
-  static_assert(std::size(texts) == std::size(kFields));
-  for (std::size_t i = 0; i < std::size(kFields); ++i)
-    if (FieldWanted(s_, kFields[i]) && !PutField(kFields[i], texts[i])) return false;
+  for (const dbase::CallDbField& f : dbase::kCallDbFields)
+    if (dbase::CallFieldWritten(f, s_.Link.Model, s_.StationCount) && !PutField(f.Name, FieldText(r, f.Name)))
+      return false;
   return true;
 }
 

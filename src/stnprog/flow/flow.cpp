@@ -1,6 +1,7 @@
 // InputData and OutputData: where the tables come from and where they go,
 // by the user's answers in dialog mode and by the options in batch mode.
 #include "dialogs/dialogs.h"
+#include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
 #include "text/cp866.h"
 
@@ -75,6 +76,7 @@ bool OutputData(Stnprog& p) {
   }
   bool programmed = false;
   if (p.Opts.OptN != 0) {
+    if (!ShowFileGaps(p)) return false;
     const char* const buttons[] = {" Да "_cp, " Нет "_cp};
     const int choice = Ask(p, "Программировать станцию:"_cp, buttons, "OutputData", false);
     if (choice < 0) return false;

@@ -31,6 +31,10 @@ class RunReport {
   // Programming: Begin, then each table's end (ok or not), then End; a
   // table never reached counts as not written.
   void BeginProgramming();
+  void TableBegun(int table);
+  // A record of the table begun: sent, or taken by the exchange.
+  void RecordSent();
+  void RecordTaken();
   void TableWritten(int table, bool ok);
   // A request of the programming that failed (code as sent), with why.
   void RequestFailed(int code, const std::string& why);
@@ -48,6 +52,8 @@ class RunReport {
   void PublishSignalLine() const;
 
   int state_[kTableCount] = {};  // 0 not reached, 1 written, 2 failed
+  int current_ = -1;             // the table being written
+  int sent_ = 0, taken_ = 0;     // its records sent and taken so far
 };
 
 }  // namespace kvt::stnprog
