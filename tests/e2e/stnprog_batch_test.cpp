@@ -344,6 +344,11 @@ TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
                            "параметры АЛ, внешние номера (они остались по умолчанию)\n"
                            "Stnprog: в файле other.dat нет отметки конца: цел ли он, проверить нельзя\n"
                            "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
+  // A parameter file that cannot be read: the message as always, and why.
+  const RunResult none = Prog(dir.path, x.Slave(), {"/n:0", "/i:nosuch.dat", "/o:b.dat"});
+  EXPECT_EQ(none.status, 32);
+  EXPECT_NE(none.out.find("ReadFilParam -- Ошибка чтения файла nosuch.dat, строка 0"), std::string::npos) << none.out;
+  EXPECT_EQ(none.err, "Stnprog: nosuch.dat не прочитан: нет такого файла\n");
 }
 
 // A programming run ended by SIGTERM tells which tables the exchange took
