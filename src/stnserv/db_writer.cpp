@@ -2,13 +2,31 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "common/err_report.h"
 #include "common/format.h"
 #include "common/user_notes.h"
+#include "dbase/call_db.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
+
+namespace {
+
+// The record's text a field of the call database holds.
+const char* FieldText(const CallRecordText& r, std::string_view field) {
+  if (field == dbase::kCallDate) return r.Date;
+  if (field == dbase::kCallTime) return r.Start;
+  if (field == dbase::kCallExtension) return r.Extension;
+  if (field == dbase::kCallNumber) return r.Number;
+  if (field == dbase::kCallDuration) return r.Duration;
+  if (field == dbase::kCallTrunk) return r.Trunk;
+  if (field == dbase::kCallStation) return r.Station;
+  return r.ProgramNumber;
+}
+
+}  // namespace
 
 bool DbWriter::Fail(int16_t code) {
   s_.Err.SetErr(kProgramName, code, s_.OutName.c_str());
@@ -43,23 +61,9 @@ bool DbWriter::PutField(const char* field, const char* text) {
 
 bool DbWriter::BuildRecord(const CallRecordText& r) {
   if (!db_.AppendBlank()) return false;
-  const bool linked = s_.Link.Model > 1;
-  struct Put {
-    const char* Field;
-    const char* Text;
-    bool Wanted;
-  } puts[] = {
-      {"DATE", r.Date, true},
-      {"TIME", r.Start, true},
-      {"AL", r.Extension, true},
-      {"TLF", r.Number, true},
-      {"LONG", r.Duration, true},
-      {"SL", r.Trunk, true},
-      {"NOMSTA", r.Station, linked && s_.StationCount >= 2},
-      {"PRNOM", r.ProgramNumber, linked},
-  };
-  for (const Put& p : puts)
-    if (p.Wanted && !PutField(p.Field, p.Text)) return false;
+  for (const dbase::CallDbField& f : dbase::kCallDbFields)
+    if (dbase::CallFieldWritten(f, s_.Link.Model, s_.StationCount) && !PutField(f.Name, FieldText(r, f.Name)))
+      return false;
   return true;
 }
 

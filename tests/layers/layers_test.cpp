@@ -135,24 +135,35 @@ TEST(Layers, NoIncludeRunsUpTheLayers) {
   EXPECT_EQ(faults, "");
 }
 
-// The check itself, on a small tree: what it lets pass and what it reports.
-TEST(Layers, CheckFindsUpwardAndSidewaysIncludes) {
-  std::istringstream order("# bottom first\nbase\nmid\nleft right\n");
+// The check run on a small tree of the given files under the given order;
+// its faults sorted.
+std::vector<std::string> FaultsOfTree(const std::string& layersText,
+                                      const std::vector<std::pair<std::string, std::string>>& files) {
+  std::istringstream order(layersText);
   const auto layers = ReadLayers(order);
   TempDir dir;
   const fs::path src = fs::path(dir.path) / "src";
-  const auto put = [&](const std::string& file, const std::string& text) {
+  for (const auto& [file, text] : files) {
     fs::create_directories((src / file).parent_path());
     std::ofstream(src / file) << text;
-  };
-  put("base/a.h", "#include <vector>\n#include \"base/b.h\"\n");
-  put("mid/m.cpp", "#include \"base/a.h\"\n#include \"mid/m.h\"\n#include \"shapefil.h\"\n");
-  put("left/sub/l.cpp", "#include \"mid/m.h\"\n  #  include \"right/r.h\"\n");
-  put("right/r.h", "// #include \"left/l.h\" is a comment\n#include \"base/a.h\"\n");
-  put("base/up.cpp", "#include \"mid/m.h\"\n");
-  put("other/o.cpp", "");
+  }
   auto faults = CheckIncludes(src, layers);
   std::sort(faults.begin(), faults.end());
+  return faults;
+}
+
+// The check itself, on a small tree: what it lets pass and what it reports.
+TEST(Layers, CheckFindsUpwardAndSidewaysIncludes) {
+  const auto faults =
+      FaultsOfTree("# bottom first\nbase\nmid\nleft right\n",
+                   {
+                       {"base/a.h", "#include <vector>\n#include \"base/b.h\"\n"},
+                       {"mid/m.cpp", "#include \"base/a.h\"\n#include \"mid/m.h\"\n#include \"shapefil.h\"\n"},
+                       {"left/sub/l.cpp", "#include \"mid/m.h\"\n  #  include \"right/r.h\"\n"},
+                       {"right/r.h", "// #include \"left/l.h\" is a comment\n#include \"base/a.h\"\n"},
+                       {"base/up.cpp", "#include \"mid/m.h\"\n"},
+                       {"other/o.cpp", ""},
+                   });
   const std::vector<std::string> expected = {
       "src/base/up.cpp:1 includes mid, which is not below base",
       "src/left/sub/l.cpp:2 includes right, which is not below left",
@@ -164,22 +175,16 @@ TEST(Layers, CheckFindsUpwardAndSidewaysIncludes) {
 // The includes the compiler's search path alone would let through: angle
 // brackets, relative paths, and the order of the parts inside one folder.
 TEST(Layers, CheckFindsAngleRelativeAndInnerIncludes) {
-  std::istringstream order("base\ntop\ntop: low mid high\n");
-  const auto layers = ReadLayers(order);
-  TempDir dir;
-  const fs::path src = fs::path(dir.path) / "src";
-  const auto put = [&](const std::string& file, const std::string& text) {
-    fs::create_directories((src / file).parent_path());
-    std::ofstream(src / file) << text;
-  };
-  put("base/a.h", "#include <top/low/l.h>\n#include <sys/stat.h>\n#include \"../top/low/l.h\"\n");
-  put("base/b.cpp", "#include \"a.h\"\n#include \"base/./a.h\"\n#include \"base/a.h\"\n");
-  put("top/low/l.h", "#include \"top/mid/m.h\"\n#include \"base/a.h\"\n");
-  put("top/mid/m.h", "#include \"top/low/l.h\"\n#include \"top/high/h.h\"\n");
-  put("top/high/h.h", "#include \"top/mid/m.h\"\n#include \"top/low/l.h\"\n#include \"top/other/o.h\"\n");
-  put("top/main.cpp", "#include \"top/high/h.h\"\n#include \"low/l.h\"\n");
-  auto faults = CheckIncludes(src, layers);
-  std::sort(faults.begin(), faults.end());
+  const auto faults = FaultsOfTree(
+      "base\ntop\ntop: low mid high\n",
+      {
+          {"base/a.h", "#include <top/low/l.h>\n#include <sys/stat.h>\n#include \"../top/low/l.h\"\n"},
+          {"base/b.cpp", "#include \"a.h\"\n#include \"base/./a.h\"\n#include \"base/a.h\"\n"},
+          {"top/low/l.h", "#include \"top/mid/m.h\"\n#include \"base/a.h\"\n"},
+          {"top/mid/m.h", "#include \"top/low/l.h\"\n#include \"top/high/h.h\"\n"},
+          {"top/high/h.h", "#include \"top/mid/m.h\"\n#include \"top/low/l.h\"\n#include \"top/other/o.h\"\n"},
+          {"top/main.cpp", "#include \"top/high/h.h\"\n#include \"low/l.h\"\n"},
+      });
   const std::vector<std::string> expected = {
       "src/base/a.h:1 includes top/low/l.h in angle brackets",
       "src/base/a.h:3 includes ../top/low/l.h by a relative path",
