@@ -10,6 +10,8 @@ pkgs=(
   build-essential cmake git libncurses-dev libshp-dev scdoc
   # tests
   libgtest-dev python3 python3-dbfread tmux util-linux strace
+  # the terminal charsets test makes its Russian locales with localedef from these sources
+  locales
   # the Debian package and its manual pages (cpack's dependency scan runs file)
   file dpkg-dev man-db mandoc systemd
   # the network serial path

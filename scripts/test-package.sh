@@ -21,10 +21,11 @@ done
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog stndiff kvt_cfg stncalls}; do
+for program in ${KVT_PACKAGE_PROGRAMS:-stnserv stnsim mkcalldb stnprog stndiff kvt_cfg stncalls linkprobe}; do
   [ -x "$root/usr/bin/$program" ] || { echo "missing /usr/bin/$program" >&2; exit 1; }
 done
-extra=$(cd "$root" && find . -type f | grep -v -e '^./usr/bin/' -e '^./usr/share/man/man1/' -e '^./usr/share/doc/' || true)
+extra=$(cd "$root" && find . -type f | grep -v -e '^./usr/bin/' -e '^./usr/share/man/man1/' -e '^./usr/share/doc/' \
+  -e '^./usr/share/kvt-suite/' || true)
 [ -z "$extra" ] || { echo "unexpected files in the package: $extra" >&2; exit 1; }
 
 # The usage text ends with status 3, as the command-line error it is.
@@ -46,12 +47,15 @@ echo "manual pages: $(ls "$root"/usr/share/man/man1 | tr '\n' ' ')"
 
 "$root/usr/bin/stncalls" --help | grep -q 'stncalls import'
 
-# The units name their programs in /usr/bin; verified here against the unpacked copy.
+# The package's units and crontab example name their programs in /usr/bin;
+# the units are verified here against the unpacked copy.
+grep -q ' /usr/bin/stnserv ' "$root/usr/share/kvt-suite/crontab.example"
 units=$scratch/units
 mkdir -p "$units"
 for unit in kvt-download kvt-drift; do
-  sed "s#/usr/bin/#$root/usr/bin/#g" "packaging/systemd/$unit.service" >"$units/$unit.service"
-  cp "packaging/systemd/$unit.timer" "$units/"
+  grep -q '^ExecStart=/usr/bin/' "$root/usr/share/kvt-suite/systemd/$unit.service"
+  sed "s#/usr/bin/#$root/usr/bin/#g" "$root/usr/share/kvt-suite/systemd/$unit.service" >"$units/$unit.service"
+  cp "$root/usr/share/kvt-suite/systemd/$unit.timer" "$units/"
   systemd-analyze verify --man=no "$units/$unit.service" "$units/$unit.timer"
 done
 echo "package checks passed"

@@ -5,6 +5,7 @@
 
 #include "link/failure.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::appshell {
 
@@ -23,7 +24,7 @@ void WriteReason() {
 // ends (and the port is restored).
 void ReportLinkReasonAtExit(const common::ErrReport& err, const link::StationLink& link) {
   if (err.Code != common::ERR_COM || link.LastFailure().Kind == link::FailureKind::None) return;
-  g_reason = text::ToUtf8(link::DescribeFailure(link.LastFailure())) + "\n";
+  g_reason = text::ToTerminal(link::DescribeFailure(link.LastFailure())) + "\n";
   common::AddAfterMessage(WriteReason);
 }
 

@@ -6,6 +6,7 @@
 #include "appshell/link_reason.h"
 #include "common/user_notes.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::appshell {
@@ -81,6 +82,7 @@ void InstallProgramShell(common::ErrReport& err, ProgramShell shell) {
   err.SetDefs(shell.Errors);
   err.SetUsage(shell.Usage);
   common::SetProgramErr(&err);
+  text::UseTerminalCharset();  // before any message, so that none waits on memory for it
   const char* notesName = shell.NotesName;
   Installed().Install(err, std::move(shell));
   std::set_new_handler(OutOfMemory);

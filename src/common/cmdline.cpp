@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/err_report.h"
+#include "common/format_fixed.h"
 #include "common/tables_cfg.h"
 
 namespace kvt::common {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::common {
 
@@ -13,21 +13,12 @@ void ConsoleWrite(std::string_view cp866) {
   char buf[512];
   std::size_t n = 0;
   for (unsigned char c : cp866) {
-    char32_t cp = c == '\n' ? U'\n' : text::GlyphOf(c);
-    if (n + 4 > sizeof buf) {
+    const std::string_view bytes = c == '\n' ? std::string_view("\n") : text::TerminalBytes(c);
+    if (n + bytes.size() > sizeof buf) {
       std::fwrite(buf, 1, n, stdout);
       n = 0;
     }
-    if (cp < 0x80) {
-      buf[n++] = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      buf[n++] = static_cast<char>(0xC0 | (cp >> 6));
-      buf[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      buf[n++] = static_cast<char>(0xE0 | (cp >> 12));
-      buf[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      buf[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    for (char b : bytes) buf[n++] = b;
   }
   std::fwrite(buf, 1, n, stdout);
 }

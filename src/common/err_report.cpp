@@ -143,6 +143,16 @@ void ErrReport::ExitKilledBy(int signal, bool reportEnd) {
   signals::EndBySignal(signal);
 }
 
+void ErrReport::ExitOnFault(int16_t code, const char* text) {
+  Code = code;
+  RunCleanUp();
+  ConsoleFlush();
+  std::fprintf(stderr, "%s\n", text);
+  std::fflush(stderr);
+  RunAfterMessage();
+  std::exit(Code);
+}
+
 bool ErrReport::AddAfterMessage(void (*step)()) {
   for (auto& slot : afterMessage_) {
     if (slot == step) return true;

@@ -110,6 +110,11 @@ class ErrReport {
   // The same routine for a run a signal stopped: after the same steps the
   // process ends as killed by the signal.
   [[noreturn]] void ExitKilledBy(int signal, bool reportEnd);
+  // The same routine for a fault of the program found at run time (a bad
+  // table index while EndOnFault is set): the clean-up, the fault's text on
+  // standard error in place of the message, the steps after the message, the
+  // end with the code.
+  [[noreturn]] void ExitOnFault(int16_t code, const char* text);
 
   // A step the exit routine runs after the message and before the process
   // ends (lines for standard error once the terminal is given back), in the
@@ -125,6 +130,9 @@ class ErrReport {
   int16_t InWindow = 0;
   int16_t Shown = 0;
   int16_t Code = 0;
+  // Whether a fault found at run time ends the program (ExitOnFault) rather
+  // than being refused and told to the caller; the program chooses it once.
+  bool EndOnFault = false;
   char Msg[kMsgChars + 1] = {};
   char Detail[kDetailChars + 1] = {};
   const char* Place = "";

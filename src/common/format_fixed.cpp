@@ -1,14 +1,14 @@
+#include "common/format_fixed.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "common/tables_cfg.h"
-
 namespace kvt::common {
 
-const char* FormatFixed(double value, int width, int decimals) {
-  static char field[41];
+FixedText FormatFixed(double value, int width, int decimals) {
+  char field[41];
   width = std::abs(width);
   if (width > 40) width = 40;
   if (decimals > 15) decimals = 15;
@@ -29,12 +29,10 @@ const char* FormatFixed(double value, int width, int decimals) {
   const int needed = (belowOne ? 0 : intLen) + (negative ? 1 : 0);
   if (needed > w || std::isnan(value)) {
     std::memset(field, '*', width);
-    field[width] = '\0';
-    return field;
+    return FixedText(field, static_cast<std::size_t>(width));
   }
 
   std::memset(field, ' ', width);
-  field[width] = '\0';
   int pos = w;  // one past the last integer position
   if (belowOne) {
     if (w > 0 && !(negative && w == 1)) field[--pos] = '0';
@@ -46,7 +44,7 @@ const char* FormatFixed(double value, int width, int decimals) {
     field[w] = '.';
     std::memcpy(field + w + 1, dot + 1, decimals);
   }
-  return field;
+  return FixedText(field, static_cast<std::size_t>(width));
 }
 
 long ReadDecimal(const char* text) {

@@ -16,6 +16,14 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel follows them
 
+// The folder as the user knows it: the working folder by its full name
+// (a program started by cron or systemd runs in a folder nobody typed).
+std::string FolderName(const std::string& folder) {
+  if (folder != ".") return folder;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) ? text::FromUtf8(cwd) : folder;
+}
+
 // The name with its symbolic links followed to the file they point at, which
 // need not exist (a link to a file still to be made). errno on failure.
 bool FollowLinks(std::string path, std::string& out) {
@@ -75,7 +83,7 @@ ReplaceFailure CheckReplaceable(const std::string& path) {
 }
 
 std::string DescribeReplaceFailure(const ReplaceFailure& f) {
-  const std::string& dir = f.Folder;
+  const std::string dir = FolderName(f.Folder);
   switch (f.Stage) {
     case ReplaceStage::None: return "";
     case ReplaceStage::File:

@@ -8,6 +8,7 @@
 #include "common/atomic_file.h"
 #include "common/dos_path.h"
 #include "common/format.h"
+#include "common/format_fixed.h"
 #include "common/open_no_wait.h"
 #include "text/cp866.h"
 

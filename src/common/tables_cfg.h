@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/cfg_lines.h"
+#include "common/format_fixed.h"
 
 namespace kvt::common {
 
@@ -60,13 +61,5 @@ bool CfgLineKeeps(const char* text);
 // The interrupt choice of the port line (its third character): 0, 3 or 4, or
 // -1 when it is blank or anything else (the port's default).
 int CfgIrqChoice(const TablesCfg& cfg);
-
-// Fixed-width decimal text of a real number; the result lives in a static
-// buffer that the next call overwrites.
-const char* FormatFixed(double value, int width, int decimals);
-
-// Decimal integer as the settings and the command line read it: leading
-// blanks, optional sign, digits up to the first other character; 0 without digits.
-long ReadDecimal(const char* text);
 
 }  // namespace kvt::common

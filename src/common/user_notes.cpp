@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/err_report.h"
-#include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::common {
 
@@ -38,11 +38,11 @@ void SetUserNotes(const char* program, bool (*screenUp)()) {
 }
 
 void TellUser(const std::string& cp866, bool stamped) {
-  Tell((stamped ? StampNow() + " " : "") + text::ToUtf8Shown(g_program + ": " + cp866) + "\n");
+  Tell((stamped ? StampNow() + " " : "") + text::ToTerminal(g_program + ": " + cp866) + "\n");
 }
 
 void TellUserAbout(const std::string& given, const std::string& cp866) {
-  Tell(g_program + ": " + given + text::ToUtf8Shown(": " + cp866) + "\n");
+  Tell(g_program + ": " + given + text::ToTerminal(": " + cp866) + "\n");
 }
 
 void WriteHeldUserNotes() {

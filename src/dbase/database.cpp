@@ -2,9 +2,8 @@
 // file only through the I/O hooks below, which open exactly the file named
 // (whatever its extension), write nothing once a write has failed (and cut
 // the file back to the records its header counts when it is closed), and
-// sync the file to the disk before every seek that follows a write: the
-// record written at the end of the file is on disk before the header that
-// counts it.
+// sync the file to the disk only when shapelib flushes it: a record and the
+// header's count that covers it are written, then synced together.
 #include "dbase/database.h"
 
 #include <fcntl.h>
@@ -105,9 +104,7 @@ SAOffset HookWrite(void* p, SAOffset size, SAOffset count, SAFile file) {
 }
 
 SAOffset HookSeek(SAFile file, SAOffset offset, int whence) {
-  HookFile* f = AsHookFile(file);
-  Sync(f);
-  return std::fseek(f->Stream, static_cast<long>(offset), whence) == 0 ? 0 : 1;
+  return std::fseek(AsHookFile(file)->Stream, static_cast<long>(offset), whence) == 0 ? 0 : 1;
 }
 
 SAOffset HookTell(SAFile file) { return static_cast<SAOffset>(std::ftell(AsHookFile(file)->Stream)); }
@@ -270,7 +267,7 @@ bool Database::WriteRecord() {
   if (!handle_ || !handle_->Appending || handle_->File->Failed) return false;
   handle_->Appending = false;
   if (!DBFWriteTuple(handle_->Dbf, DBFGetRecordCount(handle_->Dbf), record_.data())) return false;
-  DBFUpdateHeader(handle_->Dbf);  // record, sync, header, sync
+  DBFUpdateHeader(handle_->Dbf);  // record, header, one sync
   return !handle_->File->Failed;
 }
 

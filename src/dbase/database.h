@@ -38,8 +38,8 @@ class Database {
   bool PutField(std::string_view name, std::string_view text);
 
   // Stores the new record at the end of the file and updates the header
-  // (date of last update, record count); both are synced to the disk, the
-  // record before the header. False on any write failure; the file then
+  // (date of last update, record count); both are synced to the disk
+  // together before it returns. False on any write failure; the file then
   // takes no further writes.
   bool WriteRecord();
 

@@ -11,6 +11,7 @@
 #include "dbase/call_db.h"
 #include "dbase/database.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ const char kUsage[] =
     "Exit status: 0 created, 1 the file exists, 3 bad command line (or a name with characters\n"
     "code page 866 lacks), 40 not created.\n";
 
-void Complain(const std::string& cp866) { std::fputs(kvt::text::ToUtf8(cp866 + "\n").c_str(), stderr); }
+void Complain(const std::string& cp866) { std::fputs(kvt::text::ToTerminal(cp866 + "\n").c_str(), stderr); }
 
 // Why the file could not be made: its folder, else the last system error.
 std::string WhyNotCreated(const std::string& dosName, int error) {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   std::string dosName;
   if (!kvt::text::FromUtf8Exact(name, dosName)) {  // it would name another file
     std::fprintf(stderr, "%s: %s\n", name,
-                 kvt::text::ToUtf8("в имени есть знаки, которых нет в кодовой странице 866"_cp).c_str());
+                 kvt::text::ToTerminal("в имени есть знаки, которых нет в кодовой странице 866"_cp).c_str());
     return 3;
   }
   if (kvt::common::FileExists(dosName)) {

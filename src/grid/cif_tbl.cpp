@@ -1,30 +1,27 @@
 #include "grid/cif_tbl.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "textwin/toolkit.h"
+#include "common/err_report.h"
 
 namespace kvt::grid {
 
 namespace {
 
-CifIndexCheck g_check = CifIndexCheck::Refuse;
-
-// A bad index: under Assert the program ends here; otherwise false.
+// A bad index: under Assert the program ends here through its exit routine
+// (the screen given back by its clean-up); otherwise false.
 bool Checked(bool ok) {
-  if (ok || g_check == CifIndexCheck::Refuse) return ok;
-  textwin::EndScreen();
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", "(ind >= 0 && ind < KolRows)", "..\\H\\CIF_TBL", 32);
-  std::fflush(stderr);
-  std::_Exit(3);
+  common::ErrReport& err = common::ProgramErr();
+  if (ok || !err.EndOnFault) return ok;
+  err.ExitOnFault(3, "Assertion failed: (ind >= 0 && ind < KolRows), file ..\\H\\CIF_TBL, line 32");
 }
 
 }  // namespace
 
-void SetCifIndexCheck(CifIndexCheck mode) { g_check = mode; }
-CifIndexCheck GetCifIndexCheck() { return g_check; }
+void SetCifIndexCheck(CifIndexCheck mode) { common::ProgramErr().EndOnFault = mode == CifIndexCheck::Assert; }
+CifIndexCheck GetCifIndexCheck() {
+  return common::ProgramErr().EndOnFault ? CifIndexCheck::Assert : CifIndexCheck::Refuse;
+}
 
 CifStrTbl::CifStrTbl(int rows, int width, char fill, const FillFn& fillFn, char** callerRows)
     : KolRows(static_cast<int16_t>(rows < 0 ? 0 : rows)),

@@ -20,7 +20,8 @@ enum class CifIndexCheck {
            // goes to standard error, the exit status is 3
 };
 
-// Chosen once at start-up by the program.
+// Chosen once at start-up by the program, after its error state is set
+// (common::ProgramErr(), which keeps the choice).
 void SetCifIndexCheck(CifIndexCheck mode);
 CifIndexCheck GetCifIndexCheck();
 

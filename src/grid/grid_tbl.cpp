@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/tables_cfg.h"
+#include "common/format_fixed.h"
 #include "grid/grid.h"
 
 namespace kvt::grid {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/cfg_lines.h"
+#include "common/format_fixed.h"
 #include "dialogs/dialogs.h"
 #include "kvtcfg/form_window.h"
 #include "kvtcfg/station_table.h"

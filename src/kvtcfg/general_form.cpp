@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/cfg_lines.h"
+#include "common/format_fixed.h"
 #include "dialogs/dialogs.h"
 #include "kvtcfg/form_window.h"
 #include "text/cp866.h"

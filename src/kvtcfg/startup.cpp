@@ -1,5 +1,6 @@
 #include "kvtcfg/startup.h"
 
+#include "appshell/help.h"
 #include "appshell/program_shell.h"
 #include "common/arg_checks.h"
 #include "common/atomic_file.h"
@@ -9,6 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "grid/cif_tbl.h"
 #include "kvtcfg/settings_menu.h"
+#include "kvtcfg/usage.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -69,10 +71,11 @@ bool SaveSettings(KvtCfg& k) {
 }
 
 bool StartKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
-  grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
   // Its clean-up is the save.
   appshell::InstallProgramShell(k.Err,
                                 {common::FullErrTable(), nullptr, [&k] { SaveSettings(k); }, false, kProgramName});
+  grid::SetCifIndexCheck(grid::CifIndexCheck::Assert);  // a bad station row ends the program
+  appshell::ExitIfHelpAsked(argc, argv, UsageText());
   common::ParseCmdLine(k.Opts, argc, argv, k.Err);  // its errors are forgotten: the editor starts anyway
   k.Err.SetCode(common::ERR_NONE);
   k.Err.ClearMsg();

@@ -12,6 +12,7 @@
 #include "link/protocol.h"
 #include "link/station_link.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   for (long k = 0; k < repeat; ++k) n = link.Identify();
   if (n < 0) {
     std::printf("identification failed\n");
-    std::fprintf(stderr, "%s\n", kvt::text::ToUtf8(kvt::link::DescribeFailure(link.LastFailure())).c_str());
+    std::fprintf(stderr, "%s\n", kvt::text::ToTerminal(kvt::link::DescribeFailure(link.LastFailure())).c_str());
     return 4;
   }
   std::printf(
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
       "key=0x%02X day=%u time=%u irq=0x%02X length=%d name=%s\n",
       link.LineSpeed(), link.Model, link.Version.c_str(), link.StationFlags, link.Trunks, link.Extensions,
       link.FactoryNumber, link.UnitSeconds, link.BytePause, link.FrameKey, link.StationDay, link.StationTime, irq, n,
-      kvt::text::ToUtf8Shown(link.StationName).c_str());
+      kvt::text::ToTerminal(link.StationName).c_str());
   if (clock) {
     const int c = link.SetStationClock();
     std::printf("clock day=%u time=%u answer %d\n", link.StationDay, link.StationTime, c);

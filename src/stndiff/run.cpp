@@ -16,6 +16,7 @@
 #include "stnprog/tables/station_transfer.h"
 #include "stnprog/tables/table_list.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stndiff {
 
@@ -109,7 +110,7 @@ int Finish(const Options& o, const Differences& diffs, std::FILE* out) {
 int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err, const std::string& unkept) {
   if (!unkept.empty()) {
     std::fputs(
-        ("Stndiff: " + unkept + text::ToUtf8Shown(std::string(": ") + common::UnkeptArgumentReason()) + "\n").c_str(),
+        ("Stndiff: " + unkept + text::ToTerminal(std::string(": ") + common::UnkeptArgumentReason()) + "\n").c_str(),
         err);
     return common::ERR_CMDLINE;
   }

@@ -1,5 +1,6 @@
 #include "stnserv/download_window.h"
 
+#include "clock/clock.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -10,6 +11,9 @@ namespace {
 constexpr int kInnerCols = 40;
 constexpr int kInnerRows = 3;
 constexpr uint8_t kBarAttr = 0x0F;
+// The bar reaches the terminal at most this often; a present costs more than
+// a record takes on a fast line.
+constexpr int64_t kBarPresentMs = 75;
 
 }  // namespace
 
@@ -32,7 +36,12 @@ bool DownloadWindow::Open(const common::BoxColors& colors, const char* bar) {
 bool DownloadWindow::ShowBar(const char* bar) {
   if (!shown_) return true;
   if (!textwin::PrintAt(1, 1, bar, kBarAttr)) return false;
-  textwin::Refresh();  // the download reads no keys: the bar is shown as it grows
+  // The download's looks for keys show nothing: the bar is shown as it grows.
+  const int64_t now = clock::NowMs();
+  if (now - lastPresentMs_ >= kBarPresentMs) {
+    textwin::Refresh();
+    lastPresentMs_ = now;
+  }
   return true;
 }
 

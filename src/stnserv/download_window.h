@@ -4,6 +4,7 @@
 // every operation succeeds and shows nothing.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>  // for common/colors.h
 
 #include "common/colors.h"
@@ -20,7 +21,8 @@ class DownloadWindow {
   // Remembers the cursor and opens the window with the bar; false when the
   // window cannot be opened, titled or written.
   bool Open(const common::BoxColors& colors, const char* bar);
-  // Writes the bar again; false when it cannot be written.
+  // Writes the bar again, shown on the terminal when the last showing is a
+  // while ago; false when it cannot be written.
   bool ShowBar(const char* bar);
   // Closes the toolkit's windows and puts the cursor back.
   void Close();
@@ -29,6 +31,7 @@ class DownloadWindow {
   bool shown_ = false;
   int cursorRow_ = 0;
   int cursorCol_ = 0;
+  int64_t lastPresentMs_ = INT64_MIN / 2;
 };
 
 }  // namespace kvt::stnserv

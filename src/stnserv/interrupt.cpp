@@ -18,9 +18,10 @@ void Mark(int sig) {
 }
 
 // Keys typed in the terminal during the download: Ctrl-C counts as SIGINT.
+// The look never waits: the download is paced by its line.
 void ReadTypedKeys() {
   if (!textwin::ScreenActive()) return;
-  while (textwin::KeyReady())
+  while (textwin::KeyTyped())
     if (textwin::GetKey() == textwin::CtrlKey('C')) Mark(SIGINT);
 }
 

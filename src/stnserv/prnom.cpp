@@ -4,8 +4,10 @@
 #include "common/dos_path.h"
 #include "common/err_report.h"
 #include "common/format.h"
+#include "common/user_notes.h"
 #include "link/protocol.h"
 #include "stnserv/call_record.h"
+#include "text/cp866.h"
 
 namespace kvt::stnserv {
 
@@ -16,7 +18,8 @@ bool ComFailed(Stnserv& s) {
   return false;
 }
 
-bool WriteFailed(Stnserv& s) {
+bool WriteFailed(Stnserv& s, const common::AtomicFile& file) {
+  common::TellUser(std::string(kPrnomFile) + " не записан: "_cp + file.Reason());
   s.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, kPrnomFile);
   return false;
 }
@@ -40,6 +43,7 @@ std::string PrnomLine(int station, int entry, uint16_t programNumber) {
 bool WritePrnomList(Stnserv& s) {
   common::AtomicFile file(common::ResolveDosPath(kPrnomFile));
   if (!file.Open()) {
+    common::TellUser("не открыть "_cp + std::string(kPrnomFile) + ": "_cp + file.Reason());
     s.Err.SetErr(kProgramName, common::ERR_FILE_OPEN, kPrnomFile);
     return false;
   }
@@ -51,10 +55,10 @@ bool WritePrnomList(Stnserv& s) {
     const uint8_t* table = s.Link.Buffer();
     for (int j = 0; 2 * j < n; ++j) {
       const uint16_t entry = static_cast<uint16_t>(table[2 * j] | (2 * j + 1 < n ? table[2 * j + 1] << 8 : 0));
-      if (!WriteLine(file, PrnomLine(k, j, entry))) return WriteFailed(s);
+      if (!WriteLine(file, PrnomLine(k, j, entry))) return WriteFailed(s, file);
     }
   }
-  return file.Commit() || WriteFailed(s);
+  return file.Commit() || WriteFailed(s, file);
 }
 
 }  // namespace kvt::stnserv

@@ -1,7 +1,9 @@
 #include "stnserv/startup.h"
 
+#include "appshell/help.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
+#include "common/format_fixed.h"
 #include "common/user_notes.h"
 #include "stnserv/arg_checks.h"
 #include "stnserv/clock.h"
@@ -92,6 +94,7 @@ void ExitStnserv() { appshell::ExitProgram(); }
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   appshell::InstallProgramShell(s.Err,
                                 {common::FullErrTable(), UsageText(), CloseOutputs, true, kProgramName, &s.Link});
+  appshell::ExitIfHelpAsked(argc, argv, UsageText(), HelpMore());
   TakeSettings(s);                                         // interrupt choice, extra check
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // the options
     TellCmdLineReason(argc, argv);

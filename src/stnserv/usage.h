@@ -5,4 +5,8 @@ namespace kvt::stnserv {
 
 const char* UsageText();
 
+// What --help prints after the usage text: the options the usage text does
+// not list, and where the ports are.
+const char* HelpMore();
+
 }  // namespace kvt::stnserv

@@ -55,13 +55,6 @@ char32_t GlyphOf(unsigned char c) {
   return ToCodePoint(c);
 }
 
-std::string ToUtf8Shown(std::string_view cp866) {
-  std::string out;
-  out.reserve(cp866.size() * 2);
-  for (char c : cp866) AppendUtf8(out, c == '\n' ? U'\n' : GlyphOf(static_cast<unsigned char>(c)));
-  return out;
-}
-
 unsigned char UpperChar(unsigned char c, bool cyrillic) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
   if (cyrillic) {

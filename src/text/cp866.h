@@ -100,8 +100,9 @@ struct Cp866Storage {
 
 }  // namespace detail
 
-// Conversions between CP866 bytes and UTF-8, for the terminal, the console
-// and command-line arguments. Characters without a CP866 byte become '?'.
+// Conversions between CP866 bytes and UTF-8, for file names, command-line
+// arguments and what is stored as UTF-8 (the terminal's own charset is in
+// text/terminal_charset.h). Characters without a CP866 byte become '?'.
 std::string ToUtf8(std::string_view cp866);
 std::string FromUtf8(std::string_view utf8);
 // FromUtf8 that tells whether every character had its CP866 byte (false
@@ -110,10 +111,6 @@ bool FromUtf8Exact(std::string_view utf8, std::string& out);
 
 // The same conversion for one screen cell: control bytes become their glyphs.
 char32_t GlyphOf(unsigned char c);
-// A text from the line or from a file as the screen shows it: ToUtf8 with
-// every control byte but the line feed as its glyph, so that it cannot
-// command the terminal.
-std::string ToUtf8Shown(std::string_view cp866);
 
 // Upper-casing in place: a-z always; with `cyrillic` also а-п and р-я (ё stays).
 void UpperStr(char* text, bool cyrillic);

@@ -201,15 +201,30 @@ uint16_t WaitKey() {
   }
 }
 
-bool KeyReady() {
-  detail::State& s = St();
-  if (!s.stuffed.empty()) return true;
-  Look();
+namespace {
+
+// Whether the pending queue holds a key, or a mouse event that stands for one.
+bool PendingKey() {
+  const detail::State& s = St();
   for (const InputEvent& ev : s.pending) {
     if (ev.kind == InputEvent::Kind::Key) return true;
     if (detail::MouseAsKey(ev.mouse, s.mouseLevel)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool KeyReady() {
+  if (!St().stuffed.empty()) return true;
+  Look();
+  return PendingKey();
+}
+
+bool KeyTyped() {
+  if (!St().stuffed.empty()) return true;
+  Drain();
+  return PendingKey();
 }
 
 void StuffKey(uint16_t code) { St().stuffed.push_back(code); }

@@ -4,14 +4,12 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 #include "textwin/keys.h"
 #include "textwin/terminal_colors.h"
 #include "textwin/terminal_keys.h"
@@ -56,18 +55,6 @@ constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PR
                                  | BUTTON5_PRESSED
 #endif
     ;
-
-bool Utf8Locale() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-// The terminal gets UTF-8: the locale's when it is UTF-8, else C.UTF-8.
-void ChooseLocale() {
-  if (Utf8Locale()) return;
-  std::setlocale(LC_ALL, "");
-  if (!Utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 term::ColorMode SetupColors() {
   if (!has_colors() || start_color() == ERR) return term::ColorMode::Mono;
@@ -182,7 +169,7 @@ bool TerminalScreen::Start() {
   if (!TerminalThere()) return false;
   termios shell{};
   const bool haveShell = tcgetattr(STDIN_FILENO, &shell) == 0;
-  ChooseLocale();
+  text::UseTerminalCharset();  // ncurses speaks the locale's charset from here on
   term::NoteSignalHandlers();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) return false;
@@ -260,7 +247,7 @@ void TerminalScreen::ReportMouse(bool on) {
 void TerminalScreen::DrawCell(int row, int col, const Cell& cell) {
   term::CellLook look = term::LookOf(cell.attr, t_->mode);
   attr_t attrs = (look.bold ? A_BOLD : 0) | (look.reverse ? A_REVERSE : 0);
-  wchar_t glyph[2] = {static_cast<wchar_t>(text::GlyphOf(cell.ch)), 0};
+  wchar_t glyph[2] = {static_cast<wchar_t>(text::TerminalGlyph(cell.ch)), 0};
   cchar_t cc;
   setcchar(&cc, glyph, attrs, static_cast<short>(look.pair), nullptr);
   mvadd_wch(row, col, &cc);
@@ -334,7 +321,7 @@ void TerminalScreen::ShowTooSmall(int needRows, int needCols) {
     std::string line = text::FromUtf8(notice[i]);
     line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(COLS, 0))));
     const int width = static_cast<int>(line.size());
-    mvaddstr(top + i, std::max(0, (COLS - width) / 2), text::ToUtf8(line).c_str());
+    mvaddstr(top + i, std::max(0, (COLS - width) / 2), text::ToTerminal(line).c_str());
   }
   refresh();
 }

@@ -74,6 +74,10 @@ PollResult WaitEvent(InputEvent& event, int timeoutMs);
 uint16_t GetKey();
 uint16_t WaitKey();
 bool KeyReady();
+// Whether a key has come, from what the back end holds now: it neither waits
+// nor shows the screen, for a loop that keeps its own pace and presents what
+// it draws itself (a download between its records).
+bool KeyTyped();
 // Places a key in the keyboard buffer, to be read before anything typed.
 void StuffKey(uint16_t code);
 // Forgets the keys placed with StuffKey that nothing has read.

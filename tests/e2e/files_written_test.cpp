@@ -150,5 +150,34 @@ TEST(FilesWritten, ReasonsOnStandardError) {
   EXPECT_NE(r.err.find("не создать базу: нет папки nodir"), std::string::npos) << r.err;
 }
 
+// The service program run by a user who may write the database but not the
+// folder it runs in (a linked exchange's program-number list goes there):
+// the open error, with the reason on standard error, and nothing fetched.
+TEST(FilesWritten, FolderTheUserCannotWrite) {
+  TempDir dir;
+  fs::create_directories(dir / "baza");
+  fs::create_directories(dir / "lock");
+  ASSERT_TRUE(MakeDatabase(dir.path, "baza/ats.dbf"));
+  chmod(dir.path.c_str(), 0755);
+  chmod((dir / "lock").c_str(), 0777);
+  ASSERT_EQ(chown((dir / "baza").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((dir / "baza/ats.dbf").c_str(), 65534, 65534), 0);
+  Exchange x(dir.path, {"--speed", "19200", "--model", "2", "--flags", "0x03", "--records", "4"});
+  ASSERT_TRUE(x.Started());
+  chmod(x.Slave().c_str(), 0666);
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"LANG", "C.UTF-8"}, {"KVT_COM1", x.Slave()}, {"KVT_LOCK_DIR", dir / "lock"}};
+  const RunResult r =
+      testing::Run("/usr/bin/setpriv",
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", Bin("stnserv"), "/n:1", "/s:19200", "/b:1"}, o);
+  EXPECT_EQ(r.status, 31) << r.out << r.err;
+  EXPECT_NE(r.out.find("Stnserv -- Не открыть файл Prnom.tmp"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("Stnserv: не открыть Prnom.tmp: нет права на запись в папку " + dir.path), std::string::npos)
+      << r.err;
+  ASSERT_EQ(x.Stop(), 0);
+  EXPECT_EQ(x.Kept().size(), x.Original().size());
+}
+
 }  // namespace
 }  // namespace kvt::e2e

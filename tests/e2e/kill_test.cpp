@@ -2,10 +2,10 @@
 // bit/s are killed (SIGKILL) run after run, and a last run empties the
 // buffer. Half of the kills come at random moments; the other half are
 // aimed, through strace, at the moment a stored record is not yet dropped
-// by the exchange: the sync after a record line, and for the database the
-// sync after the row (its header not yet counting it) or after the header's
-// count, each before the request that drops the record. Every record the
-// exchange held must then be in the output exactly once, in order.
+// by the exchange: the sync of a record (for the database its row and the
+// header's count together), before the request that drops it, each sync of
+// a run's first ones in turn. Every record the exchange held must then be in
+// the output exactly once, in order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,7 +27,6 @@ namespace {
 constexpr int kRecords = 800;
 constexpr int kRandomKills = 10;
 constexpr int kAimedKills = 10;
-constexpr int kMostStoredByAnAimedRun = 8;
 
 struct KindCase {
   int Kind;
@@ -35,7 +34,6 @@ struct KindCase {
   const char* Flags;
   int LongestRunMs;  // a run is killed at a random moment up to this
   int SyncsBefore;   // syncs of a run before its first record's (the listing's header lines)
-  int SyncsPerRecord;
 };
 
 // Each output with another model: the database of two linked stations of a
@@ -43,9 +41,9 @@ struct KindCase {
 // run, a quarter of a second), the listing of a model 1, the import text of
 // a model 3.
 const KindCase kKinds[] = {
-    {1, {2, 2, 6}, "0x05", 650, 0, 2},
-    {2, {1, 1, 6}, "0x08", 400, 3, 1},
-    {3, {3, 1, 6}, "0x07", 400, 0, 1},
+    {1, {2, 2, 6}, "0x05", 650, 0},
+    {2, {1, 1, 6}, "0x08", 400, 3},
+    {3, {3, 1, 6}, "0x07", 400, 0},
 };
 
 // What was stored, one text per record in the output's own form.
@@ -128,11 +126,7 @@ TEST_P(KillDuringDownload, EveryRecordStoredExactlyOnce) {
     // aimed kill missed would end with its failure instead of its own status.
     if (aim) o.env.push_back({"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()});
     if (aim) {
-      // The sync of record r, and for the database the first (after the
-      // row) or the second (after the header) of its two.
-      const int r = static_cast<int>(dice() % kMostStoredByAnAimedRun);
-      const int which = k.SyncsPerRecord == 2 ? static_cast<int>(dice() % 2) : 0;
-      ASSERT_TRUE(serv.Start("/usr/bin/strace", KillAtSync(k.SyncsBefore + r * k.SyncsPerRecord + which + 1, args), o));
+      ASSERT_TRUE(serv.Start("/usr/bin/strace", KillAtSync(k.SyncsBefore + run / 2 + 1, args), o));  // record run / 2
     } else {
       ASSERT_TRUE(serv.Start(Bin("stnserv"), args, o));
       std::this_thread::sleep_for(std::chrono::milliseconds(dice() % k.LongestRunMs));
@@ -176,6 +170,32 @@ TEST_P(KillDuringDownload, EveryRecordStoredExactlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EachOutput, KillDuringDownload, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "b" + std::to_string(kKinds[info.param].Kind); });
+
+// The syncs a download makes: one a stored record (for the database its row
+// and the header's count together) and the output's close.
+TEST(KillDuringDownload, OneSyncARecord) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  constexpr int kStored = 20;
+  TempDir dir;
+  std::filesystem::create_directory(dir / "baza");
+  ASSERT_TRUE(MakeDatabase(dir.path, "baza/ats.dbf"));
+  Exchange x(dir.path, {"--speed", "19200", "--model", "1", "--records", std::to_string(kStored)});
+  ASSERT_TRUE(x.Started());
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"KVT_COM1", x.Slave()}, {"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()}};
+  const std::string trace = dir / "syncs.txt";
+  const RunResult r =
+      testing::Run("/usr/bin/strace",
+                   {"-f", "-o", trace, "-e", "trace=fdatasync,fsync", Bin("stnserv"), "/n:1", "/s:19200", "/b:1"}, o);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  x.Stop();
+  const std::string calls = Slurp(trace);
+  int syncs = 0;
+  for (std::size_t at = calls.find("fdatasync("); at != std::string::npos; at = calls.find("fdatasync(", at + 1))
+    ++syncs;
+  EXPECT_EQ(syncs, kStored + 1) << calls;
+}
 
 }  // namespace
 }  // namespace kvt::e2e

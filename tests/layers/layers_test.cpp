@@ -18,45 +18,107 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folder name -> its layer (0 at the bottom).
-std::map<std::string, int> ReadLayers(std::istream& in) {
-  std::map<std::string, int> layers;
+// The order of layers.txt: each folder's layer (0 at the bottom) and, for a
+// folder with ordered parts, its parts from the bottom up.
+struct Layers {
+  std::map<std::string, int> Level;
+  std::map<std::string, std::vector<std::string>> Parts;
+};
+
+Layers ReadLayers(std::istream& in) {
+  Layers layers;
   std::string line;
   int level = 0;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
-    for (std::string folder; words >> folder;) layers[folder] = level;
+    if (const auto colon = line.find(':'); colon != std::string::npos) {
+      words.str(line.substr(colon + 1));
+      auto& parts = layers.Parts[line.substr(0, colon)];
+      for (std::string part; words >> part;) parts.push_back(part);
+      continue;
+    }
+    for (std::string folder; words >> folder;) layers.Level[folder] = level;
     ++level;
   }
   return layers;
 }
 
-// One line per fault: an include that runs up or sideways, a folder without a layer.
-std::vector<std::string> CheckIncludes(const fs::path& src, const std::map<std::string, int>& layers) {
-  static const std::regex include(R"(^\s*#\s*include\s*"([a-z_0-9]+)/)");
+// One include line of a source: its path and whether it is in angle brackets.
+struct Include {
+  std::string Path;
+  bool Angle = false;
+};
+
+bool ParseInclude(const std::string& line, Include& out) {
+  static const std::regex include(R"re(^\s*#\s*include\s*([<"])([^>"]+)[>"])re");
+  std::smatch m;
+  if (!std::regex_search(line, m, include)) return false;
+  out = {m[2].str(), m[1] == "<"};
+  return true;
+}
+
+std::string Component(const std::string& path, size_t index) {
+  std::istringstream parts(path);
+  std::string part;
+  for (size_t i = 0; i <= index; ++i)
+    if (!std::getline(parts, part, '/')) return "";
+  return part;
+}
+
+int PartIndex(const std::vector<std::string>& parts, const std::string& part) {
+  const auto it = std::find(parts.begin(), parts.end(), part);
+  return it == parts.end() ? -1 : static_cast<int>(it - parts.begin());
+}
+
+// What is wrong with one include of a file in src/<folder>/ (fileInFolder is
+// the file's path below src/), or "" when nothing is.
+std::string IncludeFault(const Include& inc, const fs::path& file, const std::string& fileInFolder,
+                         const std::string& folder, const Layers& layers) {
+  const std::string first = inc.Path.find('/') == std::string::npos ? "" : Component(inc.Path, 0);
+  const bool project = layers.Level.count(first) != 0;
+  static const std::regex dots(R"((^|/)\.\.?/)");
+  if (std::regex_search(inc.Path, dots)) return "includes " + inc.Path + " by a relative path";
+  if (inc.Angle) return project ? "includes " + inc.Path + " in angle brackets" : "";
+  if (!project) return fs::exists(file.parent_path() / inc.Path) ? "includes " + inc.Path + " by a relative path" : "";
+  if (first == folder) {
+    const auto parts = layers.Parts.find(folder);
+    if (parts == layers.Parts.end()) return "";
+    const int own = PartIndex(parts->second, Component(fileInFolder, 1));
+    const int used = PartIndex(parts->second, Component(inc.Path, 1));
+    if (own < 0 || used <= own) return "";
+    return "includes " + folder + "/" + parts->second[used] + ", which is not below " + folder + "/" +
+           parts->second[own];
+  }
+  const int own = layers.Level.at(folder);
+  if (layers.Level.at(first) < own) return "";
+  return "includes " + first + ", which is not below " + folder;
+}
+
+// One line per fault: an include that runs up or sideways (also between the
+// ordered parts of a folder), a project header in angle brackets or by a
+// relative path, a folder without a layer.
+std::vector<std::string> CheckIncludes(const fs::path& src, const Layers& layers) {
   std::vector<std::string> faults;
   for (const auto& dir : fs::directory_iterator(src)) {
     if (!dir.is_directory()) continue;
     const std::string folder = dir.path().filename();
-    const auto own = layers.find(folder);
-    if (own == layers.end()) {
+    if (!layers.Level.count(folder)) {
       faults.push_back("src/" + folder + " has no layer in layers.txt");
       continue;
     }
     for (const auto& file : fs::recursive_directory_iterator(dir.path())) {
       const std::string ext = file.path().extension();
       if (ext != ".h" && ext != ".cpp") continue;
+      const std::string inFolder = fs::relative(file.path(), src).string();
       std::ifstream in(file.path());
       int number = 0;
+      Include inc;
       for (std::string line; std::getline(in, line);) {
         ++number;
-        std::smatch m;
-        if (!std::regex_search(line, m, include) || m[1] == folder) continue;
-        const auto used = layers.find(m[1]);
-        if (used == layers.end() || used->second < own->second) continue;
-        faults.push_back(fs::relative(file.path(), src.parent_path()).string() + ":" + std::to_string(number) +
-                         " includes " + m[1].str() + ", which is not below " + folder);
+        if (!ParseInclude(line, inc)) continue;
+        const std::string fault = IncludeFault(inc, file.path(), inFolder, folder, layers);
+        if (!fault.empty()) faults.push_back("src/" + inFolder + ":" + std::to_string(number) + " " + fault);
       }
     }
   }
@@ -95,6 +157,37 @@ TEST(Layers, CheckFindsUpwardAndSidewaysIncludes) {
       "src/base/up.cpp:1 includes mid, which is not below base",
       "src/left/sub/l.cpp:2 includes right, which is not below left",
       "src/other has no layer in layers.txt",
+  };
+  EXPECT_EQ(faults, expected);
+}
+
+// The includes the compiler's search path alone would let through: angle
+// brackets, relative paths, and the order of the parts inside one folder.
+TEST(Layers, CheckFindsAngleRelativeAndInnerIncludes) {
+  std::istringstream order("base\ntop\ntop: low mid high\n");
+  const auto layers = ReadLayers(order);
+  TempDir dir;
+  const fs::path src = fs::path(dir.path) / "src";
+  const auto put = [&](const std::string& file, const std::string& text) {
+    fs::create_directories((src / file).parent_path());
+    std::ofstream(src / file) << text;
+  };
+  put("base/a.h", "#include <top/low/l.h>\n#include <sys/stat.h>\n#include \"../top/low/l.h\"\n");
+  put("base/b.cpp", "#include \"a.h\"\n#include \"base/./a.h\"\n#include \"base/a.h\"\n");
+  put("top/low/l.h", "#include \"top/mid/m.h\"\n#include \"base/a.h\"\n");
+  put("top/mid/m.h", "#include \"top/low/l.h\"\n#include \"top/high/h.h\"\n");
+  put("top/high/h.h", "#include \"top/mid/m.h\"\n#include \"top/low/l.h\"\n#include \"top/other/o.h\"\n");
+  put("top/main.cpp", "#include \"top/high/h.h\"\n#include \"low/l.h\"\n");
+  auto faults = CheckIncludes(src, layers);
+  std::sort(faults.begin(), faults.end());
+  const std::vector<std::string> expected = {
+      "src/base/a.h:1 includes top/low/l.h in angle brackets",
+      "src/base/a.h:3 includes ../top/low/l.h by a relative path",
+      "src/base/b.cpp:1 includes a.h by a relative path",
+      "src/base/b.cpp:2 includes base/./a.h by a relative path",
+      "src/top/low/l.h:1 includes top/mid, which is not below top/low",
+      "src/top/main.cpp:2 includes low/l.h by a relative path",
+      "src/top/mid/m.h:2 includes top/high, which is not below top/mid",
   };
   EXPECT_EQ(faults, expected);
 }

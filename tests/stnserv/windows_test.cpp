@@ -28,9 +28,13 @@ TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
   rig.core.OnRequest([&](const sim::LogEntry& e) {
     if (e.Command == 0x03) seen.push_back(tw::CurrentScreen());
   });
+  clock::ScopedFakeClock still;  // the records come within one showing of the bar
+  const long presents = tw::PresentCount();
   stnserv::Download(rig.s);
   EXPECT_EQ(rig.err.Code, 0);
   ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(screen.ExhaustedReads(), 0) << "the looks for Ctrl-C between records never wait";
+  EXPECT_EQ(tw::PresentCount() - presents, 1) << "the window with its bar shown once";
 
   // Outer corners 10,19 - 14,60; bar at inner row 1, column 1.
   const tw::CellScreen& two = seen[1];
@@ -45,7 +49,6 @@ TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
 
   EXPECT_EQ(tw::CurrentScreen(), before);
   EXPECT_EQ(tw::WindowCount(), 0);
-  (void)screen;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "stnprog/editors/edit_cells.h"
 
-#include "common/tables_cfg.h"
+#include "common/format_fixed.h"
 #include "dialogs/dialogs.h"
 #include "textwin/mouse.h"
 

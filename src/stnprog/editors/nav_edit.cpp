@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/format.h"
-#include "common/tables_cfg.h"
+#include "common/format_fixed.h"
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"

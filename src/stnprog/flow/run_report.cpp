@@ -11,6 +11,7 @@
 #include "common/user_notes.h"
 #include "signals/chained_handler.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stnprog {
 
@@ -100,7 +101,7 @@ std::string RunReport::ProgrammingLine(bool ended) const {
 
 void RunReport::PublishSignalLine() const {
   const int next = g_signalLine.load() == 0 ? 1 : 0;
-  const std::string line = text::ToUtf8Shown("Stnprog: " + ProgrammingLine(false)) + "\n";
+  const std::string line = text::ToTerminal("Stnprog: " + ProgrammingLine(false)) + "\n";
   std::snprintf(g_signalLines[next], kSignalLineChars, "%s", line.c_str());
   g_signalLine.store(next);
 }

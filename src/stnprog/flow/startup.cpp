@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "appshell/help.h"
 #include "appshell/program_shell.h"
 #include "common/arg_checks.h"
 #include "common/format.h"
@@ -159,6 +160,7 @@ void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   // The error table, the usage text and the settings saved at exit.
   appshell::InstallProgramShell(
       p.Err, {common::ProgErrTable(), UsageText(), [&p] { SaveSettings(p); }, false, kProgramName, &p.Link});
+  appshell::ExitIfHelpAsked(argc, argv, UsageText(), HelpMore());
   p.Link.Version = "12.2";  // until the exchange tells its own
   if (!common::ParseCmdLine(p.Opts, argc, argv, p.Err)) ExitStnprog();
   if (!CheckArguments(p, argc, argv)) ExitStnprog();

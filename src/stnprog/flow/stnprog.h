@@ -84,6 +84,8 @@ void CopyName(char* dest, const char* name);
 bool NameFitsSettings(const char* name);
 
 const char* UsageText();
+// What --help prints after the usage text: the options it does not list.
+const char* HelpMore();
 const char* BannerText();
 
 }  // namespace kvt::stnprog

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "common/format_fixed.h"
 #include "common/tables_cfg.h"
 #include "common/user_notes.h"
 #include "link/packed_digits.h"

@@ -1,6 +1,6 @@
 #include "stnprog/tables/param_lines.h"
 
-#include "common/tables_cfg.h"
+#include "common/format_fixed.h"
 
 namespace kvt::stnprog {
 

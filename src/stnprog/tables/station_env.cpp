@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/tables_cfg.h"
+#include "common/format_fixed.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {

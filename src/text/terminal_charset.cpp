@@ -1,0 +1,151 @@
+#include "text/terminal_charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <array>
+#include <clocale>
+#include <cstring>
+
+#include "text/cp866.h"
+
+namespace kvt::text {
+
+namespace {
+
+struct Shown {
+  char32_t glyph = U'?';
+  std::array<char, 4> bytes{};
+  unsigned char length = 0;
+};
+
+struct Charset {
+  std::string codeset;
+  bool utf8 = true;
+  std::array<Shown, 256> shown{};
+};
+
+bool IsUtf8Name(const char* name) { return std::strcmp(name, "UTF-8") == 0 || std::strcmp(name, "utf8") == 0; }
+bool IsAsciiName(const char* name) {
+  return std::strcmp(name, "ANSI_X3.4-1968") == 0 || std::strcmp(name, "ASCII") == 0;
+}
+
+std::size_t EncodeUtf8(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
+}
+
+// The glyph in the charset through iconv, or false when the charset lacks it.
+bool Convert(iconv_t cd, char32_t glyph, Shown& out) {
+  char in[4];
+  std::size_t inLeft = EncodeUtf8(glyph, in);
+  char* inPtr = in;
+  char* outPtr = out.bytes.data();
+  std::size_t outLeft = out.bytes.size();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return false;
+  out.length = static_cast<unsigned char>(out.bytes.size() - outLeft);
+  return out.length > 0;
+}
+
+void Fill(Charset& cs) {
+  iconv_t cd = cs.utf8 ? reinterpret_cast<iconv_t>(-1) : iconv_open(cs.codeset.c_str(), "UTF-8");
+  if (!cs.utf8 && cd == reinterpret_cast<iconv_t>(-1)) {  // a codeset iconv does not know: UTF-8
+    cs.utf8 = true;
+    cs.codeset = "UTF-8";
+  }
+  for (int b = 0; b < 256; ++b) {
+    Shown& s = cs.shown[b];
+    s.glyph = GlyphOf(static_cast<unsigned char>(b));
+    if (cs.utf8) {
+      s.length = static_cast<unsigned char>(EncodeUtf8(s.glyph, s.bytes.data()));
+    } else if (!Convert(cd, s.glyph, s)) {
+      s.glyph = static_cast<char32_t>(StandIn(s.glyph));
+      s.bytes[0] = static_cast<char>(s.glyph);
+      s.length = 1;
+    }
+  }
+  if (!cs.utf8) iconv_close(cd);
+}
+
+Charset Choose() {
+  Charset cs;
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || IsAsciiName(codeset) || IsUtf8Name(codeset)) {
+    if (codeset == nullptr || !IsUtf8Name(codeset)) std::setlocale(LC_CTYPE, "C.UTF-8");
+    cs.codeset = "UTF-8";
+  } else {
+    cs.codeset = codeset;
+    cs.utf8 = false;
+  }
+  Fill(cs);
+  return cs;
+}
+
+const Charset& Current() {
+  static const Charset cs = Choose();
+  return cs;
+}
+
+}  // namespace
+
+void UseTerminalCharset() { Current(); }
+
+const char* TerminalCodeset() { return Current().codeset.c_str(); }
+
+bool TerminalIsUtf8() { return Current().utf8; }
+
+char32_t TerminalGlyph(unsigned char cp866) { return Current().shown[cp866].glyph; }
+
+std::string_view TerminalBytes(unsigned char cp866) {
+  const Shown& s = Current().shown[cp866];
+  return {s.bytes.data(), s.length};
+}
+
+std::string ToTerminal(std::string_view cp866) {
+  std::string out;
+  out.reserve(cp866.size() * 2);
+  for (unsigned char c : cp866) {
+    if (c == '\n')
+      out += '\n';
+    else
+      out += TerminalBytes(c);
+  }
+  return out;
+}
+
+char StandIn(char32_t glyph) {
+  switch (glyph) {
+    case U'─':
+    case U'═': return '-';
+    case U'│':
+    case U'║': return '|';
+    case U'\u00A0': return ' ';
+    case U'·':
+    case U'∙':
+    case U'•': return '.';
+    case U'№': return 'N';
+    case U'▲': return '^';
+    case U'▼': return 'v';
+    case U'►': return '>';
+    case U'◄': return '<';
+    default: break;
+  }
+  if (glyph >= 0x2500 && glyph <= 0x257F) return '+';  // corners, tees, crosses
+  if ((glyph >= 0x2580 && glyph <= 0x259F) || glyph == U'■') return '#';
+  return '?';
+}
+
+}  // namespace kvt::text

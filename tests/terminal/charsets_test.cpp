@@ -1,0 +1,125 @@
+// The terminal in the locale's charset: under a Russian locale of each usual
+// charset the status line reads right and Cyrillic typed into a settings field
+// lands in the file as code page 866. The programs run on a pseudo-terminal of
+// that charset (charset_pty) inside a UTF-8 tmux pane, so the pane shows what
+// a terminal of that charset would. Locales are made for the test with
+// localedef in its own folder (LOCPATH); a charset whose locale cannot be made
+// is skipped with the reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "e2e/e2e_rig.h"
+#include "support/tmux_checks.h"
+
+namespace kvt::e2e {
+namespace {
+
+using testing::TmuxSession;
+
+struct Charset {
+  const char* Name;    // iconv's name, as nl_langinfo gives it
+  const char* Locale;  // the locale made for it
+};
+
+const Charset kCharsets[] = {
+    {"UTF-8", "ru_RU.UTF-8"},
+    {"KOI8-R", "ru_RU.KOI8-R"},
+    {"IBM866", "ru_RU.IBM866"},
+    {"ISO-8859-5", "ru_RU.ISO-8859-5"},
+};
+
+// Makes the locale in dir; empty on success, else why it could not be made.
+std::string MakeLocale(const std::string& dir, const Charset& c) {
+  const std::string path = dir + "/" + c.Locale;
+  testing::RunResult r = testing::Run("/usr/bin/localedef", {"-i", "ru_RU", "-f", c.Name, path});
+  if (std::filesystem::exists(path + "/LC_CTYPE")) return "";
+  return std::string("localedef could not make ") + c.Locale + " (status " + std::to_string(r.status) + "): " + r.err;
+}
+
+std::unique_ptr<TmuxSession> InCharset(const TempDir& dir, const Charset& c, const std::string& command) {
+  TmuxSession::Options o;
+  o.rows = 24;
+  o.cwd = dir.path;
+  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", c.Locale}, {"KVT_COM1", dir / "tty"}};
+  return std::make_unique<TmuxSession>(
+      "'" + Bin("charset_pty") + "' " + c.Name + " " + command + "; echo status=$?; sleep 60", o);
+}
+
+// A settings file of one station, so that the billing form's table is short.
+std::string CfgFile() {
+  const Strings lines = {"1  ",  "BAZA\\KVT_ATS.DAT",
+                         "0",    "2",
+                         "1  A", "0",
+                         "0",    "1",
+                         "0",    "9",
+                         "17",   "23",
+                         "7",    "21",
+                         "2.50", "1.10",
+                         "0.80", "1.40",
+                         "1.20", "0.70",
+                         "1.00", "1.00",
+                         "1.00", "LPT1",
+                         "",     "0.0",
+                         "1",    "1",
+                         "0"};
+  std::string file;
+  for (const std::string& l : lines) file += l + "\r\n";
+  return file + "%\r\n";
+}
+
+void RunCharset(const Charset& c) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "locales");
+  std::filesystem::create_directory(dir / "baza");
+  const std::string why = MakeLocale(dir / "locales", c);
+  if (!why.empty()) GTEST_SKIP() << why;
+  Spit(dir / "baza/Tables.cfg", CfgFile());
+  Spit(dir / "baza/STNBILL.exe", "");  // the billing form is offered only beside it
+
+  {  // the status line, on the screen and on the console after it
+    Exchange x(dir.path, {"--link", dir / "tty", "--records", "1"});
+    ASSERT_TRUE(x.Started());
+    auto t = InCharset(dir, c, "'" + Bin("stnserv") + "' /n:1 /a");
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ASSERT_TRUE(t->WaitFor("status=0", 20000)) << t->AllText();
+    EXPECT_NE(t->AllText().find("Версия ПО:12.2"), std::string::npos) << t->AllText();
+  }
+
+  auto t = InCharset(dir, c, "'" + Bin("kvt_cfg") + "'");
+  ASSERT_TRUE(t->Started()) << t->Error();
+  ASSERT_TRUE(t->WaitFor("Установки:")) << t->Text();
+  ASSERT_TRUE(t->SendKeys({"Up", "Enter"}));
+  ASSERT_TRUE(t->WaitFor("[ Установки тарификации ]")) << t->Text();
+  ASSERT_TRUE(t->SendKeys({"Tab"}));  // leaving the count opens the station table
+  ASSERT_TRUE(t->WaitFor("сортиров")) << t->Text();
+  ASSERT_TRUE(t->SendKeys({"Escape"}));
+  ASSERT_TRUE(t->WaitFor("Таблица была изменена :")) << t->Text();  // the count came from the file
+  ASSERT_TRUE(t->SendKeys({"Enter"}));
+  ASSERT_TRUE(t->WaitGone("сортиров")) << t->Text();
+  ASSERT_TRUE(t->SendKeys({"Tab"}));  // the printer, then the firm's name
+  ASSERT_TRUE(t->SendText("ООО Ромашка Ёё"));
+  ASSERT_TRUE(t->WaitFor("ООО Ромашка Ёё")) << t->Text();
+  ASSERT_TRUE(t->SendKeys({"Escape"}));
+  ASSERT_TRUE(t->WaitFor("Сохранить данные:")) << t->Text();
+  ASSERT_TRUE(t->SendKeys({"Enter"}));
+  ASSERT_TRUE(t->WaitGone("[ Установки тарификации ]")) << t->Text();
+  ASSERT_TRUE(t->SendKeys({"Escape"}));
+  ASSERT_TRUE(t->WaitFor("status=0")) << t->AllText();
+  const std::string cfg = Slurp(dir / "baza/Tables.cfg");
+  EXPECT_NE(cfg.find(std::string("ООО Ромашка Ёё"_cp) + std::string(26, ' ') + "\r\n"), std::string::npos)
+      << text::ToUtf8(cfg);
+}
+
+TEST(TerminalCharsets, StatusLineAndTypedCyrillicInEachCharset) {
+  REQUIRE_TMUX();
+  for (const Charset& c : kCharsets) {
+    SCOPED_TRACE(c.Locale);
+    RunCharset(c);
+  }
+}
+
+}  // namespace
+}  // namespace kvt::e2e
