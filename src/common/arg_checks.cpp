@@ -28,7 +28,8 @@ const char* UnkeptArgumentReason() { return "в имени есть знаки, 
 
 bool ArgumentKept(ErrReport& err, const char* place, const std::string& unkept) {
   if (unkept.empty()) return true;
-  err.SetErr(place, ERR_CMDLINE, unkept.substr(0, 2).c_str());
+  // The argument as typed, '?' for each character the message cannot show.
+  err.SetErr(place, ERR_CMDLINE, text::FromUtf8(unkept).c_str());
   return false;
 }
 

@@ -16,7 +16,8 @@ namespace kvt::common {
 const char* UnkeptArgumentReason();
 
 // With unkept (the UTF-8 argument ProgramArgs found without a CP866 form)
-// empty: true. Otherwise code 3 at place, with the option ("/i") as detail,
+// empty: true. Otherwise code 3 at place, with the argument as detail (a
+// "?" for each character code page 866 lacks),
 // and false; the program tells the user UnkeptArgumentReason about it.
 bool ArgumentKept(ErrReport& err, const char* place, const std::string& unkept);
 

@@ -19,10 +19,14 @@ class ProgramArgs {
   // The first argument (as given, UTF-8) with characters code page 866
   // lacks; empty when every argument has its CP866 form.
   const std::string& Unkept() const { return unkept_; }
+  // The first argument of option /x or -x (`letter`, either case) with
+  // characters code page 866 lacks; empty when there is none.
+  std::string UnkeptOption(char letter) const;
 
  private:
   std::vector<std::string> texts_;
   std::string unkept_;
+  std::vector<std::string> allUnkept_;
   std::vector<const char*> argv_;
 };
 

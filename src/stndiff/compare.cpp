@@ -50,6 +50,16 @@ class Collector {
   std::string table_;
 };
 
+// The rows both sides have, never more than the tables hold, whatever a
+// side's description says.
+int TrunksOfBoth(const Side& sa, const Side& sb) {
+  return std::clamp(std::min(sa.Env.Trunks, sb.Env.Trunks), 0, std::min(SlTbl::kRows, NavTbl::kIntercom));
+}
+int ExtensionsOfBoth(const Side& sa, const Side& sb) {
+  return std::clamp(std::min(sa.Env.Extensions, sb.Env.Extensions), 0,
+                    std::min({AlTbl::kRecords, stnprog::PraTbl::kRows}));
+}
+
 std::string Flag(int value) { return value != 0 ? "1" : "0"; }
 std::string Extension(int k) { return std::to_string(kFirstNumber + k); }
 
@@ -78,7 +88,7 @@ void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int exten
 void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kSlTitle));
   const std::vector<std::string>& col = TrunkColumnNames();
-  const int rows = std::min(sa.Env.Trunks, sb.Env.Trunks);
+  const int rows = TrunksOfBoth(sa, sb);
   const bool newer = sa.Env.VerMajor > 10 && sb.Env.VerMajor > 10;
   const bool city = !sa.FromExchange && !sb.FromExchange && (sa.HasCity || sb.HasCity);
   for (int i = 0; i < rows; ++i) {
@@ -109,7 +119,7 @@ std::string DirectionRow(const NavTbl& nav, int t, int r) {
 
 void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   std::vector<int> tables;
-  for (int t = 0; t < std::min(sa.Env.Trunks, sb.Env.Trunks); ++t) tables.push_back(t);
+  for (int t = 0; t < TrunksOfBoth(sa, sb); ++t) tables.push_back(t);
   if (sa.Env.Intercom && sb.Env.Intercom) tables.push_back(NavTbl::kIntercom);
   for (int t : tables) {
     c.Table(TitleName(stnprog::DirectionTitle(t, stnprog::kDirectionItems[t])));
@@ -125,7 +135,7 @@ std::string Setting(const AlTbl::Ext& e, int row) {
 
 void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kAlTitle));
-  const int extensions = std::min(sa.Env.Extensions, sb.Env.Extensions);
+  const int extensions = ExtensionsOfBoth(sa, sb);
   const bool directCall = sa.Env.VerNum > 12.1 && sb.Env.VerNum > 12.1;
   for (int k = 0; k < extensions; ++k) {
     const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
@@ -184,7 +194,7 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   Collector c(out);
   if (withStation) CompareStation(c, sa.FileHeader, sb.FileHeader);
   const std::unique_ptr<Tables> a = AsKept(*sa.T, sa.Env), b = AsKept(*sb.T, sb.Env);
-  const int extensions = std::min(sa.Env.Extensions, sb.Env.Extensions);
+  const int extensions = ExtensionsOfBoth(sa, sb);
   CompareTimers(c, *a, *b);
   CompareForwarding(c, *a, *b, extensions);
   CompareTrunks(c, sa, *a, *b, sb);

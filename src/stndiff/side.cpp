@@ -1,5 +1,6 @@
 #include "stndiff/side.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -83,7 +84,7 @@ FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationE
   if (r.Code != 0) return {r.Code, r.LineNo};
   if (!exchange) TakeVersionRules(env);
   side.Env = env;
-  side.T->sl.Rows = env.Trunks;
+  side.T->sl.Rows = std::clamp(env.Trunks, 0, stnprog::SlTbl::kRows);
   const std::string city = CityFileBeside(dosName);
   if (!exchange && common::FileExists(city)) {
     side.T->sl.LoadCityNumbers(city);
@@ -98,7 +99,7 @@ int ReadExchangeSide(link::StationLink& link, Side& side) {
   TakeVersionRules(env);
   side.Env = env;
   side.FileHeader = env;
-  side.T->sl.Rows = env.Trunks;
+  side.T->sl.Rows = std::clamp(env.Trunks, 0, stnprog::SlTbl::kRows);
   stnprog::NoProgress progress;
   return stnprog::ReadStationTables(link, *side.T, env, progress, nullptr);
 }

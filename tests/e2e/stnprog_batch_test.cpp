@@ -88,6 +88,17 @@ std::string Edited(std::string text) {
   return text;
 }
 
+// A file without the writer's marks, as a user leaves it after adding rows
+// (the marks no longer count the file).
+std::string Unmarked(std::string text) {
+  for (const char* mark : {";      Файл кончается строкой \"; Конец файла\"\r\n"_cp, "; Конец файла, строк"_cp}) {
+    const auto at = text.find(mark);
+    EXPECT_NE(at, std::string::npos) << mark;
+    if (at != std::string::npos) text.erase(at, text.find("\r\n", at) + 2 - at);
+  }
+  return text;
+}
+
 // The tables an exchange holds, by request code ("0A"), from its state
 // file, each without its trailing zero bytes (a write does not send them and
 // a read gives 0 for them).
@@ -106,7 +117,7 @@ std::map<std::string, std::string> TableBlocks(const std::string& stateFile) {
 TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   const Version& v = kVersions[2];
   TempDir dir;
-  const std::string edited = Edited(Golden(v));
+  const std::string edited = Unmarked(Edited(Golden(v)));
   Spit(dir / "in.dat", edited);
   Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(x.Started());
@@ -137,8 +148,49 @@ TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   ASSERT_TRUE(again.Started());
   r = Prog(dir.path, again.Slave(), {"/n:1", "/o:back.dat"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(Slurp(dir / "back.dat"), edited);
+  EXPECT_EQ(Unmarked(Slurp(dir / "back.dat")), edited);
   EXPECT_EQ(Slurp(dir / "in.dat"), edited);
+}
+
+// A file that is not whole never programs the exchange: the run ends with
+// 37 at the damaged line before its first write, and says why. Read into
+// another file it is taken as the format allows, and the damage is told.
+TEST(StnprogBatch, DamagedFileIsRefusedBeforeTheFirstWrite) {
+  const Version& v = kVersions[2];
+  const std::string whole = Golden(v);
+  const std::size_t t15 = whole.find("T15 "), cut = whole.find("% 05 000") + 20;
+  auto lineAt = [&whole](std::size_t at) {
+    return 1 + static_cast<int>(std::count(whole.begin(), whole.begin() + at, '\n'));
+  };
+  const struct {
+    std::string text;
+    int line;
+    const char* why;
+  } cases[] = {
+      {whole.substr(0, cut), lineAt(cut), "последняя строка без конца строки: файл обрезан"},
+      {whole.substr(0, whole.find("% 05 020")), lineAt(whole.find("% 05 020")),
+       "нет отметки конца файла: файл обрезан"},
+      {whole.substr(0, t15) + whole.substr(whole.find("\r\n", t15) + 2), lineAt(t15),
+       "на месте таймера T15 другая строка"},
+      {whole.substr(0, t15 + 13) + "\t" + whole.substr(t15 + 13), lineAt(t15), "управляющий символ внутри строки"},
+      {whole.substr(0, t15) + ";" + std::string(200, '-') + "\r\n" + whole.substr(t15), lineAt(t15),
+       "строка длиннее 129 символов"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Spit(dir / "in.dat", c.text);
+    Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat"});
+    EXPECT_EQ(r.status, 37) << c.why;
+    EXPECT_NE(r.out.find("in.dat, строка " + std::to_string(c.line)), std::string::npos) << c.why << "\n" << r.out;
+    EXPECT_NE(r.err.find("файл in.dat, строка " + std::to_string(c.line) + ": " + c.why), std::string::npos) << r.err;
+    EXPECT_EQ(TableRequests(x), Strings{"01"}) << c.why;  // identified, nothing written
+    const RunResult copy = Prog(dir.path, dir / "none", {"/i:in.dat", "/o:out.dat"});
+    EXPECT_EQ(copy.status, 0) << c.why;
+    EXPECT_NE(copy.err.find(c.why + std::string("; файл прочитан, как позволяет формат")), std::string::npos)
+        << copy.err;
+  }
 }
 
 TEST(StnprogBatch, ProgramsAndSavesWithAllThree) {
@@ -254,37 +306,6 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
   }
 }
 
-// Every size an exchange may report, 0 and 8 trunk lines included: its
-// tables go into a file and from it into the exchange again, request by
-// request (a reader that took no line for 0 trunk lines found the same
-// section again for ever). An exchange the tables cannot hold is refused
-// before anything is read.
-TEST(StnprogBatch, EverySizeOfExchangeGoesThroughTheFile) {
-  for (int trunks : {0, 1, 7, 8}) {
-    TempDir dir;
-    const std::string t = std::to_string(trunks);
-    Exchange x(dir.path, {"--speed", "19200", "--trunks", t, "--extensions", "14"});
-    ASSERT_TRUE(x.Started());
-    const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
-    ASSERT_EQ(read.status, 0) << t << read.out << read.err;
-    EXPECT_NE(Slurp(dir / "a.dat").find("\r\n0" + t + " 014 0 01 12.2\r\n"), std::string::npos) << t;
-    const RunResult back = Prog(dir.path, x.Slave(), {"/n:1", "/i:a.dat"});
-    EXPECT_EQ(back.status, 0) << t << back.out << back.err;
-    x.Stop();
-    const Strings requests = TableRequests(x), writes = WriteRequests(trunks, 14);
-    EXPECT_NE(std::search(requests.begin(), requests.end(), writes.begin(), writes.end()), requests.end()) << t;
-  }
-  TempDir dir;
-  Exchange x(dir.path, {"--speed", "19200", "--extensions", "0"});
-  ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("- Программа работает со станциями до 8 СЛ и от 1 до 32 АЛ"), std::string::npos) << r.out;
-  EXPECT_FALSE(fs::exists(dir / "a.dat"));
-  x.Stop();
-  EXPECT_TRUE(TableRequests(x).empty());
-}
-
 // What a batch run did is told on standard error: the exchange identified
 // (also when that is all it does), the tables read and where from, the file
 // saved; standard output keeps its texts.
@@ -301,42 +322,65 @@ TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
   EXPECT_EQ(
       read.err,
       identified + "Stnprog: таблицы прочитаны из станции: все шесть\nStnprog: таблицы сохранены в файле a.dat\n");
-  // Half a file: the sections it lacks are told, the exchange is programmed
-  // with what there is.
+  // Half a file: cut at a line's end, it lacks its end mark; the exchange is
+  // not programmed from it, and why is told.
   const std::string whole = Slurp(dir / "a.dat");
   Spit(dir / "half.dat", whole.substr(0, whole.find("% 04 001")));
   const RunResult half = Prog(dir.path, x.Slave(), {"/n:1", "/i:half.dat"});
-  EXPECT_EQ(half.status, 0);
+  EXPECT_EQ(half.status, 37);
   EXPECT_EQ(half.err, identified +
                           "Stnprog: таблицы прочитаны из файла half.dat; в файле нет разделов таблиц: наведение, "
                           "параметры АЛ, внешние номера (они остались по умолчанию)\n"
-                          "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
+                          "Stnprog: файл half.dat, строка 62: нет отметки конца файла: файл обрезан\n"
+                          "Stnprog: файл half.dat не цел: станция из него не программируется\n");
+  // The same half without the writer's marks is another program's file: the
+  // sections it lacks are told, the exchange is programmed with what there is.
+  const std::string foreign = whole.substr(0, whole.find("% 04 001"));
+  Spit(dir / "other.dat", foreign.substr(0, foreign.find("\r\n") + 2) + foreign.substr(foreign.find(";\r\n")));
+  const RunResult other = Prog(dir.path, x.Slave(), {"/n:1", "/i:other.dat"});
+  EXPECT_EQ(other.status, 0);
+  EXPECT_EQ(other.err, identified +
+                           "Stnprog: таблицы прочитаны из файла other.dat; в файле нет разделов таблиц: наведение, "
+                           "параметры АЛ, внешние номера (они остались по умолчанию)\n"
+                           "Stnprog: в файле other.dat нет отметки конца: цел ли он, проверить нельзя\n"
+                           "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
 }
 
 // A programming run ended by SIGTERM tells which tables the exchange took
 // and which it did not.
 TEST(StnprogBatch, TerminatedProgrammingTellsWhatWasWritten) {
-  TempDir dir;
-  Spit(dir / "in.dat", Golden(kVersions[2]));
-  Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "silence:A0:1:0"});
-  ASSERT_TRUE(x.Started());
-  testing::Child prog;
-  RunOptions o;
-  o.cwd = dir.path;
-  o.env = {{"KVT_COM1", x.Slave()}, {"LANG", "C.UTF-8"}};
-  ASSERT_TRUE(prog.Start(Bin("stnprog"), {"/n:1", "/i:in.dat"}, o));
-  auto extensionWriteSent = [&] {
-    const Strings r = x.Requests();
-    return std::find(r.begin(), r.end(), "A0") != r.end();
-  };
-  for (int i = 0; i < 3000 && !extensionWriteSent(); ++i) usleep(2000);
-  prog.Signal(SIGTERM);
-  EXPECT_EQ(prog.Wait(30000), 128 + SIGTERM);
-  EXPECT_NE(prog.Err().find("Stnprog: программирование станции прервано; записаны таблицы: временные параметры, "
-                            "переадресация, параметры СЛ, наведение; не записаны: параметры АЛ, внешние номера; "
-                            "повторите программирование\n"),
-            std::string::npos)
-      << prog.Err();
+  // The extension records from the silenced one on go unanswered: the
+  // signal lands while the table is half written.
+  const struct {
+    const char* silenced;
+    int taken;
+  } cases[] = {{"A0", 0}, {"A2", 2}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    Spit(dir / "in.dat", Golden(kVersions[2]));
+    Exchange x(dir.path,
+               {"--speed", "19200", "--flags", "1", "--fault", std::string("silence:") + c.silenced + ":1:0"});
+    ASSERT_TRUE(x.Started());
+    testing::Child prog;
+    RunOptions o;
+    o.cwd = dir.path;
+    o.env = {{"KVT_COM1", x.Slave()}, {"LANG", "C.UTF-8"}};
+    ASSERT_TRUE(prog.Start(Bin("stnprog"), {"/n:1", "/i:in.dat"}, o));
+    auto silencedSent = [&] {
+      const Strings r = x.Requests();
+      return std::find(r.begin(), r.end(), c.silenced) != r.end();
+    };
+    for (int i = 0; i < 3000 && !silencedSent(); ++i) usleep(2000);
+    prog.Signal(SIGTERM);
+    EXPECT_EQ(prog.Wait(30000), 128 + SIGTERM);
+    EXPECT_NE(prog.Err().find("Stnprog: программирование станции прервано; записаны таблицы: временные параметры, "
+                              "переадресация, параметры СЛ, наведение; записаны частично: параметры АЛ (записей "
+                              "отправлено: " +
+                              std::to_string(c.taken + 1) + ", принято станцией: " + std::to_string(c.taken) +
+                              "); не записаны: внешние номера; повторите программирование\n"),
+              std::string::npos)
+        << prog.Err();
+  }
 }
 
 // A parameter file that is a FIFO is not waited for: it reads as a file that

@@ -2,7 +2,7 @@
 // what of an exchange's records must come back after the trip exchange ->
 // parameter file -> a second exchange of the same kind.
 //
-// An exchange is its kind (software version 10.0-12.3, 0-8 trunk lines,
+// An exchange is its kind (software version 10.0-12.3, 0-6 trunk lines,
 // 1-32 extensions, intercom or not) and a seed for the virtual exchange's
 // random tables (sim/random_tables.h), which give each record values over
 // everything its layout carries. The environment variables KVT_SEED (the
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/protocol.h"
+#include "text/cp866.h"
 
 namespace kvt::testing {
 
@@ -70,7 +71,7 @@ inline ExchangeKind RandomKind(unsigned long seed) {
   ExchangeKind k;
   const int major = pick(10, 12);
   k.Version = std::to_string(major) + "." + std::to_string(pick(0, major == 12 ? 3 : 9));
-  k.Trunks = pick(0, 8);
+  k.Trunks = pick(0, 6);
   static constexpr int kEdges[] = {1, 2, 15, 16, 17, 31, 32};
   k.Extensions = pick(0, 2) == 0 ? kEdges[pick(0, 6)] : pick(1, 32);
   k.Intercom = pick(0, 1) == 1;
@@ -339,15 +340,21 @@ inline std::string CurrentForm(const std::string& a) {
   std::string out;
   int section = -1, ppp = -1;
   std::size_t at = 0;
+  long added = 0;  // characters the widened lines gained, which the end mark counts
   for (std::size_t end; (end = a.find("\r\n", at)) != std::string::npos; at = end + 2) {
     std::string line = a.substr(at, end - at);
-    if (!line.empty() && line[0] == '%') {
+    const std::size_t was = line.size();
+    if (line.rfind("; Конец файла"_cp, 0) == 0) {
+      const std::size_t count = line.rfind(' ') + 1;
+      line = line.substr(0, count) + std::to_string(std::stol(line.substr(count)) + added);
+    } else if (!line.empty() && line[0] == '%') {
       section = std::atoi(line.c_str() + 2);
       ppp = std::atoi(line.c_str() + 5);
     } else if (!line.empty() && line[0] != ';') {
       if (section == 0 && line.size() < 9) line += " 01 12.2";
       if (section == 3 && line.size() == 14) line += "         ";
       if (section == 5 && ppp == 0 && line.size() == 41) line += "   ";
+      added += static_cast<long>(line.size() - was);
     }
     out += line + "\r\n";
   }

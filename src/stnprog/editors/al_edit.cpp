@@ -17,6 +17,7 @@
 #include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 #include "textwin/form.h"
+#include "textwin/keys.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnprog {
@@ -68,21 +69,28 @@ int CheckDirectCall(std::string& text, double verNum, const common::BoxColors& m
   return Refuse("Неразрешенное значение прямого набора"_cp, message);
 }
 
-// A priority is a number of one or two digits, kept left-aligned as the
-// exchange's reading gives it (" 5" is taken as "5 "), so that the screen,
-// the exchange and the parameter file all get the same number.
+// A typed priority is one digit or a blank (the template admits nothing
+// else); a number of two digits read from the exchange or a file is kept
+// left-aligned (" 5" is taken as "5 ") while the user types nothing over it.
 int CheckPriority(std::string& text) {
   const char first = At(text, 0), second = At(text, 1);
   if (Blank(first) && !Blank(second)) text = std::string(1, second) + ' ';
-  return 0;  // the template admits a digit or a blank
+  return 0;
+}
+
+// Whether a key typed into a field may change its text: a character, or a
+// deletion (the moves, Enter, Tab and Esc carry a control byte or none).
+bool EditsText(uint16_t key) {
+  return key == tw::key::kBackspace || key == tw::key::kDelete || static_cast<uint8_t>(key & 0xFF) >= ' ';
 }
 
 // Edits a settings cell in place: one field at the cursor in the grid's
-// attributes over the whole value (both characters of the priority and the
-// direct call), a digit or a blank a position, the row's check. In a column
-// cut at the window's edge the field shows what fits and scrolls.
+// attributes (both characters of the direct call, one of the priority and
+// of the flags), a digit or a blank a position, the row's check. A priority
+// of two digits stays whole unless a key changed the field. In a column cut
+// at the window's edge the field shows what fits and scrolls.
 void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verNum, const common::BoxColors& message) {
-  const bool twoDigits = row == AlTbl::kDirectCallRow || row == AlTbl::kPriorityRow;
+  const bool twoDigits = row == AlTbl::kDirectCallRow;
   int cursorRow = 0, cursorCol = 0;
   tw::GetCursor(cursorRow, cursorCol);
   std::string buffer(text, twoDigits ? kCellChars : 1);
@@ -99,8 +107,15 @@ void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verN
   form.fields.push_back(std::move(field));
   form.normalAttr = grid.NormalAttr();
   form.fieldAttr = grid.FieldAttr();
+  bool typed = false;
+  form.hook = [&typed](const tw::FormKey& k) {
+    typed = typed || EditsText(k.key);
+    return tw::FormHookResult{k.key, false};
+  };
+  if (tw::RunForm(form) != 0) return;
   // The buffer holds the field blank-filled to its length: all of it goes back.
-  if (tw::RunForm(form) == 0) std::memcpy(text, buffer.data(), twoDigits ? kCellChars : 1);
+  std::memcpy(text, buffer.data(), twoDigits ? kCellChars : 1);
+  if (row == AlTbl::kPriorityRow && typed) text[1] = ' ';
 }
 
 }  // namespace
@@ -120,7 +135,7 @@ void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors) {
   tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
   grid::GridTbl grid({.Cols = 2, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
-                     dialogs::FitBox(row, col, kBookCols, kBookRows));
+                     dialogs::FitShadowedBox(row, col, kBookCols, kBookRows));
   std::string codes[NumberBook::kEntries];
   for (int e = 0; e < NumberBook::kEntries; ++e) codes[e] = PhonebookCode(e);
   grid.AddCol({.width = kCodeChars, .header = ";  Код  "_cp, .data = codes});

@@ -22,7 +22,7 @@ grid::CellCheckFn RangeCheck(long low, long high, std::string message, const com
 
 int RunGrid(grid::GridTbl& grid, const common::ColorSets& colors) {
   if (textwin::MousePresent()) textwin::EnableMouse(true);
-  const int result = grid.EditGrid(colors.MenuBlue, true);
+  const int result = grid.EditGrid(colors.MenuBlue, dialogs::ShadowFits(grid.Bottom()));
   if (result == 1) grid.StoreChanged();
   return result;
 }

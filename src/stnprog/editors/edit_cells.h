@@ -21,7 +21,9 @@ grid::GridTbl PlacedGrid(const grid::GridSpec& shape, int innerCols, int innerRo
 grid::CellCheckFn RangeCheck(long low, long high, std::string message, const common::BoxColors& colors);
 
 // Shows the grid until the user leaves it; when the changes were accepted
-// (result 1) they are written back into the program's data.
+// (result 1) they are written back into the program's data. The grid casts
+// its shadow unless that would take the screen's last row (a grid of the
+// layout's full height has none).
 int RunGrid(grid::GridTbl& grid, const common::ColorSets& colors);
 
 }  // namespace kvt::stnprog

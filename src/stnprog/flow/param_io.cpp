@@ -11,6 +11,7 @@
 #include "common/open_no_wait.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/flow/backup.h"
+#include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/tables/param_file.h"
 #include "stnprog/tables/table_list.h"
@@ -30,6 +31,8 @@ void Console(const char* cp866Text, const char* name) {
 // A parameter file that could not be read: the error set; false, so that
 // the run ends.
 bool FileError(Stnprog& p, int code, int lineNo) {
+  if (code == common::ERR_FILE_FORMAT)
+    p.Report.Tell(common::Format("файл %s, строка %i: строка не по форме файла параметров"_cp, p.Opts.InName, lineNo));
   p.Err.SetErr("ReadFilParam", static_cast<int16_t>(code),
                common::Format("%s, строка %i"_cp, p.Opts.InName, lineNo).c_str());
   return false;
@@ -53,29 +56,26 @@ std::string BackupName(const std::string& paramFile, long long unixSeconds) {
   gmtime_r(&t, &local);  // the seconds are local time already
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "_%Y%m%d_%H%M%S", &local);
-  // The name must stay one that /i: takes whole: the file's own stem gives
-  // way to the stamp; a folder too long for any stamp gives no name.
+  // Where it can, the name stays one that /i: takes whole: the file's own
+  // stem gives way to the stamp. A folder too long for that keeps the name
+  // whole (no name in it fits /i: anyway).
   const std::size_t fixed = nameAt + std::strlen(stamp) + (paramFile.size() - dot);
-  if (fixed > static_cast<std::size_t>(common::CmdLineOpts::kNameChars)) return "";
-  const std::size_t stem = std::min(dot - nameAt, common::CmdLineOpts::kNameChars - fixed);
+  const std::size_t room = static_cast<std::size_t>(common::CmdLineOpts::kNameChars);
+  const std::size_t stem = fixed > room ? dot - nameAt : std::min(dot - nameAt, room - fixed);
   return paramFile.substr(0, nameAt + stem) + stamp + paramFile.substr(dot);
 }
 
 bool SaveBackup(Stnprog& p, long long now) {
   const std::string name = BackupName(ParamFileName(p), now);
-  if (name.empty()) {
-    p.Err.SetErr("SaveBackup", common::ERR_FILE_ACCESS, ParamFileName(p).c_str());
-    p.Report.Tell(common::Format("имя копии таблиц станции для %s длиннее %i символов; станция не запрограммирована"_cp,
-                                 ParamFileName(p).c_str(), common::CmdLineOpts::kNameChars));
-    p.Err.ReportErr();
-    return false;
-  }
-  if (common::ReplaceFile(name, p.AsRead)) {
+  std::string reason;
+  if (common::ReplaceFile(name, p.AsRead, &reason)) {
     p.Report.BackupSaved(name);
     return true;
   }
-  p.Err.SetErr("SaveBackup", common::ERR_FILE_ACCESS, name.c_str());
-  p.Err.ReportErr();
+  p.Report.Tell("копия таблиц станции не сохранена; станция программируется без неё"_cp);
+  // The box names the reason when it fits the screen, else only the loss.
+  if (p.Dialog() && dialogs::AttnBox(("Копия таблиц не сохранена: "_cp + reason).c_str()) != 0)
+    dialogs::AttnBox("Копия таблиц станции не сохранена"_cp);
   return false;
 }
 
@@ -102,9 +102,14 @@ bool ReadFilParam(Stnprog& p) {
   p.ApplyEnv(env);
   if (r.Code != 0) return FileError(p, r.Code, r.LineNo);
   std::vector<int> lacking;
+  std::vector<std::string> lackingNames;
   for (int table = 0; table < kTableCount; ++table)
-    if (!(r.Sections & (1u << kTableList[table].Texts.Section))) lacking.push_back(table);
+    if (!(r.Sections & (1u << kTableList[table].Texts.Section))) {
+      lacking.push_back(table);
+      lackingNames.emplace_back(kTableList[table].Texts.Name);
+    }
   p.Report.ReadFromFile(p.Opts.InName, lacking);
+  TakeFileCheck(p, r, lackingNames);
   return true;
 }
 

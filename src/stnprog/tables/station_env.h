@@ -11,7 +11,8 @@
 namespace kvt::stnprog {
 
 // The sizes of exchange the tables hold, and so the sizes a parameter
-// file's header may give: 0 to 8 trunk lines, 1 to 32 extensions.
+// file's header may give: 0 to 6 trunk lines (a trunk-line record, a
+// direction table and a ban each), 1 to 32 extensions.
 inline constexpr int kMaxTrunks = link::protocol::kMaxTrunks;
 inline constexpr int kMinExtensions = 1, kMaxExtensions = link::protocol::kMaxExtensions;
 

@@ -33,7 +33,7 @@ inline constexpr const char* kSlCaption[] = {
     "         │   ├─────┼─────┼─────┼──────┼──────┼─────┼───┤               "_cp,
     "",
 };
-inline constexpr const char* kSlRowLabels[] = {"01+", "02+", "03+", "04+", "05+", "06+", "07+", "08+"};
+inline constexpr const char* kSlRowLabels[] = {"01+", "02+", "03+", "04+", "05+", "06+"};
 
 // The sub-menu " Наведение ": trunk lines 1-6, then the intercom.
 inline constexpr const char* kDirectionItems[] = {"  СЛ1  "_cp, "  СЛ2  "_cp, "  СЛ3  "_cp,  "  СЛ4  "_cp,
