@@ -89,7 +89,7 @@ void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& 
   c.Table(TitleName(stnprog::kSlTitle));
   const std::vector<std::string>& col = TrunkColumnNames();
   const int rows = TrunksOfBoth(sa, sb);
-  const bool newer = sa.Env.VerMajor > 10 && sb.Env.VerMajor > 10;
+  const bool newer = sa.Env.Taken().HasLongTrunkRecord() && sb.Env.Taken().HasLongTrunkRecord();
   const bool city = !sa.FromExchange && !sb.FromExchange && (sa.HasCity || sb.HasCity);
   for (int i = 0; i < rows; ++i) {
     const SlTbl &x = a.sl, &y = b.sl;
@@ -136,7 +136,7 @@ std::string Setting(const AlTbl::Ext& e, int row) {
 void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kAlTitle));
   const int extensions = ExtensionsOfBoth(sa, sb);
-  const bool directCall = sa.Env.VerNum > 12.1 && sb.Env.VerNum > 12.1;
+  const bool directCall = sa.Env.Taken().HasDirectCall() && sb.Env.Taken().HasDirectCall();
   for (int k = 0; k < extensions; ++k) {
     const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
     for (int row = 0; row <= AlTbl::kPriorityRow; ++row)

@@ -56,8 +56,8 @@ grid::GridColDef FlagColumn(bool editable, const char* header, int16_t* data, co
 
 // The ten columns under the caption; the later ones may be edited only with
 // newer software.
-void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, double version, const common::ColorSets& colors) {
-  const bool newer = version > 10.0, newest = version > 12.2;
+void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, Version version, const common::ColorSets& colors) {
+  const bool newer = version.EditsLongTrunkRecord(), newest = version.EditsTariffFlag();
   const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);
   const grid::GridColDef defs[] = {
       {.editable = true,
