@@ -31,7 +31,10 @@ const GroupSql& SqlOf(GroupBy by) {
       {"''", "substr(c.started, 1, 7)", "substr(c.started, 1, 7)"},
       {"''", "substr(c.started, 1, 10)", "substr(c.started, 1, 10)"},  // days, folded into weeks here
       {"''", "e.name", "e.id"},
-      {"e.name", "trim(c.program_number) || ' (' || CAST(c.extension AS TEXT) || ')'",
+      // 1234 (25): the program number users dial, the extension beside it; the extension alone on model 1
+      {"e.name",
+       "CASE WHEN trim(c.program_number) = '' THEN CAST(c.extension AS TEXT)"
+       " ELSE trim(c.program_number) || ' (' || CAST(c.extension AS TEXT) || ')' END",
        "e.id, c.program_number, c.extension"},
   };
   return kGroups[static_cast<int>(by)];

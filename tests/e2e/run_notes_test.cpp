@@ -76,13 +76,13 @@ TEST(RunNotes, ErrorsSayWhy) {
     const char* Err;  // a line of standard error
   } cases[] = {
       {"no database",
-       {"/n:1", "/b:1"},
+       {"/n:1", "/s:19200", "/b:1"},
        false,
        41,
        "\nStnserv -- Ошибка открытия базы baza\\ats.dbf\n",
        "Stnserv: база baza\\ats.dbf не найдена; создайте её: mkcalldb baza/ats.dbf\n"},
       {"missing field",
-       {"/n:1", "/b:1"},
+       {"/n:1", "/s:19200", "/b:1"},
        true,
        41,
        "\nStnserv -- Ошибка открытия базы baza\\ats.dbf\n",
@@ -144,9 +144,9 @@ TEST(RunNotes, OpenErrorTellsNothingWasFetched) {
     int Status;
     const char* File;
   } cases[] = {
-      {"no database", {"/n:1", "/b:1"}, 41, R"(baza\\ats\.dbf)"},
-      {"listing in no folder", {"/n:1", "/b:2", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
-      {"import text in no folder", {"/n:1", "/b:3", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
+      {"no database", {"/n:1", "/s:19200", "/b:1"}, 41, R"(baza\\ats\.dbf)"},
+      {"listing in no folder", {"/n:1", "/s:19200", "/b:2", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
+      {"import text in no folder", {"/n:1", "/s:19200", "/b:3", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

@@ -62,7 +62,9 @@ std::pair<std::string, std::string> GroupOf(const ListedCall& c, GroupBy by) {
     case GroupBy::Month: return {"", f.Started.substr(0, 7)};
     case GroupBy::Week: return {"", IsoWeek(f.Started.substr(0, 10))};
     case GroupBy::Exchange: return {"", c.Exchange};
-    case GroupBy::Program: return {c.Exchange, program + " (" + std::to_string(f.Extension) + ")"};
+    case GroupBy::Program:
+      return {c.Exchange,
+              program.empty() ? std::to_string(f.Extension) : program + " (" + std::to_string(f.Extension) + ")"};
   }
   return {};
 }

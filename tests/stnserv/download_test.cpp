@@ -66,6 +66,7 @@ class DownloadEachModel : public ::testing::TestWithParam<std::tuple<int, int16_
 TEST_P(DownloadEachModel, FilesMatchAndBufferIsEmptied) {
   const ModelCase& m = kModels[std::get<0>(GetParam())];
   const int16_t kind = std::get<1>(GetParam());
+  clock::ScopedFakeClock fake;  // the asking again at the end takes no real time
   ServRig rig(m.Model, m.Flags, m.Stations);
   rig.LoadRecords(m.Records);
   ASSERT_TRUE(rig.Identify());
@@ -200,6 +201,7 @@ TEST(Download, ShortAnswersAskedAgainForLinkedStations) {
 }
 
 TEST(Download, BusyLinkedExchangeIsWaitedFor) {
+  clock::ScopedFakeClock fake;
   ServRig rig(3, 0x01, 1);
   rig.LoadRecords("model23.hex");
   ASSERT_TRUE(rig.Identify());
