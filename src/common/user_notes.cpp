@@ -16,6 +16,7 @@ namespace {
 std::vector<std::string> g_held;
 std::string g_program = "Kvt";
 bool (*g_screenUp)() = nullptr;
+bool g_quiet = false;
 
 void Write(const std::string& utf8) {
   std::fputs(utf8.c_str(), stderr);
@@ -23,6 +24,7 @@ void Write(const std::string& utf8) {
 }
 
 void Tell(const std::string& utf8Line) {
+  if (g_quiet) return;
   if (g_screenUp && g_screenUp())
     g_held.push_back(utf8Line);
   else
@@ -36,6 +38,8 @@ void SetUserNotes(const char* program, bool (*screenUp)()) {
   g_screenUp = screenUp;
   AddAfterMessage(WriteHeldUserNotes);
 }
+
+void SetUserNotesQuiet(bool quiet) { g_quiet = quiet; }
 
 void TellUser(const std::string& cp866, bool stamped) {
   Tell((stamped ? StampNow() + " " : "") + text::ToTerminal(g_program + ": " + cp866) + "\n");
