@@ -5,6 +5,7 @@
 // read: its request log holds the table reads and nothing else.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -208,16 +209,27 @@ TEST(Stndiff, FailuresEndWithTheProgrammingProgramsCodesAndSayWhy) {
   }
 }
 
-// Standard output that cannot be written is a failure with its reason.
-TEST(Stndiff, AnOutputThatCannotBeWrittenIsToldAndFails) {
+// Standard output that cannot be written is a failure with its reason; a
+// file the user may not read is told as such (run as an unprivileged user
+// when the tests run as root).
+TEST(Stndiff, AnOutputThatCannotBeWrittenAndAFileThatMayNotBeReadAreTold) {
   TempDir dir;
   Spit(dir / "a.dat", Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v12.2.dat"));
+  Spit(dir / "locked.dat", Slurp(dir / "a.dat"));
+  chmod(dir.path.c_str(), 0755);
+  chmod((dir / "a.dat").c_str(), 0644);
+  chmod((dir / "locked.dat").c_str(), 0);
   RunOptions o;
   o.cwd = dir.path;
   o.env = {{"LANG", "C.UTF-8"}};
-  const RunResult r = testing::Run("/bin/sh", {"-c", "exec '" + Bin("stndiff") + "' a.dat a.dat >/dev/full"}, o);
+  const std::string bin = "'" + Bin("stndiff") + "'";
+  RunResult r = testing::Run("/bin/sh", {"-c", "exec " + bin + " a.dat a.dat >/dev/full"}, o);
   EXPECT_EQ(r.status, 34) << r.err;
   EXPECT_NE(r.err.find("Stndiff -- Ошибка записи в файл стандартный вывод\n"), std::string::npos) << r.err;
+  const std::string user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  r = testing::Run("/bin/sh", {"-c", "exec " + user + bin + " a.dat locked.dat"}, o);
+  EXPECT_EQ(r.status, 32) << r.err;
+  EXPECT_NE(r.err.find("Stndiff: locked.dat: нет права на чтение\n"), std::string::npos) << r.err;
 }
 
 // A file cut inside a section is compared with the defaults for what it
