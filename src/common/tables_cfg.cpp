@@ -16,35 +16,33 @@ namespace kvt::common {
 
 namespace {
 
-constexpr std::size_t kMaxLineChars = 119;
+enum class LineRead { Line, Unended, End };
 
-enum class LineRead { Line, End };
-
-// Reads one line of at most 119 characters, up to the next line feed, which is
-// consumed and not stored; a CR before the line feed belongs to the line end.
-LineRead ReadLine(std::FILE* f, std::string& out) {
-  out.clear();
-  while (out.size() < kMaxLineChars) {
-    int c = std::getc(f);
-    if (c == EOF) return LineRead::End;
-    if (c == '\n') return LineRead::Line;
-    if (c == '\r') {
-      int next = std::getc(f);
-      if (next == '\n') return LineRead::Line;
-      if (next != EOF) std::ungetc(next, f);
+// Reads one line whole, up to the next line feed: its text without the line
+// end (a CR before the line feed belongs to it) and its bytes as they stand
+// in the file, line end included. A line is never split: a longer one than
+// any program writes is still one line. Unended: the file ends inside it.
+LineRead ReadLine(std::FILE* f, std::string& text, std::string& raw) {
+  text.clear();
+  raw.clear();
+  for (;;) {
+    const int c = std::getc(f);
+    if (c == EOF) return raw.empty() ? LineRead::End : LineRead::Unended;
+    raw += static_cast<char>(c);
+    if (c == '\n') {
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      return LineRead::Line;
     }
-    out += static_cast<char>(c);
+    text += static_cast<char>(c);
   }
-  // A line end right after the longest line belongs to it: only a longer
-  // line continues as the next one.
-  int c = std::getc(f);
-  if (c == '\r') {
-    int next = std::getc(f);
-    if (next == '\n') return LineRead::Line;
-    if (next != EOF) std::ungetc(next, f);
-  }
-  if (c != '\n' && c != EOF) std::ungetc(c, f);
-  return LineRead::Line;
+}
+
+// The rest of a file as it stands.
+std::string Rest(std::FILE* f) {
+  std::string rest;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) rest.append(chunk, n);
+  return rest;
 }
 
 void Trim(std::string& s) {
@@ -84,24 +82,41 @@ void TablesCfg::SetDefaults() {
 
 bool TablesCfg::Load() {
   loaded_ = true;
+  for (auto& raw : raw_) raw.clear();
+  tail_.clear();
   std::FILE* f = OpenRegularFile(ResolveDosPath(fileName_), "rb");  // a FIFO or device: as missing
   if (!f) {
     Changed = false;
     return false;
   }
   bool read = true;
-  std::string text;
+  std::string text, raw;
   for (int n = 1; n <= kLines; ++n) {
-    if (ReadLine(f, text) == LineRead::End) {
+    const LineRead r = ReadLine(f, text, raw);
+    if (r == LineRead::End) {
       read = false;
       break;
     }
+    // A last line without its line end is kept (a later save gives it one),
+    // but the file counts as not read: it may have been cut.
+    if (r == LineRead::Unended) read = false;
     Trim(text);
-    if (!text.empty() && text[0] == '%') break;
+    if (!text.empty() && text[0] == '%') {
+      tail_ = raw + Rest(f);
+      break;
+    }
+    if (r == LineRead::Unended) raw += "\r\n";
     SetLine(n, text.c_str());
+    raw_[n - 1] = raw;
+    asRead_[n - 1] = lines_[n - 1];
+    if (r == LineRead::Unended) break;
   }
+  if (read && tail_.empty()) tail_ = Rest(f);
   std::fclose(f);
-  if (read && !lines_[0].empty() && lines_[0].size() < 3) lines_[0] = lines_[0].substr(0, 1) + "  ";
+  if (read && !lines_[0].empty() && lines_[0].size() < 3) {
+    lines_[0] = lines_[0].substr(0, 1) + "  ";
+    asRead_[0] = lines_[0];
+  }
   Changed = false;
   return read;
 }
@@ -116,8 +131,15 @@ bool TablesCfg::Save() {
   }
   AtomicFile file(ResolveDosPath(fileName_));
   bool ok = file.Open();
-  for (const auto& line : lines_) ok = ok && file.Write(line.data(), line.size()) && file.Write("\r\n", 2);
-  ok = ok && file.Write("%\r\n", 3) && file.Commit();
+  for (int i = 0; i < kLines; ++i) {
+    // A line nobody set to another text goes back as it stood in the file.
+    const bool asRead = !raw_[i].empty() && lines_[i] == asRead_[i];
+    const std::string& line = asRead ? raw_[i] : lines_[i];
+    ok = ok && file.Write(line.data(), line.size()) && (asRead || file.Write("\r\n", 2));
+  }
+  // What followed the data (the "%" line and anything after it) goes back as it was.
+  const std::string& tail = tail_.empty() ? std::string("%\r\n") : tail_;
+  ok = ok && file.Write(tail.data(), tail.size()) && file.Commit();
   saveFailure_ = ok ? "" : file.Reason();
   if (ok) Changed = false;
   return ok;

@@ -1,5 +1,8 @@
 // TablesCfg: the settings file shared by the three programs, as 29 numbered
 // text lines with defaults, followed in the file by a line holding "%".
+// A line is read whole, however long; a save writes every line nobody set to
+// another text exactly as the file held it, and what followed the data (the
+// "%" line and anything after it) as it was.
 //
 // Nothing is written before Load has run: the defaults alone never replace
 // the user's file, so a program that ends before it read its settings (a
@@ -48,6 +51,11 @@ class TablesCfg {
 
  private:
   std::string lines_[kLines];
+  // Each line as the file held it (its bytes with the line end; empty for a
+  // line the file did not hold) and its text as Load took it; the file's
+  // bytes after the data (from the "%" line, or after line 29).
+  std::string raw_[kLines], asRead_[kLines];
+  std::string tail_;
   std::string fileName_;
   bool loaded_ = false;  // Load ran for this file name
   std::string saveFailure_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kvt::common {
 
@@ -26,9 +27,25 @@ void TellUser(const std::string& cp866, bool stamped = false);
 // given (UTF-8, as it came) + ": " + cp866.
 void TellUserAbout(const std::string& given, const std::string& cp866);
 
+// A line on what the run did rather than why something failed: written as
+// TellUser's, but never among the reasons an error box shows.
+void TellUserDone(const std::string& cp866);
+
+// The reasons (CP866, without the program's name) told since the last call,
+// the latest few: what an error box shows under its message. They are
+// written to standard error all the same.
+std::vector<std::string> TakeHeldReasons();
+
 // Writes the lines kept while the screen was up (for an end that does not
-// pass through the exit routine's steps).
+// pass through the exit routine's steps). A terminating signal that ends the
+// program writes them too, after the terminal was given back.
 void WriteHeldUserNotes();
+
+// Whether lines are kept now (the screen is up).
+bool NotesHeld();
+// The line (UTF-8, with its line end) a terminating signal writes after the
+// kept lines; empty: none. For a run's summary that stands as the run goes.
+void HoldSignalLine(const std::string& utf8);
 
 // This PC's local date and time, "YYYY-MM-DD HH:MM:SS".
 std::string StampNow();

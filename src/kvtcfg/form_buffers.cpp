@@ -104,16 +104,39 @@ std::string StoredText(const char* buf, const LineLayout& l) {
   return std::string(buf, strnlen(buf, static_cast<std::size_t>(l.width)));
 }
 
+// The text as the file's reader takes it: without leading and trailing blanks.
+std::string Trimmed(const std::string& text) {
+  const std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return text.substr(b, text.find_last_not_of(' ') + 1 - b);
+}
+
 }  // namespace
 
 const LineLayout& Layout(int line) { return kLayouts[line - 1]; }
 
 void FormBuffers::Fill(const TablesCfg& cfg) {
   for (int n = 1; n <= TablesCfg::kLines; ++n) FillOne(Buf(n), cfg.Line(n), Layout(n));
+  filled_ = bufs_;
+  shown_ = {};
+}
+
+void FormBuffers::MarkShown(const char* buffer) {
+  for (int n = 1; n <= TablesCfg::kLines; ++n)
+    if (buffer >= Buf(n) && buffer <= Buf(n) + kMaxWidth) shown_[n - 1] = true;
+}
+
+bool FormBuffers::Edited(int n) const {
+  return Trimmed(StoredText(Buf(n), Layout(n))) != Trimmed(StoredText(filled_[n - 1].data(), Layout(n)));
 }
 
 void FormBuffers::Store(TablesCfg& cfg) const {
-  for (int n = 1; n <= TablesCfg::kLines; ++n) cfg.SetLine(n, StoredText(Buf(n), Layout(n)).c_str());
+  // A text nobody edited leaves its line as it was read, so a field's width
+  // never cuts it; a yes/no, port or station line a completed form showed
+  // goes back in the form the form showed it in.
+  for (int n = 1; n <= TablesCfg::kLines; ++n)
+    if (Edited(n) || (shown_[n - 1] && Layout(n).kind != LineKind::Text))
+      cfg.SetLine(n, StoredText(Buf(n), Layout(n)).c_str());
 }
 
 }  // namespace kvt::kvtcfg

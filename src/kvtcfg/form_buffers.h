@@ -31,6 +31,11 @@ class FormBuffers {
   static constexpr int kMaxWidth = 102;
 
   void Fill(const common::TablesCfg& cfg);
+  // A completed form showed the line this buffer (or a place in it) belongs to.
+  void MarkShown(const char* buffer);
+  // Into the lines: each one whose text was edited since Fill, and each
+  // yes/no, port or station line a completed form showed; every other line
+  // stays as it was read.
   void Store(common::TablesCfg& cfg) const;
 
   // The buffer of line n (1..29): width + 1 characters, zero-terminated.
@@ -42,7 +47,10 @@ class FormBuffers {
   static constexpr int kMaxStations = 99;
 
  private:
-  std::array<std::array<char, kMaxWidth + 1>, common::TablesCfg::kLines> bufs_{};
+  bool Edited(int n) const;
+
+  std::array<std::array<char, kMaxWidth + 1>, common::TablesCfg::kLines> bufs_{}, filled_{};
+  std::array<bool, common::TablesCfg::kLines> shown_{};
 };
 
 }  // namespace kvt::kvtcfg

@@ -46,7 +46,10 @@ int CheckKeptInFile(const std::string& text, const common::ColorSets& colors) {
 
 void RunFormAndClose(KvtCfg& k, tw::Form& form) {
   form.hook = SaveQuestion(k.Colors.MenuBlue);
-  if (tw::RunForm(form) != 1) k.Cfg.Changed = true;
+  if (tw::RunForm(form) != 1) {
+    k.Cfg.Changed = true;
+    for (const tw::FormField& field : form.fields) k.Bufs.MarkShown(field.buffer);
+  }
   tw::CloseWindow();
   tw::SetMouseLevel(tw::kMousePointer);
 }

@@ -8,7 +8,7 @@
 
 #include "link/station_link.h"
 #include "stndiff/labels.h"
-#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {
@@ -89,7 +89,7 @@ void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& 
   c.Table(TitleName(stnprog::kSlTitle));
   const std::vector<std::string>& col = TrunkColumnNames();
   const int rows = TrunksOfBoth(sa, sb);
-  const bool newer = sa.Env.VerMajor > 10 && sb.Env.VerMajor > 10;
+  const bool newer = sa.Env.Taken().HasLongTrunkRecord() && sb.Env.Taken().HasLongTrunkRecord();
   const bool city = !sa.FromExchange && !sb.FromExchange && (sa.HasCity || sb.HasCity);
   for (int i = 0; i < rows; ++i) {
     const SlTbl &x = a.sl, &y = b.sl;
@@ -143,8 +143,8 @@ std::string Setting(const AlTbl::Ext& e, int row) {
 void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kAlTitle));
   const int extensions = ExtensionsOfBoth(sa, sb);
-  const bool directCall = sa.Env.VerNum > 12.1 && sb.Env.VerNum > 12.1;
-  const bool fromEleven = sa.Env.VersionWhole() > 10 && sb.Env.VersionWhole() > 10;
+  const bool directCall = sa.Env.Taken().HasDirectCall() && sb.Env.Taken().HasDirectCall();
+  const bool fromEleven = sa.Env.Current().HasElevenSettings() && sb.Env.Current().HasElevenSettings();
   for (int k = 0; k < extensions; ++k) {
     const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
     for (int row = 0; row <= AlTbl::kPriorityRow; ++row)

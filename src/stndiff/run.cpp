@@ -16,7 +16,7 @@
 #include "stndiff/labels.h"
 #include "stndiff/options.h"
 #include "stndiff/side.h"
-#include "stnprog/flow/stnprog.h"
+#include "stnprog/tables/param_file.h"
 #include "stnprog/tables/station_transfer.h"
 #include "stnprog/tables/table_list.h"
 #include "text/cp866.h"

@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   const common::ProgramArgs args(argc, argv);
-  stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}, args.Unkept(), {}};
+  stnprog::Stnprog p{g_err, g_opts, g_link, g_cfg, g_colors, g_tables, 12.2, 12, false, {}, args.Unkept(), {}, {}, {}};
   stnprog::RunStnprog(p, args.Argc(), args.Argv());
 }

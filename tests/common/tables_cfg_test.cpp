@@ -82,10 +82,10 @@ TEST_F(TablesCfgTest, LoadOutcomes) {
       {Lines(29), true, "v  ", "v4", "v29"},                   // no "%" line needed; a short line 1 is refilled
       {"2 4\r\nb\r\nc\r\n%\r\nx\r\n", true, "2 4", "2", "0"},  // "%" ends the data
       {Lines(29) + "%\r\nmore\r\n" + Lines(3), true, "v  ", "v4", "v29"},
-      {Lines(5), false, "v1", "v4", "0"},          // ends early: no fix of line 1
-      {Lines(3) + "last", false, "v1", "2", "0"},  // unterminated line lost
-      {"2  \r\n%\r\n", true, "2  ", "2", "0"},     // trimmed, then refilled
-      {"  \r\n%\r\n", true, "", "2", "0"},         // empty line 1 stays empty
+      {Lines(5), false, "v1", "v4", "0"},             // ends early: no fix of line 1
+      {Lines(3) + "last", false, "v1", "last", "0"},  // unterminated line kept, the file not read
+      {"2  \r\n%\r\n", true, "2  ", "2", "0"},        // trimmed, then refilled
+      {"  \r\n%\r\n", true, "", "2", "0"},            // empty line 1 stays empty
       {"1 3\r\nx\r\n   % y\r\n", true, "1 3", "2", "0"},
   };
   for (const auto& c : cases) {
@@ -99,36 +99,63 @@ TEST_F(TablesCfgTest, LoadOutcomes) {
   }
 }
 
-TEST_F(TablesCfgTest, LongLinesAndBlankLines) {
-  Write(std::string(150, 'a') + "\r\n" + std::string(40, ' ') + "\r\n%\r\n");
-  TablesCfg cfg(name_.c_str());
-  EXPECT_TRUE(cfg.Load());
-  EXPECT_EQ(std::string(cfg.Line(1)), std::string(119, 'a'));
-  EXPECT_EQ(std::string(cfg.Line(2)), std::string(31, 'a'));
-  EXPECT_STREQ(cfg.Line(3), "");
-  EXPECT_EQ(cfg.LineInt(29), 0);
-
-  // A line of exactly 119 characters is one line, and so it survives a save.
-  cfg.SetLine(2, std::string(119, 'b').c_str());
-  ASSERT_TRUE(cfg.Save());
-  TablesCfg again(name_.c_str());
-  EXPECT_TRUE(again.Load());
-  EXPECT_EQ(std::string(again.Line(2)), std::string(119, 'b'));
-  EXPECT_STREQ(again.Line(3), "");
-  EXPECT_STREQ(again.Line(4), "2");
+// A line is read whole, however long; a save writes every line nobody set
+// exactly as the file held it (blanks, line ends and all) and keeps what
+// followed the data.
+TEST_F(TablesCfgTest, LinesNobodySetGoBackAsTheyWere) {
+  std::string after;
+  for (int i = 0; i < 1000; ++i) after += "after " + std::to_string(i) + "\r\n";
+  const std::string longLine = std::string(200, 'a'), overlong = std::string(126, 'c');
+  struct Case {
+    const char* what;
+    std::string file;
+    int line;  // a line that must read back whole
+    std::string text;
+  };
+  const Case cases[] = {
+      {"long lines, blanks and LF line ends",
+       "1  \r\nOLD.DAT\r\n" + overlong + "\r\n  2  \n" + Lines(10) + "12.345\r\n" + Lines(8) + "/dev/usb/lp0\r\n" +
+           std::string(48, 'f') + "\r\n" + Lines(4) + "%\r\n" + after,
+       3, overlong},
+      {"a long line and data ended early by \"%\"", "2 4\r\nOLD.DAT\r\n" + longLine + "\r\n%\r\n" + after, 3, longLine},
+      {"29 lines and more without \"%\"", "1  \r\nOLD.DAT\r\n" + Lines(27) + after, 29, "v27"},
+  };
+  for (const Case& c : cases) {
+    Write(c.file);
+    TablesCfg cfg(name_.c_str());
+    EXPECT_TRUE(cfg.Load()) << c.what;
+    EXPECT_EQ(cfg.Line(c.line), c.text) << c.what;
+    cfg.SetLine(2, "NEW.DAT");
+    ASSERT_TRUE(cfg.Save()) << c.what;
+    std::string expected = c.file;
+    expected.replace(expected.find("OLD.DAT"), 7, "NEW.DAT");
+    const std::string got = Read();
+    const std::size_t data = expected.find("%\r\n");
+    if (data != std::string::npos && data < expected.find("v1\r\n")) {  // the defaults fill the lines "%" left out
+      EXPECT_EQ(got.substr(0, data), expected.substr(0, data)) << c.what;
+      EXPECT_EQ(got.substr(got.size() - (expected.size() - data)), expected.substr(data)) << c.what;
+    } else {
+      EXPECT_EQ(got, expected) << c.what;
+    }
+    TablesCfg again(name_.c_str());
+    EXPECT_TRUE(again.Load()) << c.what;
+    EXPECT_EQ(again.Line(c.line), c.text) << c.what;
+  }
 }
 
-// After a line of the longest length a line feed alone ends it too, while a
-// CR without a line feed is no line end and starts the next line.
-TEST_F(TablesCfgTest, LineEndsAfterTheLongestLine) {
-  Write(std::string(119, 'a') + "\nX.DAT\n" + std::string(119, 'b') + "\rc\r\n%\r\n");
-  TablesCfg cfg(name_.c_str());
-  EXPECT_TRUE(cfg.Load());
-  EXPECT_EQ(std::string(cfg.Line(1)), std::string(119, 'a'));
-  EXPECT_STREQ(cfg.Line(2), "X.DAT");
-  EXPECT_EQ(std::string(cfg.Line(3)), std::string(119, 'b'));
-  EXPECT_STREQ(cfg.Line(4), "c");  // the CR is trimmed
-  EXPECT_STREQ(cfg.Line(5), "1  A");
+// A last line without a line end is kept whatever its length (a save gives
+// it its line end), and the file counts as not read, since it may be cut.
+TEST_F(TablesCfgTest, LastLineWithoutLineEnd) {
+  for (std::size_t length : {5u, 118u, 119u, 300u}) {
+    Write(Lines(3) + std::string(length, 'z'));
+    TablesCfg cfg(name_.c_str());
+    EXPECT_FALSE(cfg.Load()) << length;
+    EXPECT_EQ(std::string(cfg.Line(4)), std::string(length, 'z'));
+    EXPECT_STREQ(cfg.Line(5), "1  A");
+    cfg.SetLine(1, "2  ");
+    ASSERT_TRUE(cfg.Save());
+    EXPECT_NE(Read().find("\r\n" + std::string(length, 'z') + "\r\n1  A\r\n"), std::string::npos) << length;
+  }
 }
 
 TEST_F(TablesCfgTest, SaveOnlyWhenChangedAndAtDestruction) {

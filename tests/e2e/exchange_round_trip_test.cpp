@@ -157,7 +157,7 @@ void RoundTrip(unsigned long seed) {
 
   Exchange first(dir / "one", options);
   ASSERT_TRUE(first.Started());
-  RunResult r = Prog(work, first.Slave(), {"/n:1", "/o:A.DAT"});
+  RunResult r = Prog(work, first.Slave(), {"/n:1", "/s:19200", "/o:A.DAT"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::string a = Slurp(work + "/A.DAT");
   ASSERT_GE(StateRecords(first.State()).size(), 14u);  // timers, forwarding, numbers, direction tables at least
@@ -172,7 +172,7 @@ void RoundTrip(unsigned long seed) {
 
   Exchange second(dir / "two", Concat({options, {"--markers"}}));
   ASSERT_TRUE(second.Started());
-  r = Prog(work, second.Slave(), {"/n:1", "/i:A.DAT"});
+  r = Prog(work, second.Slave(), {"/n:1", "/s:19200", "/i:A.DAT"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   DiffRoundTrip(work, first, second, kind.Extensions, seed);
   ASSERT_EQ(first.Stop(), 0);

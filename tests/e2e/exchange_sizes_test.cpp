@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(ExchangeSizes, ExchangeOfTrunks, ::testing::Values(0, 1
 TEST(ExchangeSizes, AFileOfAnotherSizeIsMalformedAtItsHeader) {
   const std::string golden = Golden();
   const std::string header = "\r\n06 032 1 01 12.2\r\n";
-  ASSERT_NE(golden.find(header), std::string::npos);
+  const std::size_t at = golden.find(header);
+  ASSERT_NE(at, std::string::npos);
+  const std::string headerLine =
+      "big.dat, строка " + std::to_string(std::count(golden.begin(), golden.begin() + at + 2, '\n') + 1);
   for (const char* size : {"07 032 1 01 12.2", "08 016 0 01 12.2", "06 033 1 01 12.2", "06 000 1 01 12.2"}) {
     TempDir dir;
     std::string text = golden;
@@ -120,7 +123,7 @@ TEST(ExchangeSizes, AFileOfAnotherSizeIsMalformedAtItsHeader) {
     EXPECT_EQ(p.status, 37) << size << p.out;
     const RunResult d = RunIn("stndiff", dir.path, dir / "none", {"big.dat", "big.dat"});
     EXPECT_EQ(d.status, 37) << size << d.err;
-    EXPECT_NE(d.err.find("big.dat, строка 5"), std::string::npos) << size << d.err;
+    EXPECT_NE(d.err.find(headerLine), std::string::npos) << size << d.err;
   }
 }
 

@@ -88,6 +88,17 @@ std::string Edited(std::string text) {
   return text;
 }
 
+// A file without the writer's marks, as a user leaves it after adding rows
+// (the marks no longer count the file).
+std::string Unmarked(std::string text) {
+  for (const char* mark : {";      Файл кончается строкой \"; Конец файла\"\r\n"_cp, "; Конец файла, строк"_cp}) {
+    const auto at = text.find(mark);
+    EXPECT_NE(at, std::string::npos) << mark;
+    if (at != std::string::npos) text.erase(at, text.find("\r\n", at) + 2 - at);
+  }
+  return text;
+}
+
 // The tables an exchange holds, by request code ("0A"), from its state
 // file, each without its trailing zero bytes (a write does not send them and
 // a read gives 0 for them).
@@ -106,12 +117,12 @@ std::map<std::string, std::string> TableBlocks(const std::string& stateFile) {
 TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   const Version& v = kVersions[2];
   TempDir dir;
-  const std::string edited = Edited(Golden(v));
+  const std::string edited = Unmarked(Edited(Golden(v)));
   Spit(dir / "in.dat", edited);
   Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(x.Started());
   std::map<std::string, std::string> expected = TableBlocks(x.State());
-  RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat"});
+  RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:in.dat"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out,
             "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
@@ -135,10 +146,51 @@ TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   // What the exchange keeps now reads back as the file.
   Exchange again(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(again.Started());
-  r = Prog(dir.path, again.Slave(), {"/n:1", "/o:back.dat"});
+  r = Prog(dir.path, again.Slave(), {"/n:1", "/s:19200", "/o:back.dat"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(Slurp(dir / "back.dat"), edited);
+  EXPECT_EQ(Unmarked(Slurp(dir / "back.dat")), edited);
   EXPECT_EQ(Slurp(dir / "in.dat"), edited);
+}
+
+// A file that is not whole never programs the exchange: the run ends with
+// 37 at the damaged line before its first write, and says why. Read into
+// another file it is taken as the format allows, and the damage is told.
+TEST(StnprogBatch, DamagedFileIsRefusedBeforeTheFirstWrite) {
+  const Version& v = kVersions[2];
+  const std::string whole = Golden(v);
+  const std::size_t t15 = whole.find("T15 "), cut = whole.find("% 05 000") + 20;
+  auto lineAt = [&whole](std::size_t at) {
+    return 1 + static_cast<int>(std::count(whole.begin(), whole.begin() + at, '\n'));
+  };
+  const struct {
+    std::string text;
+    int line;
+    const char* why;
+  } cases[] = {
+      {whole.substr(0, cut), lineAt(cut), "последняя строка без конца строки: файл обрезан"},
+      {whole.substr(0, whole.find("% 05 020")), lineAt(whole.find("% 05 020")),
+       "нет отметки конца файла: файл обрезан"},
+      {whole.substr(0, t15) + whole.substr(whole.find("\r\n", t15) + 2), lineAt(t15),
+       "на месте таймера T15 другая строка"},
+      {whole.substr(0, t15 + 13) + "\t" + whole.substr(t15 + 13), lineAt(t15), "управляющий символ внутри строки"},
+      {whole.substr(0, t15) + ";" + std::string(200, '-') + "\r\n" + whole.substr(t15), lineAt(t15),
+       "строка длиннее 129 символов"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Spit(dir / "in.dat", c.text);
+    Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat"});
+    EXPECT_EQ(r.status, 37) << c.why;
+    EXPECT_NE(r.out.find("in.dat, строка " + std::to_string(c.line)), std::string::npos) << c.why << "\n" << r.out;
+    EXPECT_NE(r.err.find("файл in.dat, строка " + std::to_string(c.line) + ": " + c.why), std::string::npos) << r.err;
+    EXPECT_EQ(TableRequests(x), Strings{"01"}) << c.why;  // identified, nothing written
+    const RunResult copy = Prog(dir.path, dir / "none", {"/i:in.dat", "/o:out.dat"});
+    EXPECT_EQ(copy.status, 0) << c.why;
+    EXPECT_NE(copy.err.find(c.why + std::string("; файл прочитан, как позволяет формат")), std::string::npos)
+        << copy.err;
+  }
 }
 
 TEST(StnprogBatch, ProgramsAndSavesWithAllThree) {
@@ -147,7 +199,7 @@ TEST(StnprogBatch, ProgramsAndSavesWithAllThree) {
   Spit(dir / "in.dat", Golden(v));
   Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:in.dat", "/o:out.dat"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(TableRequests(x), Concat({{"01"}, WriteRequests(4, 20)}));
   EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
@@ -157,7 +209,7 @@ TEST(StnprogBatch, PortAloneOnlyIdentifies) {
   TempDir dir;
   Exchange x(dir.path, {"--speed", "19200"});
   ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1"});
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(TableRequests(x), Strings{});
@@ -179,7 +231,7 @@ TEST(StnprogBatch, OtherModelsAndOldSoftwareAreRefusedBeforeAnyTable) {
     TempDir dir;
     Exchange x(dir.path, Concat({{"--speed", "19200"}, c.options}));
     ASSERT_TRUE(x.Started());
-    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/o:out.dat"});
+    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/o:out.dat"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, c.message);
     EXPECT_EQ(TableRequests(x), Strings{});
@@ -193,7 +245,7 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
   Spit(dir / "in.dat", Golden(v));
   Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "nonempty:8A"});
   ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:in.dat", "/o:out.dat"});
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(TableRequests(x), (Strings{"01", "08", "89", "8A"}));
   EXPECT_EQ(r.out,
@@ -246,17 +298,17 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
     std::string message, reason;
     Strings requests;  // table requests after the first identification
   } cases[] = {
-      {{"/n:1", "/o:tables.dat"},
+      {{"/n:1", "/s:19200", "/o:tables.dat"},
        "vanish:25",
        "  - параметров АЛ\n\nal.GetStation -- Ошибка COM \n",
        "линия к станции пропала",
        Concat({{"08", "09", "0A"}, Hex(0x18, 6), Hex(0x10, 7), Hex(0x20, 6)})},
-      {{"/n:1", "/i:tables.dat"},
+      {{"/n:1", "/s:19200", "/i:tables.dat"},
        "vanish:A5",
        "  - параметров АЛ\n\n -- Ошибка COM \n",
        "линия к станции пропала",
        Concat({{"01", "08", "89", "8A"}, Hex(0x98, 6), Hex(0x90, 7), Hex(0xA0, 6)})},
-      {{"/n:1", "/i:tables.dat", "/o:tables.dat"},
+      {{"/n:1", "/s:19200", "/i:tables.dat", "/o:tables.dat"},
        "silence:01:2",
        "\nReadFilParam -- Ошибка COM : статус\n",
        "станция не ответила вовремя",
@@ -288,50 +340,78 @@ TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
   Exchange x(dir.path, {"--speed", "19200", "--trunks", "4", "--extensions", "20", "--flags", "1"});
   ASSERT_TRUE(x.Started());
   const std::string identified = "Stnprog: станция опознана: модель 1, версия 12.2, СЛ: 4, АЛ: 20, домофон: есть\n";
-  const RunResult only = Prog(dir.path, x.Slave(), {"/n:1"});
+  const RunResult only = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200"});
   EXPECT_EQ(only.status, 0);
   EXPECT_EQ(only.out, "");
   EXPECT_EQ(only.err, identified);
-  const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
+  const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/o:a.dat"});
   EXPECT_EQ(
       read.err,
       identified + "Stnprog: таблицы прочитаны из станции: все шесть\nStnprog: таблицы сохранены в файле a.dat\n");
-  // Half a file: the sections it lacks are told, the exchange is programmed
-  // with what there is.
+  // Half a file: cut at a line's end, it lacks its end mark; the exchange is
+  // not programmed from it, and why is told.
   const std::string whole = Slurp(dir / "a.dat");
   Spit(dir / "half.dat", whole.substr(0, whole.find("% 04 001")));
   const RunResult half = Prog(dir.path, x.Slave(), {"/n:1", "/i:half.dat"});
-  EXPECT_EQ(half.status, 0);
+  EXPECT_EQ(half.status, 37);
   EXPECT_EQ(half.err, identified +
                           "Stnprog: таблицы прочитаны из файла half.dat; в файле нет разделов таблиц: наведение, "
                           "параметры АЛ, внешние номера (они остались по умолчанию)\n"
-                          "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
+                          "Stnprog: файл half.dat, строка 62: нет отметки конца файла: файл обрезан\n"
+                          "Stnprog: файл half.dat не цел: станция из него не программируется\n");
+  // The same half without the writer's marks is another program's file: the
+  // sections it lacks are told, the exchange is programmed with what there is.
+  const std::string foreign = whole.substr(0, whole.find("% 04 001"));
+  Spit(dir / "other.dat", foreign.substr(0, foreign.find("\r\n") + 2) + foreign.substr(foreign.find(";\r\n")));
+  const RunResult other = Prog(dir.path, x.Slave(), {"/n:1", "/i:other.dat"});
+  EXPECT_EQ(other.status, 0);
+  EXPECT_EQ(other.err, identified +
+                           "Stnprog: таблицы прочитаны из файла other.dat; в файле нет разделов таблиц: наведение, "
+                           "параметры АЛ, внешние номера (они остались по умолчанию)\n"
+                           "Stnprog: в файле other.dat нет отметки конца: цел ли он, проверить нельзя\n"
+                           "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
+  // A parameter file that cannot be read: the message as always, and why.
+  const RunResult none = Prog(dir.path, x.Slave(), {"/n:0", "/i:nosuch.dat", "/o:b.dat"});
+  EXPECT_EQ(none.status, 32);
+  EXPECT_NE(none.out.find("ReadFilParam -- Ошибка чтения файла nosuch.dat, строка 0"), std::string::npos) << none.out;
+  EXPECT_EQ(none.err, "Stnprog: nosuch.dat не прочитан: нет такого файла\n");
 }
 
 // A programming run ended by SIGTERM tells which tables the exchange took
 // and which it did not.
 TEST(StnprogBatch, TerminatedProgrammingTellsWhatWasWritten) {
-  TempDir dir;
-  Spit(dir / "in.dat", Golden(kVersions[2]));
-  Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "silence:A0:1:0"});
-  ASSERT_TRUE(x.Started());
-  testing::Child prog;
-  RunOptions o;
-  o.cwd = dir.path;
-  o.env = {{"KVT_COM1", x.Slave()}, {"LANG", "C.UTF-8"}};
-  ASSERT_TRUE(prog.Start(Bin("stnprog"), {"/n:1", "/i:in.dat"}, o));
-  auto extensionWriteSent = [&] {
-    const Strings r = x.Requests();
-    return std::find(r.begin(), r.end(), "A0") != r.end();
-  };
-  for (int i = 0; i < 3000 && !extensionWriteSent(); ++i) usleep(2000);
-  prog.Signal(SIGTERM);
-  EXPECT_EQ(prog.Wait(30000), 128 + SIGTERM);
-  EXPECT_NE(prog.Err().find("Stnprog: программирование станции прервано; записаны таблицы: временные параметры, "
-                            "переадресация, параметры СЛ, наведение; не записаны: параметры АЛ, внешние номера; "
-                            "повторите программирование\n"),
-            std::string::npos)
-      << prog.Err();
+  // The extension records from the silenced one on go unanswered: the
+  // signal lands while the table is half written.
+  const struct {
+    const char* silenced;
+    int taken;
+  } cases[] = {{"A0", 0}, {"A2", 2}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    Spit(dir / "in.dat", Golden(kVersions[2]));
+    Exchange x(dir.path,
+               {"--speed", "19200", "--flags", "1", "--fault", std::string("silence:") + c.silenced + ":1:0"});
+    ASSERT_TRUE(x.Started());
+    testing::Child prog;
+    RunOptions o;
+    o.cwd = dir.path;
+    o.env = {{"KVT_COM1", x.Slave()}, {"LANG", "C.UTF-8"}};
+    ASSERT_TRUE(prog.Start(Bin("stnprog"), {"/n:1", "/i:in.dat"}, o));
+    auto silencedSent = [&] {
+      const Strings r = x.Requests();
+      return std::find(r.begin(), r.end(), c.silenced) != r.end();
+    };
+    for (int i = 0; i < 3000 && !silencedSent(); ++i) usleep(2000);
+    prog.Signal(SIGTERM);
+    EXPECT_EQ(prog.Wait(30000), 128 + SIGTERM);
+    EXPECT_NE(prog.Err().find("Stnprog: программирование станции прервано; записаны таблицы: временные параметры, "
+                              "переадресация, параметры СЛ, наведение; записаны частично: параметры АЛ (записей "
+                              "отправлено: " +
+                              std::to_string(c.taken + 1) + ", принято станцией: " + std::to_string(c.taken) +
+                              "); не записаны: внешние номера; повторите программирование\n"),
+              std::string::npos)
+        << prog.Err();
+  }
 }
 
 // A parameter file that is a FIFO is not waited for: it reads as a file that

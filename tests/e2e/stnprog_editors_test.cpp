@@ -100,7 +100,7 @@ TEST(StnprogEditors, EveryTableEditedProgrammedAndSaved) {
 
   // T12 from 3 steps to 7.
   ASSERT_TRUE(s.Open("В", "[ Временные параметры  ]", 8, 15));
-  ASSERT_TRUE(s.Type("7 ", "T12 │    7    │10 сек"));
+  ASSERT_TRUE(s.Type("7 ", "T12 │     7   │10 сек"));  // right-aligned with the others once accepted
   ASSERT_TRUE(s.Keep("[ Временные параметры  ]"));
   // Extension 20 forwarded to 25.
   ASSERT_TRUE(s.Open("П", "[ Переадресация ]", 6, 32));
@@ -168,6 +168,8 @@ TEST(StnprogEditors, EveryTableEditedProgrammedAndSaved) {
   ReplaceLine(file, "21 00000000 00000000 00100000 00000000 01   ", "21 00000000 00000000 00100000 00000000 07   ");
   ReplaceLine(file, "072 84951234567     ", "072 84951234567     \r\n073 123             ");
   ReplaceLine(file, "001 01              ", "001 102             ");
+  ReplaceLine(file, "; Конец файла, строк данных: 132, символов: 3335",
+              "; Конец файла, строк данных: 133, символов: 3355");
   EXPECT_EQ(Slurp(dir / "baza/KVT_ATS.DAT"), file);
   std::string blankRows;
   for (int i = 0; i < 6; ++i) blankRows += std::string(10, ' ') + "\r\n";

@@ -49,13 +49,15 @@ TEST(FormBuffers, EachKindOfLineFillsItsBufferAndGoesBack) {
       {1, "1", std::string("1 ", 2), "1  "},  // an unterminated first line of one character
       {1, "", std::string("\0 ", 2), "   "},  // reads back as the empty line it was
       {2, "BAZA\\KVT_ATS.DAT", "BAZA\\KVT_ATS.DAT", "BAZA\\KVT_ATS.DAT"},
-      {2, std::string(40, 'p') + "qrs", std::string(40, 'p'), std::string(40, 'p')},
-      {2, forty + "tail", std::string(38, 'x'), std::string(38, 'x')},  // a cut ending in blanks drops them
+      // A text longer than its field is shown cut (a cut ending in blanks drops
+      // them) and, not edited, goes back whole.
+      {2, std::string(40, 'p') + "qrs", std::string(40, 'p'), std::string(40, 'p') + "qrs"},
+      {2, forty + "tail", std::string(38, 'x'), forty + "tail"},
       {3, "0", "N", "0"},
       {3, "1", "Y", "1"},
       {3, "", "Y", "1"},
       {3, "7", "Y", "1"},
-      {4, "23", "2", "2"},
+      {4, "23", "2", "23"},
       {4, "", "", ""},
       {5, "1  A", "1  A", "1  A"},
       {5, "12 ABcC", "12 ABcC", "12 ABcC"},
@@ -71,13 +73,13 @@ TEST(FormBuffers, EachKindOfLineFillsItsBufferAndGoesBack) {
       {8, "0", "Y", "0"},
       {8, "x", "N", "1"},
       {9, "0", "N", "0"},
-      {10, "123", "12", "12"},
-      {11, "1 5", "1", "1"},
+      {10, "123", "12", "123"},
+      {11, "1 5", "1", "1 5"},
       {14, "20", "20", "20"},
-      {15, "3.000", "3.00", "3.00"},
+      {15, "3.000", "3.00", "3.000"},
       {20, "0.75", "0.75", "0.75"},
       {21, "1.00", "1.00", "1.00"},
-      {24, "LPT12", "LPT1", "LPT1"},
+      {24, "LPT12", "LPT1", "LPT12"},
       {25, "", "", ""},
       {25, "ООО Ромашка"_cp, "ООО Ромашка"_cp, "ООО Ромашка"_cp},
       {26, "0.0", "0.0", "0.0"},
@@ -93,6 +95,7 @@ TEST(FormBuffers, EachKindOfLineFillsItsBufferAndGoesBack) {
     FormBuffers b;
     b.Fill(cfg);
     EXPECT_EQ(BufferBytes(b, c.line), Padded(c.buffer, kvtcfg::Layout(c.line).width));
+    b.MarkShown(b.Buf(c.line));  // as a completed form
     b.Store(cfg);
     EXPECT_EQ(cfg.Line(c.line), c.stored);
   }

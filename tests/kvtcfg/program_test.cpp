@@ -130,6 +130,28 @@ TEST(SettingsMenu, EscAndNoLeaveTheFileUntouched) {
   EXPECT_EQ(Inode(path), inode);
 }
 
+// "Общие" completed without an edit: every line that form did not show, and
+// every text it showed but nobody edited, goes back as the file held it,
+// however long (a line 12 of 126 characters, a print device and a firm name
+// longer than their fields, a value of three decimals). The file has no "%"
+// line but more after line 29, which stays too.
+TEST(SettingsMenu, LinesNobodyEditedGoBackAsTheyWere) {
+  Rig rig;
+  const std::string path = rig.dir / "baza/Tables.cfg";
+  std::string file = SettingsFile({{2, "D:\\DATA\\" + std::string(30, 'A') + ".DAT"},
+                                   {12, std::string(126, '7')},
+                                   {15, "12.345"},
+                                   {24, "/dev/usb/lp0"},
+                                   {25, std::string(48, 'F')}});
+  file = file.substr(0, file.rfind("%\r\n")) + "after line 29\r\n";
+  Spit(path, file);
+  ASSERT_TRUE(Start(rig, {}));
+  rig.screen.PushKeys({key::kUp, key::kUp, key::kEnter, key::kF10, key::kEsc});  // "Общие", F10, leave
+  EXPECT_TRUE(MenuAndSave(rig));
+  EXPECT_EQ(rig.screen.Pending(), 0u);
+  EXPECT_EQ(Slurp(path), file);
+}
+
 // A completed form reaches the file, also after Esc in the menu; /i: names a
 // file that does not exist yet, which is then created.
 TEST(SettingsMenu, ACompletedFormIsSavedIntoTheFileOfI) {
@@ -141,11 +163,9 @@ TEST(SettingsMenu, ACompletedFormIsSavedIntoTheFileOfI) {
   EXPECT_TRUE(MenuAndSave(rig));
   EXPECT_EQ(rig.screen.Pending(), 0u);
   EXPECT_FALSE(std::filesystem::exists(rig.dir / "baza/Tables.cfg"));
-  EXPECT_EQ(Slurp(rig.dir / "baza/Other.cfg"),
-            SettingsFile({{1, "4  "},
-                          {2, "BAZA\\KVT_ATS.DAT" + std::string(24, ' ')},  // fields keep their blanks
-                          {25, std::string(40, ' ')},
-                          {26, " 0.0"}}));
+  EXPECT_EQ(Slurp(rig.dir / "baza/Other.cfg"), SettingsFile({{1, "4  "},  // the fields not edited keep their lines
+                                                             {25, std::string(40, ' ')},
+                                                             {26, " 0.0"}}));
 }
 
 // A save that fails keeps the old file and becomes the error the exit routine shows.

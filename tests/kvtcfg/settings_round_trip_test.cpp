@@ -137,7 +137,9 @@ TEST(SettingsRoundTrip, EveryFieldComesBackFromTheFile) {
     rig.Load();
     FillForms(v, rig.k.Bufs);
     const kvtcfg::FormBuffers edited = rig.k.Bufs;
-    rig.cfg.Changed = true;  // a completed form
+    rig.cfg.Changed = true;  // the completed forms, which showed every line but 10 to 20
+    for (int n = 1; n <= TablesCfg::kLines; ++n)
+      if (n < common::kCfgBillHour1 || n > common::kCfgBillValue6) rig.k.Bufs.MarkShown(rig.k.Bufs.Buf(n));
     rig.k.Bufs.Store(rig.cfg);
     ASSERT_TRUE(rig.cfg.Save()) << text::ToUtf8(rig.cfg.SaveFailure());
 

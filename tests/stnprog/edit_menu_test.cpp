@@ -42,7 +42,7 @@ struct EditMenu : ::testing::Test {
   common::TablesCfg cfg{"baza\\Tables.cfg"};
   common::ColorSets colors;
   std::unique_ptr<Tables> tables = std::make_unique<Tables>();
-  Stnprog p{err, opts, link, cfg, colors, *tables, 12.2, 12, false, {}, {}, {}};
+  Stnprog p{err, opts, link, cfg, colors, *tables, 12.2, 12, false, {}, {}, {}, {}, {}};
 };
 
 TEST_F(EditMenu, LeavingTheSubMenuKeepsTheMainMenuOnItsItem) {

@@ -123,7 +123,7 @@ inline std::string Program(Exchange& x, Tables& t) {
   opts.OptN = 1;
   common::TablesCfg cfg("baza\\Tables.cfg");
   common::ColorSets colors;
-  Stnprog p{err, opts, x.link, cfg, colors, t, x.verNum, x.verMajor, false, {}, {}, {}};
+  Stnprog p{err, opts, x.link, cfg, colors, t, x.verNum, x.verMajor, false, {}, {}, {}, {}, {}};
   Captured told;
   UnloadStation(p);
   const std::string said = told.Stop();

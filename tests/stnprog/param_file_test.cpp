@@ -69,10 +69,11 @@ TEST(ParamFileWriter, StartsWithTheTitleAndTheHeader) {
   Tables t;
   const std::string text = RenderParamFile(t, Env("12.2", 6, 32, true));
   const std::string start =
-      ";      Параметры ЦЭК Korvalis\r\n;\r\n% 00 000\r\n;\r\n06 032 1 01 12.2\r\n;\r\n% 01 000\r\n;\r\n"
+      ";      Параметры ЦЭК Korvalis\r\n;      Файл кончается строкой \"; Конец файла\"\r\n;\r\n% 00 000\r\n;\r\n06 "
+      "032 1 01 12.2\r\n;\r\n% 01 000\r\n;\r\n"
       "T12 00:10:00 02 -  Время между цифрами при наборе\r\n"_cp;
   EXPECT_EQ(text.substr(0, std::string(start).size()), start);
-  EXPECT_EQ(RenderParamFile(t, Env("10.5", 4, 16)).find("\r\n04 016 0\r\n"), 45u);
+  EXPECT_EQ(RenderParamFile(t, Env("10.5", 4, 16)).find("\r\n04 016 0\r\n"), 92u);
 }
 
 TEST(ParamFileWriter, LinesOfEachSection) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/protocol.h"
+#include "text/cp866.h"
 
 namespace kvt::testing {
 
@@ -339,15 +340,21 @@ inline std::string CurrentForm(const std::string& a) {
   std::string out;
   int section = -1, ppp = -1;
   std::size_t at = 0;
+  long added = 0;  // characters the widened lines gained, which the end mark counts
   for (std::size_t end; (end = a.find("\r\n", at)) != std::string::npos; at = end + 2) {
     std::string line = a.substr(at, end - at);
-    if (!line.empty() && line[0] == '%') {
+    const std::size_t was = line.size();
+    if (line.rfind("; Конец файла"_cp, 0) == 0) {
+      const std::size_t count = line.rfind(' ') + 1;
+      line = line.substr(0, count) + std::to_string(std::stol(line.substr(count)) + added);
+    } else if (!line.empty() && line[0] == '%') {
       section = std::atoi(line.c_str() + 2);
       ppp = std::atoi(line.c_str() + 5);
     } else if (!line.empty() && line[0] != ';') {
       if (section == 0 && line.size() < 9) line += " 01 12.2";
       if (section == 3 && line.size() == 14) line += "         ";
       if (section == 5 && ppp == 0 && line.size() == 41) line += "   ";
+      added += static_cast<long>(line.size() - was);
     }
     out += line + "\r\n";
   }

@@ -21,6 +21,8 @@ class RunReport {
   // One line "Stnprog: " + text (CP866) for the user (held while the screen
   // is up, written after the exit message).
   void Tell(const std::string& cp866);
+  // The same for what the run did, which an error box does not show.
+  void Done(const std::string& cp866);
   void Identified(const StationEnv& env);
   void ReadFromExchange();
   // lacking: the tables (by number) no section of the file held; they keep
@@ -29,6 +31,10 @@ class RunReport {
   // Programming: Begin, then each table's end (ok or not), then End; a
   // table never reached counts as not written.
   void BeginProgramming();
+  void TableBegun(int table);
+  // A record of the table begun: sent, or taken by the exchange.
+  void RecordSent();
+  void RecordTaken();
   void TableWritten(int table, bool ok);
   // A request of the programming that failed (code as sent), with why.
   void RequestFailed(int code, const std::string& why);
@@ -46,6 +52,8 @@ class RunReport {
   void PublishSignalLine() const;
 
   int state_[kTableCount] = {};  // 0 not reached, 1 written, 2 failed
+  int current_ = -1;             // the table being written
+  int sent_ = 0, taken_ = 0;     // its records sent and taken so far
 };
 
 }  // namespace kvt::stnprog

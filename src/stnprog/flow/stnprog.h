@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/cmdline.h"
 #include "common/colors.h"
@@ -12,12 +13,13 @@
 #include "common/tables_cfg.h"
 #include "link/station_link.h"
 #include "stnprog/flow/run_report.h"
+#include "stnprog/tables/param_file.h"
+#include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/station_env.h"
 #include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
 
-inline constexpr const char* kDefaultParamFile = "BAZA\\KVT_ATS.DAT";
 inline constexpr int kNameChars = 40;
 // The name in front of the program's lines on standard error.
 inline constexpr const char* kProgramName = "Stnprog";
@@ -39,6 +41,15 @@ struct Stnprog {
   std::string UnkeptArgument{};  // UTF-8: the first argument without a CP866 form
   // What the run did, for standard error.
   RunReport Report;
+  // Dialog mode: where the tables the editors show came from (CP866, "" for
+  // their defaults), and whether the editors changed them.
+  std::string TablesFrom{};
+  bool Edited = false;
+  // The parameter file the tables came from, as read: what shows it is not
+  // whole (no exchange is programmed from it), and what a program of the
+  // exchange from it leaves as it was (asked about in dialog mode).
+  std::vector<Damage> FileDamages{};
+  std::vector<std::string> FileGaps{};
 
   bool Dialog() const { return Opts.OptD != 0; }
   // The exchange as the tables see it now (the link's identification fields).

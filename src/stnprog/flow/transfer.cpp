@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/flow/backup.h"
+#include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/flow/zag_tbl.h"
 #include "stnprog/tables/param_file.h"
@@ -36,7 +37,11 @@ void TableLine(const Stnprog& p, int table) {
 bool PutAll(Stnprog& p, ZagTbl& progress) {
   p.Report.BeginProgramming();
   return WriteStationTables(
-      p.Link, p.T, p.Env(), progress, !p.Dialog(), [&p](int table) { TableLine(p, table); },
+      p.Link, p.T, p.Env(), progress, !p.Dialog(),
+      [&p](int table) {
+        p.Report.TableBegun(table);
+        TableLine(p, table);
+      },
       [&p](int table, bool ok) { p.Report.TableWritten(table, ok); });
 }
 
@@ -71,11 +76,14 @@ bool LoadStation(Stnprog& p) {
 }
 
 bool UnloadStation(Stnprog& p) {
+  if (!FileFitForExchange(p)) return false;
   // The backup only helps: without it the exchange is programmed all the same.
   if (!p.AsRead.empty()) SaveBackup(p, clock::LocalSeconds());
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
   SetRequestFailedHook([&p](int code, const std::string& why) { p.Report.RequestFailed(code, why); });
+  SetRecordWriteHook(
+      [&p](RecordWrite w) { w == RecordWrite::Sending ? p.Report.RecordSent() : p.Report.RecordTaken(); });
   for (;;) {
     const bool ok = PutAll(p, progress);
     p.Report.EndProgramming();
@@ -90,6 +98,7 @@ bool UnloadStation(Stnprog& p) {
     const int choice = dialogs::AskChoice("При выводе обнаружены ошибки:"_cp, buttons, 2, p.Colors.MenuBlue);
     if (choice == -1) {
       SetRequestFailedHook(nullptr);
+      SetRecordWriteHook(nullptr);
       progress.Close();
       p.Err.SetErr("UnloadStation", common::ERR_CXL, "");
       return false;
@@ -98,6 +107,7 @@ bool UnloadStation(Stnprog& p) {
     progress.Rewind();
   }
   SetRequestFailedHook(nullptr);
+  SetRecordWriteHook(nullptr);
   progress.Close();
   return true;
 }

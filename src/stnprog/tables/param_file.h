@@ -9,11 +9,16 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/station_env.h"
 #include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
+
+// The parameter file when neither the command line nor the settings name one.
+inline constexpr const char* kDefaultParamFile = "BAZA\\KVT_ATS.DAT";
 
 // The whole file's text (CP866, CR LF line ends) for the tables and the
 // exchange's description.
@@ -23,6 +28,13 @@ struct ReadOutcome {
   int Code = 0;           // 0 read, 32 read error, 37 malformed
   int LineNo = 0;         // physical lines read when it stopped
   unsigned Sections = 0;  // bit TT set for every section TT met
+  // What shows that the file is not whole as its writer left it, in the
+  // order of the lines; the reading went on past it as the format allows.
+  std::vector<Damage> Damages;
+  bool Marked = false;  // the writer's marks are there, so the file's end can be checked
+  // Sections of fewer (or more) rows than the exchange has, as texts (CP866):
+  // damage in a marked file, else what a program of the exchange leaves as it was.
+  std::vector<std::string> Short;
 };
 
 // Reads a parameter file into the tables. The header changes env (trunk

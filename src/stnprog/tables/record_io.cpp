@@ -15,6 +15,18 @@ RequestFailedFn& Hook() {
 
 void SetRequestFailedHook(RequestFailedFn hook) { Hook() = std::move(hook); }
 
+namespace {
+RecordWriteFn& WriteHook() {
+  static RecordWriteFn hook;
+  return hook;
+}
+void TellWrite(RecordWrite what) {
+  if (WriteHook()) WriteHook()(what);
+}
+}  // namespace
+
+void SetRecordWriteHook(RecordWriteFn hook) { WriteHook() = std::move(hook); }
+
 void TellRequestFailed(int code, const std::string& why) {
   if (Hook()) Hook()(code, why);
 }
@@ -28,7 +40,11 @@ int ReadRecord(link::StationLink& link, uint8_t readCode) { return link.ReadTabl
 
 // An answer with data is a refusal, and the link keeps it as its failure.
 WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data) {
-  if (link.WriteTable(readCode, data.data(), static_cast<int>(data.size())) == 0) return WriteResult::Taken;
+  TellWrite(RecordWrite::Sending);
+  if (link.WriteTable(readCode, data.data(), static_cast<int>(data.size())) == 0) {
+    TellWrite(RecordWrite::Taken);
+    return WriteResult::Taken;
+  }
   TellRequestFailed(readCode | link::protocol::kWriteFlag, link.LastFailure());
   switch (link.LastFailure().Kind) {
     case link::FailureKind::UnexpectedAnswer: return WriteResult::Refused;

@@ -36,6 +36,12 @@ void TellRequestFailed(int code, const link::LinkFailure& why);
 void TellRequestFailed(int code, const std::string& why);
 WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data);
 
+// Who hears of every record write: as it is sent, and when the exchange took
+// it; none by default.
+enum class RecordWrite { Sending, Taken };
+using RecordWriteFn = std::function<void(RecordWrite)>;
+void SetRecordWriteHook(RecordWriteFn hook);
+
 // A table of `count` records, record i at request firstCode + i, its counter
 // label(i) on the progress row. Reading shows the counter before each record,
 // decodes it and stops at the first that fails (false). Writing sends every

@@ -178,6 +178,7 @@ int VrTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
   for (int r = 0; r < kRows; ++r) {
     n = in.ReadLine(kMinLine);
     if (n < 0) return n;
+    if (!HasLabel(in.Line(), Name(r))) in.Damaged(common::Format("на месте таймера %s другая строка"_cp, Name(r)));
     const int v = NumberAt(in.Line(), kValueColumn);
     if (v < 0 || v > kMaxValue) return kMalformed;
     Value[r] = static_cast<int16_t>(v);

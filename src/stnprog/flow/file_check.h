@@ -1,0 +1,26 @@
+// What reading a parameter file showed, and what the run does with it: a
+// file that is not whole as its writer left it never programs an exchange;
+// read into the editors or into another file it is taken as the format
+// allows, and the signs are told.
+#pragma once
+
+#include "stnprog/flow/stnprog.h"
+#include "stnprog/tables/param_file.h"
+
+namespace kvt::stnprog {
+
+// Takes the reading's outcome: in a run with an exchange the damage and the
+// gaps are kept for the programming (and told), otherwise the damage is told.
+// lacking: the names of the tables no section held.
+void TakeFileCheck(Stnprog& p, const ReadOutcome& r, const std::vector<std::string>& lacking);
+
+// Before the first write to the exchange: false, with code 37 at the file's
+// first damaged line (and the reason told), when the tables came from a
+// file that is not whole.
+bool FileFitForExchange(Stnprog& p);
+
+// Dialog mode, before the programming question: shows what a program from
+// the file leaves as it was. False on a toolkit failure (code 7 set).
+bool ShowFileGaps(Stnprog& p);
+
+}  // namespace kvt::stnprog
