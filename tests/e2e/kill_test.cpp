@@ -71,11 +71,6 @@ unsigned Seed() {
   return given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
 }
 
-std::string AsanOptionsWithoutLeakCheck() {
-  const char* given = std::getenv("ASAN_OPTIONS");
-  return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
-}
-
 // The strace that kills stnserv as it enters its sync number `when`.
 Strings KillAtSync(int when, const Strings& args) {
   Strings out = {"-o",          "/dev/null",

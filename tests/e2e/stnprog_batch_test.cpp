@@ -261,6 +261,32 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
   EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
 }
 
+// A timer value the exchange's steps cannot hold (28 steps of 5 minutes) is
+// found after the steps are read and before the first write: nothing is
+// written, the timer and the reason are told, and the file is still saved.
+TEST(StnprogBatch, TimerValueThatDoesNotFitRefusesTheProgrammingBeforeAnyWrite) {
+  const Version& v = kVersions[2];
+  TempDir dir;
+  const std::string from = "\r\nT27 05:00:00 08 -", to = "\r\nT27 05:00:00 28 -";
+  std::string text = Golden(v);
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), to);
+  Spit(dir / "in.dat", text);
+  Exchange x(dir.path, {"--speed", "19200", "--flags", "1"});
+  ASSERT_TRUE(x.Started());
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_EQ(TableRequests(x), (Strings{"01", "08"}));
+  EXPECT_EQ(r.out,
+            "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n"
+            "\n -- Конец работы - таймер T27: 28 шагов по 300 с не помещаются в станции\n"
+            "Сохранение данных в файле out.dat\n");
+  EXPECT_NE(r.err.find("таймер T27: 28 шагов по 300 с не помещаются в станции; станция не программируется"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Slurp(dir / "out.dat"), text);
+}
+
 // An exchange lost in the middle of a read, of a write, or between the
 // parameter file's header and its tables (it does not answer the second
 // identification): code 4 with the place, the reason on standard error, and
@@ -344,6 +370,11 @@ TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
                            "параметры АЛ, внешние номера (они остались по умолчанию)\n"
                            "Stnprog: в файле other.dat нет отметки конца: цел ли он, проверить нельзя\n"
                            "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
+  // A parameter file that cannot be read: the message as always, and why.
+  const RunResult none = Prog(dir.path, x.Slave(), {"/n:0", "/i:nosuch.dat", "/o:b.dat"});
+  EXPECT_EQ(none.status, 32);
+  EXPECT_NE(none.out.find("ReadFilParam -- Ошибка чтения файла nosuch.dat, строка 0"), std::string::npos) << none.out;
+  EXPECT_EQ(none.err, "Stnprog: nosuch.dat не прочитан: нет такого файла\n");
 }
 
 // A programming run ended by SIGTERM tells which tables the exchange took

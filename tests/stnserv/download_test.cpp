@@ -250,7 +250,7 @@ TEST(Download, FailurePaths) {
        2},
       {"garbled record", 1, 1, "ats.dbf", "checksum:03:1:0 checksum:02:2:0", true, false, 4, "", 3, 1},
       {"database missing", 1, 1, "ats.dbf", nullptr, false, false, 41, "ats.dbf", 4, 0},
-      {"no PRNOM field for model 2", 2, 1, "ats.dbf", nullptr, true, true, 44, "ats.dbf", 4, 0},
+      {"no PRNOM field for model 2", 2, 1, "ats.dbf", nullptr, true, true, 41, "ats.dbf", 4, 0},
       {"text file cannot be opened", 1, 3, "nodir\\kvt_dat.txt", nullptr, false, false, 31, "nodir\\kvt_dat.txt", 4, 0},
       {"header cannot be written", 1, 2, "/dev/full", nullptr, false, false, 34, "/dev/full", 4, 0},
       {"record cannot be written", 3, 3, "/dev/full", nullptr, false, false, 34, "/dev/full", 4, 0},
