@@ -150,7 +150,7 @@ tables_figures() {
 }
 
 : >rows.txt
-# BENCH_ROWS=FILE keeps every round's figures (for a look at the spread).
+# BENCH_ROWS=/absolute/file keeps every round's figures (for a look at the spread).
 trap '[ -z "${BENCH_ROWS:-}" ] || cp rows.txt "$BENCH_ROWS"; stop_exchange; rm -rf "$work"' EXIT
 for ((r = 0; r < rounds; ++r)); do
   for i in "${!bins[@]}"; do
