@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/err_report.h"
+#include "common/errno_text.h"
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "text/cp866.h"
@@ -72,7 +73,7 @@ bool DbWriter::Store(const CallRecordText& record) {
 
 bool DbWriter::WriteRecord() {
   if (db_.WriteRecord()) return true;
-  common::TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + text::FromUtf8(std::strerror(errno)));
+  common::TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + common::ErrnoText(errno));
   return false;
 }
 
