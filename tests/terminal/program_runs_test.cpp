@@ -199,6 +199,9 @@ TEST(ProgramRunsInTerminal, TerminalWithoutWindowsIsToldOnStandardError) {
     TempDir dir;
     TmuxSession::Options o;
     o.cwd = dir.path;
+    // ncurses keeps what it allocated for a terminal it found no description
+    // of: a sanitizer build's leak check would end the run with its failure.
+    o.env["ASAN_OPTIONS"] = AsanOptionsWithoutLeakCheck();
     TmuxSession t(std::string("env ") + c.env + " '" + Bin(c.program) + "' " + c.args + " 2>err.txt", o);
     ASSERT_TRUE(t.Started()) << t.Error();
     EXPECT_EQ(t.WaitExit(10000), 7) << t.AllText();
