@@ -7,7 +7,7 @@
 set -euo pipefail
 pkgs=(
   # build
-  build-essential cmake git libncurses-dev libshp-dev scdoc
+  build-essential cmake git libncurses-dev libshp-dev nlohmann-json3-dev scdoc
   # tests
   libgtest-dev python3 python3-dbfread tmux util-linux strace
   # the terminal charsets test makes its Russian locales with localedef from these sources

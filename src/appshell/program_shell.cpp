@@ -5,6 +5,7 @@
 
 #include "appshell/link_reason.h"
 #include "common/user_notes.h"
+#include "link/failure.h"
 #include "text/cp866.h"
 #include "text/terminal_charset.h"
 #include "textwin/toolkit.h"
@@ -44,7 +45,7 @@ class Shell final : public common::ExitHooks {
   bool ShowInWindow(const char* text) override {
     const bool wasActive = textwin::ScreenActive();
     if (!textwin::StartScreen()) return false;
-    textwin::ErrorBox(text);
+    textwin::ErrorBox(text, Reasons());
     if (!wasActive) textwin::EndScreen();
     return true;
   }
@@ -52,6 +53,16 @@ class Shell final : public common::ExitHooks {
   // Code 7 carries the toolkit's description of what failed; should a path
   // raise it with no toolkit error recorded, the row's own text stands, never
   // the toolkit's "No error".
+  // Why it failed, for the box: what the program told since the last box,
+  // then the line's reason of a code 4 (told on standard error at exit).
+  std::vector<std::string> Reasons() {
+    std::vector<std::string> reasons = common::TakeHeldReasons();
+    const link::StationLink* link = program_.Link;
+    if (link && Err().Code == common::ERR_COM && link->LastFailure().Kind != link::FailureKind::None)
+      reasons.push_back(link::DescribeFailure(link->LastFailure()));
+    return reasons;
+  }
+
   const char* ToolkitErrorText() override {
     const int code = textwin::ErrorCode();
     return code == textwin::err::kNone ? "Ошибка CXL"_cp : textwin::ErrorText(code);

@@ -5,6 +5,7 @@
 
 #include "common/format.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::common {
 
@@ -28,7 +29,8 @@ const char* UnkeptArgumentReason() { return "в имени есть знаки, 
 
 bool ArgumentKept(ErrReport& err, const char* place, const std::string& unkept) {
   if (unkept.empty()) return true;
-  err.SetErr(place, ERR_CMDLINE, unkept.substr(0, 2).c_str());
+  // The argument as typed, '?' for each character the message cannot show.
+  err.SetErr(place, ERR_CMDLINE, text::FromTerminal(unkept).c_str());
   return false;
 }
 

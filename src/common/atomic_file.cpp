@@ -212,10 +212,11 @@ void AtomicFile::Abandon() {
   }
 }
 
-bool ReplaceFile(const std::string& dosName, const std::string& text) {
+bool ReplaceFile(const std::string& dosName, const std::string& text, std::string* reason) {
   AtomicFile file(ResolveDosPath(dosName));
   if (file.Open() && file.Write(text.data(), text.size()) && file.Commit()) return true;
   TellUser(dosName + " не записан: "_cp + file.Reason());
+  if (reason) *reason = file.Reason();
   return false;
 }
 

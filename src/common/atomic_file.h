@@ -89,7 +89,7 @@ class AtomicFile {
 
 // Replaces the file of DOS name `dosName` by `text` as a whole; false when
 // it cannot be written (the old file then stays as it was), and the reason
-// is told on standard error.
-bool ReplaceFile(const std::string& dosName, const std::string& text);
+// is told on standard error (and put into `reason` when given).
+bool ReplaceFile(const std::string& dosName, const std::string& text, std::string* reason = nullptr);
 
 }  // namespace kvt::common

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "common/err_report.h"
 #include "common/format.h"
@@ -30,6 +32,7 @@ std::size_t g_heldLost = 0;
 constexpr std::size_t kSignalLineRoom = 2048;
 char g_signalLines[2][kSignalLineRoom];
 std::atomic<int> g_signalLine{-1};
+std::vector<std::string> g_reasons;  // CP866, held since the last error box
 
 std::string g_program = "Kvt";
 bool (*g_screenUp)() = nullptr;
@@ -77,6 +80,18 @@ void Tell(const std::string& utf8Line) {
     Write(utf8Line);
 }
 
+// The reasons are kept whether the screen is up or not: a box may come
+// after a failure told before any window was open.
+void HoldReason(const std::string& cp866) {
+  constexpr std::size_t kKept = 8;  // a box shows the latest ones
+  if (g_reasons.size() == kKept) g_reasons.erase(g_reasons.begin());
+  g_reasons.push_back(cp866);
+}
+
+void Line(const std::string& cp866, bool stamped) {
+  Tell((stamped ? StampNow() + " " : "") + text::ToTerminal(g_program + ": " + cp866) + "\n");
+}
+
 }  // namespace
 
 bool NotesHeld() { return g_screenUp && g_screenUp(); }
@@ -98,12 +113,18 @@ void SetUserNotes(const char* program, bool (*screenUp)()) {
 }
 
 void TellUser(const std::string& cp866, bool stamped) {
-  Tell((stamped ? StampNow() + " " : "") + text::ToTerminal(g_program + ": " + cp866) + "\n");
+  HoldReason(cp866);
+  Line(cp866, stamped);
 }
 
+void TellUserDone(const std::string& cp866) { Line(cp866, false); }
+
 void TellUserAbout(const std::string& given, const std::string& cp866) {
+  HoldReason(text::FromTerminal(given) + ": " + cp866);
   Tell(g_program + ": " + given + text::ToTerminal(": " + cp866) + "\n");
 }
+
+std::vector<std::string> TakeHeldReasons() { return std::exchange(g_reasons, {}); }
 
 void WriteHeldUserNotes() {
   const std::size_t n = g_heldBytes.exchange(0);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kvt::common {
 
@@ -21,6 +22,15 @@ void TellUser(const std::string& cp866, bool stamped = false);
 // The same for a text the user gave that has no CP866 form: "<program>: " +
 // given (UTF-8, as it came) + ": " + cp866.
 void TellUserAbout(const std::string& given, const std::string& cp866);
+
+// A line on what the run did rather than why something failed: written as
+// TellUser's, but never among the reasons an error box shows.
+void TellUserDone(const std::string& cp866);
+
+// The reasons (CP866, without the program's name) told since the last call,
+// the latest few: what an error box shows under its message. They are
+// written to standard error all the same.
+std::vector<std::string> TakeHeldReasons();
 
 // Writes the lines kept while the screen was up (for an end that does not
 // pass through the exit routine's steps). A terminating signal that ends the

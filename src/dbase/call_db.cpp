@@ -2,9 +2,19 @@
 
 namespace kvt::dbase {
 
+bool CallFieldWritten(const CallDbField& field, int model, int stationCount) {
+  switch (field.Use) {
+    case CallFieldUse::Always: return true;
+    case CallFieldUse::Linked: return model > 1;
+    case CallFieldUse::LinkedStations: return model > 1 && stationCount >= 2;
+  }
+  return false;
+}
+
 std::vector<CharField> CallDatabaseFields(bool model1Only) {
-  std::vector<CharField> fields = {{"DATE", 8}, {"TIME", 8}, {"AL", 3}, {"TLF", 18}, {"LONG", 8}, {"SL", 3}};
-  if (!model1Only) fields.insert(fields.end(), {{"NOMSTA", 1}, {"PRNOM", 4}});
+  std::vector<CharField> fields;
+  for (const CallDbField& f : kCallDbFields)
+    if (f.Use == CallFieldUse::Always || !model1Only) fields.push_back({f.Name, f.Width});
   return fields;
 }
 

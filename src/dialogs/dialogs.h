@@ -29,6 +29,13 @@ Box PlaceBox(int innerWidth, int innerHeight, int top = -1, int left = -1);
 // A box of the given outer size at (top, left), moved up and left as far as
 // needed to stay on the screen.
 Box FitBox(int top, int left, int outerWidth, int outerHeight);
+// The rows a layout uses: the screen's but its last, which stays free as under
+// the main frame, so that every window fits a terminal of 24 rows.
+int LayoutRows();
+// FitBox for a box with a shadow: the box and its shadow keep to LayoutRows.
+Box FitShadowedBox(int top, int left, int outerWidth, int outerHeight);
+// Whether a shadow under the box still falls inside LayoutRows.
+bool ShadowFits(int bottom);
 // Gives the active window a shadow (attribute 8).
 void AddShadow();
 

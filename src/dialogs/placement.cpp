@@ -32,6 +32,17 @@ Box FitBox(int top, int left, int outerWidth, int outerHeight) {
   return b;
 }
 
+int LayoutRows() { return textwin::ScreenRows() - 1; }
+
+Box FitShadowedBox(int top, int left, int outerWidth, int outerHeight) {
+  const int below = textwin::ScreenRows() - LayoutRows() + 1;  // the free rows and the shadow's
+  Box b = FitBox(top, left, outerWidth, outerHeight + below);
+  b.Bottom -= below;
+  return b;
+}
+
+bool ShadowFits(int bottom) { return bottom + 1 < LayoutRows(); }
+
 void AddShadow() { textwin::ShadowWindow(); }
 
 }  // namespace kvt::dialogs

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Arguments arrive in the user's charset; the programs work in CP866.
   const common::ProgramArgs args(argc, argv);
-  kvtcfg::KvtCfg k{g_err, g_opts, g_cfg, g_colors, {}, args.Unkept()};
+  // Only the settings file's name matters: every other argument has no effect.
+  kvtcfg::KvtCfg k{g_err, g_opts, g_cfg, g_colors, {}, args.UnkeptOption('i')};
   kvtcfg::RunKvtCfg(k, args.Argc(), args.Argv());
 }

@@ -21,12 +21,15 @@ constexpr int kGatherBytes = 16;
 constexpr uint32_t kFirstProbeSpeed = 2400;
 // An answer frame at its longest: length, data, checksum.
 constexpr int64_t kLongestAnswerBytes = 258;
+// A line on which nothing arrives for this many byte times at its speed
+// carries no answer: one on its way comes byte after byte.
+constexpr int64_t kQuietByteTimes = 3;
 
 }  // namespace
 
 int LineDriver::TimeoutMs() const { return static_cast<int>((clock::TicksToUs(timeoutTicks_ + 1) + 999) / 1000); }
 
-void LineDriver::Open(int portIndex, uint16_t fixedSpeed) {
+void LineDriver::Open(int portIndex, uint16_t fixedSpeed, FoundLine tryFirst) {
   openFailure_ = {};
   openFailure_.Port = "COM" + std::to_string(portIndex + 1);
   if (!port_) {
@@ -40,9 +43,25 @@ void LineDriver::Open(int portIndex, uint16_t fixedSpeed) {
   active_ = true;
   port_->SaveState();
   saved_ = true;
-  Apply(fixedSpeed != 0 ? fixedSpeed : kFirstProbeSpeed);
+  const bool hinted = fixedSpeed == 0 && IsTableSpeed(tryFirst.Speed) && tryFirst.Echo != Echo::Unknown;
+  Apply(fixedSpeed != 0 ? fixedSpeed : hinted ? tryFirst.Speed : kFirstProbeSpeed);
   Settle();
-  if (fixedSpeed == 0) FindSpeed();
+  if (fixedSpeed == 0 && !(hinted && TryLine(tryFirst))) {
+    if (hinted && !Quiet(0)) DropArriving();
+    FindSpeed();
+  }
+  timeoutTicks_ = kLineTicks;
+}
+
+void LineDriver::SearchAgain() {
+  if (!active_) return;
+  timeoutTicks_ = kOpenTicks;
+  DropArriving();
+  echo_ = Echo::Unknown;
+  echoMissed_ = false;
+  found_ = {};
+  tookTryFirst_ = false;
+  FindSpeed();
   timeoutTicks_ = kLineTicks;
 }
 
@@ -65,17 +84,55 @@ bool LineDriver::Apply(uint32_t speed) {
 }
 
 // A program that ended while the exchange answered it (killed, or cut off)
-// leaves the rest of that answer on its way: the line is let run until it
-// has been quiet for a byte's time-out, for at most the longest answer at
-// the slowest speed, and what came is dropped, so that the first byte read
-// belongs to this program's own request.
+// leaves the rest of that answer on its way. A line quiet for a few byte
+// times carries none, and the start costs nothing more; when anything
+// arrives, it is let end and dropped. An answer that starts only after the
+// quiet look is caught by its frame: a frame that does not check makes the
+// identification drop what arrives and ask again.
 void LineDriver::Settle() {
+  const int quietMs = static_cast<int>((kQuietByteTimes * ByteTimeUs(speed_) + 999) / 1000) + 1;
+  if (!Quiet(quietMs)) DropArriving();
+  port_->Flush();
+  received_.clear();
+}
+
+bool LineDriver::Quiet(int ms) {
+  uint8_t bytes[kReceiveRing];
+  return port_->ReadSome(bytes, static_cast<int>(sizeof bytes), ms) == 0;
+}
+
+// The line is let run until it has been quiet for a byte's time-out, for at
+// most the longest answer at the slowest speed, and what came is dropped, so
+// that the next byte read belongs to this program's own request.
+void LineDriver::DropArriving() {
+  if (!active_) return;
   const int64_t deadline = clock::NowMs() + TimeoutMs() + kLongestAnswerBytes * ByteTimeUs(kFirstProbeSpeed) / 1000;
   uint8_t bytes[kReceiveRing];
   while (clock::NowMs() < deadline && port_->ReadSome(bytes, static_cast<int>(sizeof bytes), TimeoutMs()) > 0) {
   }
   port_->Flush();
   received_.clear();
+  expected_ = 0;
+  if (found_.Speed == 0) echo_ = Echo::Unknown;
+}
+
+bool LineDriver::TakeEarlyBytes() {
+  const bool early = earlyBytes_;
+  earlyBytes_ = false;
+  return early;
+}
+
+// One probe at the line found last time, whose echo is known: its answer
+// there means nothing changed.
+bool LineDriver::TryLine(const FoundLine& line) {
+  echo_ = line.Echo;
+  if (ProbeZeros() >= (echo_ == Echo::Absent ? 1 : 2)) {
+    found_ = line;
+    tookTryFirst_ = true;
+    return true;
+  }
+  echo_ = Echo::Unknown;
+  return false;
 }
 
 // Probes 2400..19200 bit/s with a raw 0x00 that the exchange answers with
@@ -85,27 +142,37 @@ void LineDriver::Settle() {
 // line echoes, a single zero is either the echo or the answer of a line
 // without echo; the next speed tells: no zero at all there means no echo.
 void LineDriver::FindSpeed() {
+  const uint32_t speed = SearchSpeed();
+  if (speed != 0) {
+    found_ = {speed, echo_};
+    return;
+  }
+  Apply(kFallbackSpeed);
+  clock::SleepMs(kFallbackPauseMs);
+}
+
+uint32_t LineDriver::SearchSpeed() {
   uint32_t single = 0;  // speed that gave one zero while the echo was unknown
   for (uint32_t speed = kFirstProbeSpeed; speed <= 19200; speed *= 2) {
     Apply(speed);
     const int zeros = ProbeZeros();
     if (echo_ == Echo::Present) {
-      if (zeros >= 2) return;
+      if (zeros >= 2) return speed;
       continue;
     }
     if (echo_ == Echo::Absent) {
-      if (zeros >= 1) return;
+      if (zeros >= 1) return speed;
       continue;
     }
     if (zeros >= 2) {
       echo_ = Echo::Present;
-      return;
+      return speed;
     }
     if (zeros == 0) {
       echo_ = Echo::Absent;
       if (single != 0) {
         Apply(single);
-        return;
+        return single;
       }
     } else if (single != 0) {
       echo_ = Echo::Present;  // a zero at two speeds: both were echoes
@@ -114,13 +181,10 @@ void LineDriver::FindSpeed() {
       single = speed;
     }
   }
-  if (single != 0) {
-    echo_ = Echo::Absent;
-    Apply(single);
-    return;
-  }
-  Apply(kFallbackSpeed);
-  clock::SleepMs(kFallbackPauseMs);
+  if (single == 0) return 0;
+  echo_ = Echo::Absent;
+  Apply(single);
+  return single;
 }
 
 int LineDriver::ProbeZeros() {
@@ -133,7 +197,8 @@ int LineDriver::ProbeZeros() {
     if (left <= 0) break;
     const int b = port_->ReadByte(static_cast<int>(left));
     if (b < 0) break;
-    if (b == 0) ++zeros;
+    if (b != 0) break;  // neither the echo nor the answer: not this speed
+    ++zeros;
   }
   return zeros;
 }
@@ -141,7 +206,7 @@ int LineDriver::ProbeZeros() {
 bool LineDriver::SendRaw(uint8_t byte) {
   if (bytePause_ != 0) clock::SleepMs(bytePause_);
   port_->SetModemLines(false);
-  const bool sent = port_->WriteByte(byte);
+  const bool sent = echo_ == Echo::Present ? port_->WriteByteBeforeEcho(byte) : port_->WriteByte(byte);
   port_->SetModemLines(true);
   return sent;
 }
@@ -152,6 +217,7 @@ void LineDriver::KeepWaitingBytes() {
   uint8_t bytes[kReceiveRing];
   const int n = port_->ReadSome(bytes, static_cast<int>(sizeof bytes), 0);
   for (int i = 0; i < n; ++i) Keep(bytes[i]);
+  earlyBytes_ = earlyBytes_ || n > 0;
 }
 
 void LineDriver::Keep(uint8_t byte) {

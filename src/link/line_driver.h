@@ -14,6 +14,15 @@
 
 namespace kvt::link {
 
+// Whether the line echoes every byte sent.
+enum class LineEcho { Unknown, Present, Absent };
+
+// What a speed search found: the speed (0: none) and the line's echo.
+struct FoundLine {
+  uint32_t Speed = 0;
+  LineEcho Echo = LineEcho::Unknown;
+};
+
 class LineDriver {
  public:
   static constexpr int kOpenTicks = 1;   // until the line is open
@@ -27,9 +36,22 @@ class LineDriver {
 
   // Opens COM<portIndex + 1> unless a port was handed in, saves its state,
   // lets an answer still on its way (to a program that ended) end and drops
-  // it, and sets the fixed speed, or finds the speed when it is 0. Without a port
-  // nothing is sent and every read times out; OpenFailure() tells why.
-  void Open(int portIndex, uint16_t fixedSpeed);
+  // it, and sets the fixed speed, or finds the speed when it is 0: first at
+  // tryFirst's speed (the line found last time), then by the full search.
+  // Without a port nothing is sent and every read times out; OpenFailure()
+  // tells why.
+  void Open(int portIndex, uint16_t fixedSpeed, FoundLine tryFirst = {});
+
+  // Lets whatever is arriving end and drops it (an answer that was not ours
+  // after all), however long that takes within the longest answer. On a line
+  // whose speed was set, not searched, the echo is learnt again.
+  void DropArriving();
+  // Whether bytes came in before a byte was sent since the last call: the
+  // answer read after it may have begun before its request.
+  bool TakeEarlyBytes();
+  // Drops what arrives and finds the speed again by the full search (the
+  // line found last time took the first probe, but not the requests).
+  void SearchAgain();
 
   // Puts the port's saved state back and lets the port go (idempotent).
   void Restore();
@@ -51,17 +73,24 @@ class LineDriver {
   bool LineGone() const { return active_ && port_->LineGone(); }
   int LineErrno() const { return active_ ? port_->LineErrno() : 0; }
   uint32_t Speed() const { return speed_; }
+  // The line the speed search found (speed 0 when it found none or did not run).
+  const FoundLine& Found() const { return found_; }
+  // Whether the speed in use is the one Open was asked to try first.
+  bool TookTryFirst() const { return tookTryFirst_; }
   int TimeoutTicks() const { return timeoutTicks_; }
   // A byte is late once more than the time-out's ticks have passed (in
   // whole milliseconds, rounded up).
   int TimeoutMs() const;
 
  private:
-  enum class Echo { Unknown, Present, Absent };
+  using Echo = LineEcho;
 
   bool Apply(uint32_t speed);
   void Settle();
+  bool Quiet(int ms);
+  bool TryLine(const FoundLine& line);
   void FindSpeed();
+  uint32_t SearchSpeed();
   int ProbeZeros();
   bool SendRaw(uint8_t byte);
   void KeepWaitingBytes();
@@ -76,7 +105,10 @@ class LineDriver {
   int timeoutTicks_ = kOpenTicks;
   uint32_t speed_ = 0;
   Echo echo_ = Echo::Unknown;
-  bool echoMissed_ = false;       // an echoing line gave no echo for the last byte
+  bool echoMissed_ = false;  // an echoing line gave no echo for the last byte
+  FoundLine found_;
+  bool tookTryFirst_ = false;
+  bool earlyBytes_ = false;       // bytes came before a byte was sent
   std::deque<uint8_t> received_;  // bytes read but not yet taken
   int expected_ = 0;              // bytes of the answer in progress still to come
 };

@@ -15,6 +15,11 @@ class Port {
   // line is gone.
   virtual bool WriteByte(uint8_t byte) = 0;
 
+  // Sends one byte whose echo the caller then waits for: the echo tells when
+  // the byte has left, so a port that keeps a UART's pace with a sleep after
+  // each byte leaves that sleep out. False when the line is gone.
+  virtual bool WriteByteBeforeEcho(uint8_t byte) { return WriteByte(byte); }
+
   // One received byte 0-255, or -1 when none came within timeoutMs
   // (0: only a byte that is already there). Blocks on the descriptor.
   virtual int ReadByte(int timeoutMs) = 0;

@@ -36,7 +36,7 @@ inline constexpr uint8_t kTimerValues = 0x09;     // timer values
 inline constexpr uint8_t kForwarding = 0x0A;      // call forwarding
 inline constexpr uint8_t kExternalFirst = 0x0C;   // external numbers, group 0-3
 inline constexpr uint8_t kDirectionFirst = 0x10;  // incoming-call direction, table 0-6 (6: the intercom)
-inline constexpr uint8_t kTrunkFirst = 0x18;      // trunk line 0-7
+inline constexpr uint8_t kTrunkFirst = 0x18;      // trunk line 0-5
 inline constexpr uint8_t kExtensionFirst = 0x20;  // extension 0-31 (extension k has the number 20 + k)
 
 // Codes of table reads: 0x08-0x3F (0x40-0x7F begin two-byte requests).
@@ -44,7 +44,7 @@ constexpr bool IsTableCode(uint8_t code) { return code >= kTimerSteps && code < 
 
 inline constexpr int kExternalGroups = 4;
 inline constexpr int kDirectionTables = 7;
-inline constexpr int kMaxTrunks = 8;
+inline constexpr int kMaxTrunks = 6;  // trunk-line records; the direction tables hold as many
 inline constexpr int kMaxExtensions = 32;
 inline constexpr int kLinkedStations = 3;
 

@@ -69,8 +69,10 @@ void StationLink::OpenLink() {
     case 4: irq_ = 0x0C; break;
     default: irq_ = (portIndex_ % 2 == 0) ? 0x0C : 0x0B; break;
   }
-  line_->Open(portIndex_, speed_);
+  line_->Open(portIndex_, speed_, tryFirst_);
 }
+
+const FoundLine& StationLink::SearchedLine() const { return line_->Found(); }
 
 void StationLink::SendCommand(uint16_t command) {
   for (uint8_t b : frame::EncodeCommand(command)) line_->WriteByte(b);
@@ -135,11 +137,24 @@ int StationLink::Repeat(SendFn send) {
   return AnswerFailed();
 }
 
+int StationLink::IdentifyOnce() {
+  FrameKey = 0;
+  line_->TakeEarlyBytes();
+  SendCommand(p::kIdentify);
+  return ReceiveFrame();
+}
+
 int StationLink::Identify() {
   if (!opened_) OpenLink();
-  FrameKey = 0;
-  SendCommand(p::kIdentify);
-  const int n = ReceiveFrame();
+  int n = IdentifyOnce();
+  if (n < 0 && line_->TakeEarlyBytes()) {
+    line_->DropArriving();
+    n = IdentifyOnce();
+  }
+  if (n < 0 && line_->TookTryFirst()) {
+    line_->SearchAgain();
+    n = IdentifyOnce();
+  }
   if (n < 0) return AnswerFailed();
   failure_ = {};
   FrameKey = buffer_[p::id::kKey];

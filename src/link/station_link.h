@@ -9,12 +9,12 @@
 #include <string>
 
 #include "link/failure.h"
+#include "link/line_driver.h"
 #include "link/station_time.h"
 
 namespace kvt::link {
 
-class Port;        // byte transport: termios device, pseudo-terminal or in-process exchange
-class LineDriver;  // byte level of the line (speed, echo, time-outs)
+class Port;  // byte transport: termios device, pseudo-terminal or in-process exchange
 
 class StationLink {
  public:
@@ -31,8 +31,18 @@ class StationLink {
   // opens the device named by KVT_COM<n> (default /dev/ttyS<n-1>).
   void UsePort(std::unique_ptr<Port> port);
 
+  // The line a speed search found last time, to be tried before the full
+  // search (before the first Identify; without a speed setting only).
+  void TryLineFirst(const FoundLine& line) { tryFirst_ = line; }
+  // The line this run's speed search found (speed 0: none, or no search).
+  const FoundLine& SearchedLine() const;
+
   // Identification (request 0x01): opens the port on first use, takes the
-  // frame key and fills the identification fields below.
+  // frame key and fills the identification fields below. An answer that
+  // does not check after bytes came before the request is the end of one to
+  // a program that ended: what arrives is dropped and the request sent
+  // again, once. When the line tried first took the probe but not the
+  // request, the speed is searched again.
   int Identify();
   // A request with a data block, and a request without one (codes of 0x100
   // and more go out as two bytes); both repeat a failed answer.
@@ -95,6 +105,7 @@ class StationLink {
   void SendCommand(uint16_t command);
   void SendFrame(uint8_t command, const uint8_t* data, int length);
   int ReceiveFrame();
+  int IdentifyOnce();
   // Keeps the reason of a failed answer and returns -1.
   int Failed(FailureKind kind);
   int AnswerFailed();
@@ -112,6 +123,7 @@ class StationLink {
   uint8_t& irq_;
   uint16_t& speed_;
   bool opened_ = false;
+  FoundLine tryFirst_;
   std::unique_ptr<LineDriver> line_;
 };
 

@@ -87,6 +87,15 @@ class TermiosPort final : public Port {
     return true;
   }
 
+  bool WriteByteBeforeEcho(uint8_t byte) override {
+    if (!WriteAll(byte)) {
+      Gone(errno);
+      return false;
+    }
+    if (modemLines_) tcdrain(fd_);  // the modem lines go up again only once it has left
+    return true;
+  }
+
   // Waits in poll(); a line that hung up (POLLHUP, end of file, EIO) gives
   // nothing more, so the rest of the time-out is slept rather than polled.
   int ReadByte(int timeoutMs) override {

@@ -33,11 +33,11 @@ int ClockSeconds(std::string_view s) {
 // The date in its output form into "YYYY-MM-DD"; "" when it is none.
 std::string IsoDate(std::string_view s, int outputKind) {
   std::string_view y, m, d;
-  if (outputKind == stnserv::OUT_IMPORT && s.size() == 8) {
+  if (outputKind == calls::OUT_IMPORT && s.size() == 8) {
     y = s.substr(0, 4), m = s.substr(4, 2), d = s.substr(6, 2);
-  } else if (outputKind == stnserv::OUT_LISTING && s.size() == 10 && s[2] == '-' && s[5] == '-') {
+  } else if (outputKind == calls::OUT_LISTING && s.size() == 10 && s[2] == '-' && s[5] == '-') {
     d = s.substr(0, 2), m = s.substr(3, 2), y = s.substr(6, 4);
-  } else if (outputKind == stnserv::OUT_DBASE && s.size() == 8 && s[2] == '.' && s[5] == '.') {
+  } else if (outputKind == calls::OUT_DBASE && s.size() == 8 && s[2] == '.' && s[5] == '.') {
     d = s.substr(0, 2), m = s.substr(3, 2), y = s.substr(6, 2);
   } else {
     return {};
@@ -70,7 +70,7 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool ToCall(const stnserv::CallRecordText& r, int outputKind, Call& out, std::string& reason) {
+bool ToCall(const calls::CallRecordText& r, int outputKind, Call& out, std::string& reason) {
   const std::string date = IsoDate(Trim(r.Date), outputKind);
   if (date.empty()) return Fail(reason, "неверная дата"_cp, r.Date);
   const int start = ClockSeconds(Trim(r.Start));

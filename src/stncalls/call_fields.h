@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "calls/call_record.h"
 #include "stncalls/call.h"
-#include "stnserv/call_record.h"
 
 namespace kvt::stncalls {
 
 // Fills out from the record's fields; Date is in the form of outputKind
-// (stnserv::OUT_DBASE, OUT_LISTING or OUT_IMPORT). False with a reason
+// (calls::OUT_DBASE, OUT_LISTING or OUT_IMPORT). False with a reason
 // (CP866) for a field that is no date, time or number.
-bool ToCall(const stnserv::CallRecordText& r, int outputKind, Call& out, std::string& reason);
+bool ToCall(const calls::CallRecordText& r, int outputKind, Call& out, std::string& reason);
 
 // The text without blanks (and control characters) at its end.
 std::string_view TrimEnd(std::string_view text);

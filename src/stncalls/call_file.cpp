@@ -24,12 +24,12 @@ bool LooksLikeDbf(unsigned char first) { return first == 0x03 || first == 0x83; 
 }  // namespace
 
 bool CallFile::Open(const std::string& path, std::string& reason) {
-  using Result = stnserv::OutputLock::Result;
-  const Result r = lock_.Take(path, false, stnserv::LockWaitMs(), nullptr, stnserv::OutputLock::Kind::Read);
+  using Result = calls::OutputLock::Result;
+  const Result r = lock_.Take(path, false, calls::LockWaitMs(), nullptr, calls::OutputLock::Kind::Read);
   if (r == Result::NotRegular) reason = "не обычный файл"_cp;
   if (r == Result::CannotOpen) reason = text::FromUtf8(std::strerror(lock_.Errno()));
   if (r == Result::Busy)
-    reason = common::Format("занят загрузкой stnserv дольше %d с (KVT_LOCK_WAIT)"_cp, stnserv::LockWaitMs() / 1000);
+    reason = common::Format("занят загрузкой stnserv дольше %d с (KVT_LOCK_WAIT)"_cp, calls::LockWaitMs() / 1000);
   if (r != Result::Held) return false;
   unsigned char first = 0;
   const ssize_t n = pread(lock_.Fd(), &first, 1, 0);

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "calls/output_lock.h"
 #include "dbase/database_reader.h"
 #include "stncalls/call.h"
-#include "stnserv/output_lock.h"
 
 namespace kvt::stncalls {
 
@@ -36,7 +36,7 @@ class CallFile {
   Next ReadText(Call& out, std::string& reason);
   bool NextLine(std::string& line);
 
-  stnserv::OutputLock lock_;
+  calls::OutputLock lock_;
   bool database_ = false;
   dbase::DatabaseReader dbf_;
   int record_ = 0;

@@ -76,12 +76,18 @@ std::string Panel(const std::vector<ReportRow>& bars, int top, const std::string
   return svg;
 }
 
+ReportRow EmptyBar(const std::string& group) {
+  ReportRow r;
+  r.Group = group;
+  return r;
+}
+
 }  // namespace
 
 std::vector<ReportRow> ChartBars(const std::vector<ReportRow>& rows, GroupBy by) {
   std::vector<ReportRow> bars;
   if (by == GroupBy::Hour) {
-    for (int h = 0; h < 24; ++h) bars.push_back({common::Format("%02d", h), 0, 0});
+    for (int h = 0; h < 24; ++h) bars.push_back(EmptyBar(common::Format("%02d", h)));
     for (const ReportRow& r : rows) {
       const int h = std::atoi(r.Group.c_str());
       if (h >= 0 && h < 24) bars[h] = r;
@@ -94,7 +100,7 @@ std::vector<ReportRow> ChartBars(const std::vector<ReportRow>& rows, GroupBy by)
     if (next < rows.size() && rows[next].Group == day)
       bars.push_back(rows[next++]);
     else
-      bars.push_back({day, 0, 0});
+      bars.push_back(EmptyBar(day));
   }
   return bars;
 }
@@ -119,14 +125,14 @@ std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::
 }
 
 int RunChart(Store& store, const Options& opts) {
-  std::vector<ReportRow> rows;
-  if (!store.Report(FilterOf(opts), opts.By, rows)) {
+  const CallQuery q = QueryOf(opts);
+  ReportResult result;
+  if (!RunQuery(store, q, nullptr, result)) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  std::string title = opts.Exchange.empty() ? Shown("Все станции"_cp) : opts.Exchange;
-  if (!opts.From.empty() || !opts.To.empty()) title += ", " + opts.From + " - " + opts.To;
-  const std::string svg = ChartSvg(ChartBars(rows, opts.By), opts.By, title);
+  const std::string title = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
+  const std::string svg = ChartSvg(ChartBars(result.Rows, opts.By), opts.By, title);
   std::FILE* f = std::fopen(opts.Out.c_str(), "w");
   const bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
   const int err = errno;

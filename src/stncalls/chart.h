@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stncalls/cmdline.h"
+#include "stncalls/query.h"
 #include "stncalls/store.h"
 
 namespace kvt::stncalls {

@@ -4,29 +4,59 @@
 #include <cstring>
 #include <utility>
 
+#include "stncalls/tariffs.h"
+
 namespace kvt::stncalls {
 
 const char kUsage[] =
     "usage: stncalls import [--db URL] [--exchange NAME] FILE...\n"
-    "       stncalls report [--db URL] [--exchange NAME] [--from DATE] [--to DATE]\n"
-    "                       [--by extension|trunk|number|day|hour] [--format table|csv|json]\n"
-    "       stncalls chart  [--db URL] [--exchange NAME] [--from DATE] [--to DATE] --by day|hour --out FILE.svg\n"
+    "       stncalls report [--db URL] [FILTER...] [--by GROUP] [--sort calls|minutes|cost] [--top N]\n"
+    "                       [--tariffs FILE] [--format table|csv|json] [--sep ';']\n"
+    "       stncalls chart  [--db URL] [FILTER...] --by day|hour --out FILE.svg\n"
+    "       stncalls list   [--db URL] [FILTER...] [--tariffs FILE] [--format table|csv|json] [--sep ';']\n"
+    "       stncalls prune  [--db URL] [--exchange NAME] --before DATE\n"
     "Keeps the call records of stnserv's outputs (the database of /b:1, the listing of /b:2,\n"
     "the import text of /b:3) in SQL, each call once, and reports on them.\n"
     "  --db URL         sqlite:PATH (default sqlite:baza/calls.sqlite, or KVT_CALLS_DB)\n"
     "                   or postgresql://user@host/db?sslmode=require\n"
     "  --exchange NAME  the exchange the files belong to (default: each file's path)\n"
-    "  --from, --to     first and last day, YYYY-MM-DD\n"
-    "  --by             grouping of the report (default extension) or the chart (day or hour)\n"
+    "  --from, --to     first and last day, YYYY-MM-DD or DD-MM-YYYY\n"
+    "  FILTER           --exchange NAME, --from DATE, --to DATE, --extension N[,N...], --trunk N,\n"
+    "                   --number PREFIX, --min-duration SECONDS, --hours HH-HH, --direction in|out\n"
+    "  --by             grouping of the report (default extension): extension, trunk, number, day, hour,\n"
+    "                   month, week, exchange or program; of the chart: day or hour\n"
+    "  --sort, --top    the largest groups first by calls, minutes or cost; only the first N\n"
+    "  --tariffs FILE   costs from the tariff file (default KVT_TARIFFS, or baza/tariffs.txt when it exists)\n"
     "  --format         table (default), csv or json\n"
+    "  --sep ';'        csv with semicolons and decimal commas\n"
+    "  --before DATE    prune: remove the calls before that day, for good\n"
     "  --out FILE       the chart's SVG file\n"
     "  --help           this text\n"
     "Exit status: 0 done, 1 an input or store problem (the reason on standard error), 2 usage.\n";
 
 namespace {
 
-constexpr const char* kGroupNames[] = {"extension", "trunk", "number", "day", "hour"};
+constexpr const char* kGroupNames[] = {"extension", "trunk", "number",   "day",    "hour",
+                                       "month",     "week",  "exchange", "program"};
 constexpr const char* kFormatNames[] = {"table", "csv", "json"};
+constexpr const char* kSortNames[] = {"group", "calls", "minutes", "cost"};
+constexpr const char* kDirectionNames[] = {"any", "in", "out"};
+constexpr const char* kCommandNames[] = {"import", "report", "chart", "list", "prune"};
+
+// What an option's value may be, for its usage error.
+std::string Expected(const std::string& name) {
+  if (name == "--by") return "extension, trunk, number, day, hour, month, week, exchange or program";
+  if (name == "--extension") return "extension numbers, N[,N...]";
+  if (name == "--trunk") return "a trunk line number, or 307 for line 7 of station 3";
+  if (name == "--number") return "the first digits of the dialled number";
+  if (name == "--min-duration") return "seconds";
+  if (name == "--hours") return "hours of the day HH-HH, 09-18 or 22-06";
+  if (name == "--direction") return "in or out";
+  if (name == "--sort") return "calls, minutes or cost";
+  if (name == "--top") return "a number of groups from 1";
+  if (name == "--sep") return "',' or ';'";
+  return "a value";
+}
 
 template <typename E, std::size_t N>
 bool Pick(const std::string& text, const char* const (&names)[N], E& out) {
@@ -39,25 +69,92 @@ bool Pick(const std::string& text, const char* const (&names)[N], E& out) {
 }
 
 bool TakesValue(const std::string& name) {
-  for (const char* n : {"--db", "--exchange", "--from", "--to", "--by", "--format", "--out"})
+  for (const char* n :
+       {"--db", "--exchange", "--from", "--to", "--by", "--format", "--out", "--tariffs", "--direction", "--extension",
+        "--trunk", "--number", "--min-duration", "--hours", "--sort", "--top", "--sep", "--before"})
     if (name == n) return true;
   return false;
+}
+
+bool Digits(const std::string& s, std::size_t most) {
+  return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// --extension 25,31: extension numbers have at most three digits.
+bool ParseExtensions(const std::string& value, std::vector<int>& out) {
+  out.clear();
+  for (std::size_t at = 0; at <= value.size();) {
+    std::size_t comma = value.find(',', at);
+    if (comma == std::string::npos) comma = value.size();
+    const std::string one = value.substr(at, comma - at);
+    if (!Digits(one, 3)) return false;
+    out.push_back(std::atoi(one.c_str()));
+    at = comma + 1;
+  }
+  return true;
+}
+
+// --hours 09-18: from 09:00 up to 18:00; 22-06 runs across midnight.
+bool ParseHours(const std::string& value, CallFilter& f) {
+  const std::size_t dash = value.find('-');
+  if (dash == std::string::npos || !Digits(value.substr(0, dash), 2) || !Digits(value.substr(dash + 1), 2))
+    return false;
+  f.HourFrom = std::atoi(value.c_str());
+  f.HourTo = std::atoi(value.c_str() + dash + 1);
+  return f.HourFrom < 24 && f.HourTo <= 24 && f.HourFrom != f.HourTo;
+}
+
+// --trunk 7, or 307 for trunk 7 of the linked station 3.
+bool ParseTrunk(const std::string& value, CallFilter& f) {
+  if (!Digits(value, 3)) return false;
+  f.Station = value.size() == 3 ? value.substr(0, 1) : "";
+  f.Trunk = std::atoi(value.c_str() + (value.size() == 3 ? 1 : 0));
+  return true;
+}
+
+// The values of the filter and the outputs beyond the first options.
+bool SetQueryOption(const std::string& name, const std::string& value, Options& o, std::string& reason) {
+  bool ok = true;
+  if (name == "--extension") ok = ParseExtensions(value, o.Filter.Extensions);
+  if (name == "--trunk") ok = ParseTrunk(value, o.Filter);
+  if (name == "--number") {
+    o.Filter.Number = value;
+    ok = !value.empty() && value.size() <= 18 && value.find_first_not_of("0123456789;<=>?") == std::string::npos;
+  }
+  if (name == "--min-duration") {
+    ok = Digits(value, 5);
+    o.Filter.MinDuration = std::atoi(value.c_str());
+  }
+  if (name == "--hours") ok = ParseHours(value, o.Filter);
+  if (name == "--direction") ok = Pick(value, kDirectionNames, o.Filter.Dir) && o.Filter.Dir != Direction::Any;
+  if (name == "--sort") ok = Pick(value, kSortNames, o.Sort);
+  if (name == "--top") {
+    ok = Digits(value, 6) && std::atoi(value.c_str()) > 0;
+    o.Top = std::atoi(value.c_str());
+  }
+  if (name == "--sep") {
+    ok = value == "," || value == ";";
+    o.Sep = value.empty() ? ',' : value[0];
+  }
+  if (name == "--tariffs") o.Tariffs = value;
+  if (!ok) reason = name + " " + value + ": " + Expected(name);
+  return ok;
 }
 
 bool SetOption(const std::string& name, const std::string& value, Options& o, std::string& reason) {
   if (name == "--db") o.Db = value;
   if (name == "--exchange") o.Exchange = value;
   if (name == "--out") o.Out = value;
-  if (name == "--from" || name == "--to") {
-    if (!IsIsoDate(value)) {
-      reason = name + " " + value + ": a date is written YYYY-MM-DD";
+  if (name == "--from" || name == "--to" || name == "--before") {
+    std::string& into = name == "--from" ? o.From : name == "--to" ? o.To : o.Before;
+    if (!ParseDate(value, into)) {
+      reason = name + " " + value + ": a date is written YYYY-MM-DD or DD-MM-YYYY";
       return false;
     }
-    (name == "--from" ? o.From : o.To) = value;
   }
   if (name == "--by") {
     if (!Pick(value, kGroupNames, o.By)) {
-      reason = "--by " + value + ": extension, trunk, number, day or hour";
+      reason = "--by " + value + ": " + Expected(name);
       return false;
     }
     o.ByGiven = true;
@@ -66,10 +163,11 @@ bool SetOption(const std::string& name, const std::string& value, Options& o, st
     reason = "--format " + value + ": table, csv or json";
     return false;
   }
-  return true;
+  return SetQueryOption(name, value, o, reason);
 }
 
 bool CheckCommand(Options& o, std::string& reason) {
+  if (o.Cmd == Command::Prune && o.Before.empty()) reason = "prune: --before DATE";
   if (o.Cmd == Command::Import && o.Files.empty()) reason = "import: name at least one file";
   if (o.Cmd != Command::Import && !o.Files.empty()) reason = "unexpected argument " + o.Files.front();
   if (o.Cmd == Command::Chart) {
@@ -100,9 +198,28 @@ bool IsIsoDate(const std::string& text) {
   return month != 2 || day < 29 || leap;
 }
 
+bool ParseDate(const std::string& text, std::string& iso) {
+  const bool userForm = text.size() == 10 && text[2] == '-' && text[5] == '-';
+  iso = userForm ? text.substr(6, 4) + "-" + text.substr(3, 2) + "-" + text.substr(0, 2) : text;
+  return IsIsoDate(iso);
+}
+
+CallQuery QueryOf(const Options& opts) {
+  CallQuery q;
+  q.Filter = opts.Filter;
+  q.Filter.Exchange = opts.Exchange;
+  q.Filter.From = opts.From;
+  q.Filter.To = opts.To;
+  q.By = opts.By;
+  q.Sort = opts.Sort;
+  q.Top = opts.Top;
+  return q;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& reason) {
   Options o;
   o.Db = DefaultDb();
+  o.Tariffs = DefaultTariffs();
   bool commandSeen = false, optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
@@ -138,14 +255,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!commandSeen) {
       commandSeen = true;
-      if (a == "import")
-        o.Cmd = Command::Import;
-      else if (a == "report")
-        o.Cmd = Command::Report;
-      else if (a == "chart")
-        o.Cmd = Command::Chart;
-      else {
-        reason = "unknown command " + a + ": import, report or chart";
+      if (!Pick(a, kCommandNames, o.Cmd)) {
+        reason = "unknown command " + a + ": import, report, chart, list or prune";
         return false;
       }
       continue;
@@ -153,7 +264,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     o.Files.push_back(a);
   }
   if (!commandSeen) {
-    reason = "name a command: import, report or chart";
+    reason = "name a command: import, report, chart, list or prune";
     return false;
   }
   if (!CheckCommand(o, reason)) return false;

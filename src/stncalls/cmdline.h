@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "stncalls/call_query.h"
+
 namespace kvt::stncalls {
 
-enum class Command { Import, Report, Chart, Help };
-enum class GroupBy { Extension, Trunk, Number, Day, Hour };
+enum class Command { Import, Report, Chart, List, Prune, Help };
 enum class ReportFormat { Table, Csv, Json };
 
 struct Options {
@@ -20,7 +21,18 @@ struct Options {
   ReportFormat Format = ReportFormat::Table;
   std::string Out;
   std::vector<std::string> Files;
+  // The filter beyond exchange and days, the top list, and the outputs'
+  // costs and csv form.
+  CallFilter Filter;
+  SortBy Sort = SortBy::Group;
+  int Top = 0;
+  std::string Tariffs;  // the tariff file, "" = none
+  char Sep = ',';       // ';' also writes decimal commas
+  std::string Before;   // prune: "YYYY-MM-DD"
 };
+
+// The query the options ask for (the filter with exchange and days).
+CallQuery QueryOf(const Options& opts);
 
 // The store used when --db is not given: KVT_CALLS_DB, else the SQLite file
 // beside the call database.
@@ -34,6 +46,10 @@ const char* GroupName(GroupBy by);
 
 // True for a real calendar date written "YYYY-MM-DD".
 bool IsIsoDate(const std::string& text);
+
+// A date as the user writes it, "YYYY-MM-DD" or "DD-MM-YYYY", as
+// "YYYY-MM-DD"; false when it is neither or not a real day.
+bool ParseDate(const std::string& text, std::string& iso);
 
 extern const char kUsage[];
 

@@ -2,15 +2,14 @@
 
 #include <cstring>
 
+#include "calls/call_record.h"
+#include "dbase/call_db.h"
 #include "stncalls/call_fields.h"
-#include "stnserv/call_record.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
 
 namespace {
-
-constexpr const char* kNeeded[] = {"DATE", "TIME", "AL", "TLF", "LONG", "SL"};
 
 // A text too long for the record's field is put as one that no check
 // passes, so the record is refused rather than read cut.
@@ -24,9 +23,9 @@ void Put(char (&field)[N], std::string_view text) {
 }  // namespace
 
 bool CheckCallDatabase(const dbase::DatabaseReader& db, std::string& reason) {
-  for (const char* name : kNeeded)
-    if (db.CharFieldWidth(name) <= 0) {
-      reason = std::string("нет символьного поля "_cp) + name + "; это не база звонков"_cp;
+  for (const dbase::CallDbField& f : dbase::kCallDbFields)
+    if (f.Use == dbase::CallFieldUse::Always && db.CharFieldWidth(f.Name) <= 0) {
+      reason = std::string("нет символьного поля "_cp) + f.Name + "; это не база звонков"_cp;
       return false;
     }
   return true;
@@ -34,20 +33,20 @@ bool CheckCallDatabase(const dbase::DatabaseReader& db, std::string& reason) {
 
 // SL holds the station digit before the trunk when NOMSTA is written.
 bool CallFromDatabase(const dbase::DatabaseReader& db, Call& out, std::string& reason) {
-  stnserv::CallRecordText r;
-  const std::string station(Trim(db.Field("NOMSTA")));
-  const std::string trunkField = db.Field("SL");
+  calls::CallRecordText r;
+  const std::string station(Trim(db.Field(dbase::kCallStation)));
+  const std::string trunkField = db.Field(dbase::kCallTrunk);
   std::string_view trunk = Trim(trunkField);
   if (!station.empty() && trunk.size() == 3 && trunk[0] == station[0]) trunk.remove_prefix(1);
-  Put(r.Date, Trim(db.Field("DATE")));
-  Put(r.Start, Trim(db.Field("TIME")));
-  Put(r.Duration, Trim(db.Field("LONG")));
-  Put(r.Extension, Trim(db.Field("AL")));
-  Put(r.ProgramNumber, Trim(db.Field("PRNOM")));
+  Put(r.Date, Trim(db.Field(dbase::kCallDate)));
+  Put(r.Start, Trim(db.Field(dbase::kCallTime)));
+  Put(r.Duration, Trim(db.Field(dbase::kCallDuration)));
+  Put(r.Extension, Trim(db.Field(dbase::kCallExtension)));
+  Put(r.ProgramNumber, Trim(db.Field(dbase::kCallProgramNumber)));
   Put(r.Station, station);
   Put(r.TrunkOnly, trunk);
-  if (!ToCall(r, stnserv::OUT_DBASE, out, reason)) return false;
-  out.Number = text::ToUtf8(TrimEnd(db.Field("TLF")));  // as it stands, however wide the field
+  if (!ToCall(r, calls::OUT_DBASE, out, reason)) return false;
+  out.Number = text::ToUtf8(TrimEnd(db.Field(dbase::kCallNumber)));  // as it stands, however wide the field
   return true;
 }
 

@@ -1,4 +1,4 @@
-// stncalls import|report|chart: the call records of stnserv's outputs in an
+// stncalls import|report|chart|list|prune: the call records of stnserv's outputs in an
 // SQL store, each call once, and reports and charts over them.
 #include <unistd.h>
 
@@ -10,7 +10,9 @@
 #include "stncalls/chart.h"
 #include "stncalls/cmdline.h"
 #include "stncalls/import.h"
+#include "stncalls/list.h"
 #include "stncalls/messages.h"
+#include "stncalls/prune.h"
 #include "stncalls/report.h"
 #include "stncalls/store.h"
 
@@ -44,5 +46,7 @@ int main(int argc, char** argv) {
   }
   if (opts.Cmd == Command::Import) return RunImport(*store, opts, isatty(STDERR_FILENO) == 1);
   if (opts.Cmd == Command::Report) return RunReport(*store, opts);
+  if (opts.Cmd == Command::List) return RunList(*store, opts, stdout);
+  if (opts.Cmd == Command::Prune) return RunPrune(*store, opts);
   return RunChart(*store, opts);
 }

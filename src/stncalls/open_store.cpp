@@ -1,7 +1,9 @@
+#include "stncalls/messages.h"
 #include "stncalls/pg_store.h"
 #include "stncalls/schema.h"
 #include "stncalls/sqlite_store.h"
 #include "stncalls/store.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 
@@ -11,6 +13,11 @@ std::unique_ptr<Store> OpenStoreAtVersion(const StoreUrl& url, int version, std:
   reason = MaskPassword(reason, url.Password);
   if (url.Kind == Engine::Postgres) reason = url.Shown + ": " + reason;
   return store;
+}
+
+bool Store::NoExchange(const std::string& name) {
+  reason_ = name.empty() ? Shown("нет ни одной станции"_cp) : Shown("нет станции "_cp) + name;
+  return false;
 }
 
 std::unique_ptr<Store> OpenStore(const StoreUrl& url, std::string& reason) {

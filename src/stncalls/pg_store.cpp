@@ -14,6 +14,9 @@ namespace {
 // Rows staged by one statement; each has kStagedColumns parameters.
 constexpr int kRowsPerInsert = 1000;
 // The advisory lock the schema's migration holds (any number of the suite's own).
+// Rows a query's cursor hands over at a time.
+constexpr int kRowsPerFetch = 5000;
+constexpr const char kFetch[] = "FETCH 5000 FROM stncalls_rows";
 constexpr const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(251025)";
 
 class Result {
@@ -99,16 +102,32 @@ class PgStore : public Store {
 
   bool Commit() override { return Exec("COMMIT"); }
 
-  bool Report(const ReportFilter& f, GroupBy by, std::vector<ReportRow>& rows) override {
-    std::vector<std::string> params = {f.From.empty() ? std::string("0000") : f.From,
-                                       f.To.empty() ? std::string("9999") : f.To + " 23:59:59"};
-    if (!f.Exchange.empty()) params.push_back(f.Exchange);
-    Result q(Query(ReportQuery(by, !f.Exchange.empty()), params));
-    if (!q.Ok()) return Failed();
-    for (int i = 0; i < PQntuples(q.get()); ++i)
-      rows.push_back(
-          {PQgetvalue(q.get(), i, 0), std::stoll(PQgetvalue(q.get(), i, 1)), std::stoll(PQgetvalue(q.get(), i, 2))});
-    return true;
+  // Through a cursor, a batch of rows at a time, so the client's memory
+  // stays flat however many rows the query gives.
+  bool Select(const std::string& sql, const std::vector<std::string>& params, const RowSink& each) override {
+    if (!Exec("BEGIN")) return false;
+    Result declare(Query("DECLARE stncalls_rows NO SCROLL CURSOR FOR " + sql, params));
+    bool ok = declare.Ok() || Failed();
+    SqlRow row;
+    for (int got = kRowsPerFetch; ok && got == kRowsPerFetch;) {
+      Result batch(PQexec(conn_, kFetch));
+      ok = batch.Ok() || Failed();
+      got = ok ? PQntuples(batch.get()) : 0;
+      row.resize(static_cast<std::size_t>(PQnfields(batch.get())));
+      for (int i = 0; ok && i < got; ++i) {
+        for (std::size_t c = 0; c < row.size(); ++c) row[c].assign(PQgetvalue(batch.get(), i, static_cast<int>(c)));
+        ok = each(row);
+      }
+    }
+    return ok ? Exec("COMMIT") : Undone();
+  }
+
+  // The exchanges' rows are locked in the order of their ids, as an import
+  // locks its exchange, so an import and a prune of one exchange take turns.
+  bool Prune(const std::string& exchange, const std::string& before, int64_t& removed) override {
+    removed = 0;
+    if (!Exec("BEGIN")) return false;
+    return (PruneEach(exchange, before, removed) && Exec("COMMIT")) || Undone();
   }
 
   int SchemaVersion() override {
@@ -136,6 +155,31 @@ class PgStore : public Store {
     for (const std::string& p : params) values.push_back(p.c_str());
     return PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
                         0);
+  }
+
+  // Rolls back after a failure, keeping its reason; false.
+  bool Undone() {
+    const std::string why = reason_;
+    Exec("ROLLBACK");
+    reason_ = why;
+    return false;
+  }
+
+  bool PruneEach(const std::string& exchange, const std::string& before, int64_t& removed) {
+    Result which(Query(std::string(kPrunedExchanges) + " FOR UPDATE", {exchange}));
+    if (!which.Ok()) return Failed();
+    if (PQntuples(which.get()) == 0) return NoExchange(exchange);
+    const std::string now = common::StampNow();
+    for (int i = 0; i < PQntuples(which.get()); ++i) {
+      const std::string id = PQgetvalue(which.get(), i, 0);
+      Result cut(Query(kPruneCalls, {id, before}));
+      if (!cut.Ok()) return Failed();
+      const std::string n = PQcmdTuples(cut.get());
+      removed += std::stoll(n);
+      Result log(Query(kRecordPrune, {id, before, now, n}));
+      if (!log.Ok()) return Failed();
+    }
+    return true;
   }
 
   // The staged rows go out a thousand at a time, the rest by a statement

@@ -1,10 +1,11 @@
 #include "stncalls/report.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "common/data_fields.h"
 #include "common/format.h"
 #include "stncalls/messages.h"
+#include "stncalls/text_table.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -12,92 +13,91 @@ namespace kvt::stncalls {
 namespace {
 
 const char* Title(GroupBy by) {
-  static const char* const kTitles[] = {"Абонент"_cp, "СЛ"_cp, "Номер"_cp, "День"_cp, "Час"_cp};
+  static const char* const kTitles[] = {"Абонент"_cp, "СЛ"_cp,     "Номер"_cp,   "День"_cp,       "Час"_cp,
+                                        "Месяц"_cp,   "Неделя"_cp, "Станция"_cp, "Программный"_cp};
   return kTitles[static_cast<int>(by)];
+}
+
+bool KeepsExchangesApart(GroupBy by) {
+  return by == GroupBy::Extension || by == GroupBy::Trunk || by == GroupBy::Program;
 }
 
 int64_t Average(const ReportRow& r) { return r.Calls ? (r.TotalSeconds + r.Calls / 2) / r.Calls : 0; }
 
-std::string Seconds(const ReportRow& r) {
-  return common::Format("%.1f", r.Calls ? static_cast<double>(r.TotalSeconds) / static_cast<double>(r.Calls) : 0.0);
+std::string Seconds(const ReportRow& r, char sep) {
+  return Decimal(
+      common::Format("%.1f", r.Calls ? static_cast<double>(r.TotalSeconds) / static_cast<double>(r.Calls) : 0.0), sep);
 }
 
-// Columns as characters on the terminal, not bytes.
-std::size_t Width(const std::string& utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+std::string CostTitle(const ReportLook& look) {
+  return Shown("Стоимость"_cp) + (look.Currency.empty() ? "" : ", " + look.Currency);
 }
 
-std::string Pad(const std::string& s, std::size_t width, bool right) {
-  const std::string fill(width > Width(s) ? width - Width(s) : 0, ' ');
-  return right ? fill + s : s + fill;
+std::vector<std::string> TableCells(const ReportRow& r, const std::string& group, bool exchange,
+                                    const ReportLook& look) {
+  std::vector<std::string> cells;
+  if (exchange) cells.push_back(r.Exchange);
+  cells.insert(cells.end(), {group, std::to_string(r.Calls), std::to_string(r.Incoming), HoursMinutes(r.TotalSeconds),
+                             HoursMinutes(Average(r))});
+  if (look.Costs) cells.insert(cells.end(), {Money(r.Cost), std::to_string(r.Unpriced)});
+  return cells;
 }
 
-std::string Table(const std::vector<ReportRow>& rows, GroupBy by) {
-  std::vector<std::vector<std::string>> cells = {
-      {Shown(Title(by)), Shown("Звонков"_cp), Shown("Всего"_cp), Shown("В среднем"_cp)}};
-  ReportRow total;
-  for (const ReportRow& r : rows) {
-    cells.push_back({r.Group.empty() ? "-" : r.Group, std::to_string(r.Calls), HoursMinutes(r.TotalSeconds),
-                     HoursMinutes(Average(r))});
-    total.Calls += r.Calls;
-    total.TotalSeconds += r.TotalSeconds;
-  }
-  cells.push_back(
-      {Shown("Итого"_cp), std::to_string(total.Calls), HoursMinutes(total.TotalSeconds), HoursMinutes(Average(total))});
-  std::size_t widths[4] = {};
-  for (const auto& row : cells)
-    for (int i = 0; i < 4; ++i) widths[i] = std::max(widths[i], Width(row[i]));
-  std::string out;
-  for (std::size_t n = 0; n < cells.size(); ++n) {
-    if (n + 1 == cells.size()) {
-      std::size_t all = 3 * 2;
-      for (std::size_t w : widths) all += w;
-      out += std::string(all, '-') + "\n";
-    }
-    for (int i = 0; i < 4; ++i) out += (i ? "  " : "") + Pad(cells[n][i], widths[i], i > 0);
-    out += "\n";
-  }
+std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
+  std::vector<std::string> head;
+  if (exchange) head.push_back(Shown("Станция"_cp));
+  head.insert(head.end(), {Shown(Title(look.By)), Shown("Звонков"_cp), Shown("Вход."_cp), Shown("Всего"_cp),
+                           Shown("В среднем"_cp)});
+  if (look.Costs) head.insert(head.end(), {CostTitle(look), Shown("Без тарифа"_cp)});
+  std::vector<std::vector<std::string>> cells = {head};
+  for (const ReportRow& r : res.Rows) cells.push_back(TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look));
+  cells.push_back(TableCells(res.Total, Shown("Итого"_cp), exchange, look));
+  std::vector<bool> right(head.size(), true);
+  right[0] = false;
+  if (exchange) right[1] = false;
+  return (look.Header.empty() ? "" : look.Header + "\n") + AlignedTable(cells, right, true);
+}
+
+std::vector<std::string> Fields(const ReportRow& r, bool exchange, const ReportLook& look) {
+  std::vector<std::string> f;
+  if (exchange) f.push_back(r.Exchange);
+  f.insert(f.end(), {r.Group, std::to_string(r.Calls), std::to_string(r.Incoming), std::to_string(r.TotalSeconds),
+                     Seconds(r, look.Sep)});
+  if (look.Costs) f.insert(f.end(), {Decimal(Money(r.Cost), look.Sep), std::to_string(r.Unpriced)});
+  return f;
+}
+
+std::vector<std::string> FieldNames(bool exchange, const ReportLook& look) {
+  std::vector<std::string> f;
+  if (exchange) f.push_back("exchange");
+  f.insert(f.end(), {GroupName(look.By), "calls", "incoming", "total_seconds", "average_seconds"});
+  if (look.Costs) f.insert(f.end(), {"cost", "unpriced_calls"});
+  return f;
+}
+
+std::string Csv(const ReportResult& res, const ReportLook& look, bool exchange) {
+  std::string out = CsvLine(FieldNames(exchange, look), look.Sep);
+  for (const ReportRow& r : res.Rows) out += CsvLine(Fields(r, exchange, look), look.Sep);
   return out;
 }
 
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
-std::string Csv(const std::vector<ReportRow>& rows, GroupBy by) {
-  std::string out = std::string(GroupName(by)) + ",calls,total_seconds,average_seconds\n";
-  for (const ReportRow& r : rows)
-    out += CsvField(r.Group) + "," + std::to_string(r.Calls) + "," + std::to_string(r.TotalSeconds) + "," + Seconds(r) +
-           "\n";
-  return out;
-}
-
-std::string JsonString(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\')
-      q += std::string("\\") + static_cast<char>(c);
-    else if (c < 0x20)
-      q += common::Format("\\u%04x", c);
-    else
-      q += static_cast<char>(c);
-  }
-  return q + "\"";
-}
-
-std::string Json(const std::vector<ReportRow>& rows, GroupBy by) {
+std::string Json(const ReportResult& res, const ReportLook& look, bool exchange) {
+  const std::vector<std::string> names = FieldNames(exchange, look);
+  const std::size_t texts = exchange ? 2 : 1;  // the leading fields that are strings
+  ReportLook plain = look;                     // json numbers have a decimal point
+  plain.Sep = ',';
   std::string out = "[";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const ReportRow& r = rows[i];
-    out += std::string(i ? ",\n " : "\n ") + "{" + JsonString(GroupName(by)) + ": " + JsonString(r.Group) +
-           ", \"calls\": " + std::to_string(r.Calls) + ", \"total_seconds\": " + std::to_string(r.TotalSeconds) +
-           ", \"average_seconds\": " + Seconds(r) + "}";
+  for (std::size_t i = 0; i < res.Rows.size(); ++i) {
+    const std::vector<std::string> f = Fields(res.Rows[i], exchange, plain);
+    out += i ? ",\n {" : "\n {";
+    for (std::size_t k = 0; k < f.size(); ++k)
+      out += (k ? ", " : "") + JsonString(names[k]) + ": " + (k < texts ? JsonString(f[k]) : f[k]);
+    out += "}";
   }
-  return out + (rows.empty() ? "]\n" : "\n]\n");
+  return out + (res.Rows.empty() ? "]\n" : "\n]\n");
 }
+
+std::string DayOf(const std::string& started) { return started.substr(0, 10); }
 
 }  // namespace
 
@@ -106,21 +106,75 @@ std::string HoursMinutes(int64_t seconds) {
                         static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 }
 
-std::string FormatReport(const std::vector<ReportRow>& rows, GroupBy by, ReportFormat format) {
-  if (format == ReportFormat::Csv) return Csv(rows, by);
-  if (format == ReportFormat::Json) return Json(rows, by);
-  return Table(rows, by);
+std::string FormatReport(const ReportResult& result, const ReportLook& look) {
+  const bool exchange = KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+  if (look.Format == ReportFormat::Csv) return Csv(result, look, exchange);
+  if (look.Format == ReportFormat::Json) return Json(result, look, exchange);
+  return Table(result, look, exchange);
 }
 
-ReportFilter FilterOf(const Options& opts) { return {opts.Exchange, opts.From, opts.To}; }
+std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exchanges, const std::string& first,
+                         const std::string& last) {
+  const CallFilter& f = q.Filter;
+  std::string line = f.Exchange.empty() ? Shown("Станции: "_cp) : Shown("Станция: "_cp) + f.Exchange;
+  for (std::size_t i = 0; f.Exchange.empty() && i < exchanges.size(); ++i) line += (i ? ", " : "") + exchanges[i];
+  const std::string from = f.From.empty() ? DayOf(first) : f.From, to = f.To.empty() ? DayOf(last) : f.To;
+  if (from.empty() && to.empty())
+    line += Shown("; все дни"_cp);
+  else if (from.empty() || to.empty())
+    line += from.empty() ? Shown("; дни по "_cp) + to : Shown("; дни с "_cp) + from;
+  else
+    line += Shown("; дни: "_cp) + from + " - " + to;
+  if (!f.Extensions.empty()) {
+    line += Shown("; абоненты "_cp);
+    for (std::size_t i = 0; i < f.Extensions.size(); ++i) line += (i ? "," : "") + std::to_string(f.Extensions[i]);
+  }
+  if (f.Trunk >= 0) line += Shown("; СЛ "_cp) + f.Station + common::Format(f.Station.empty() ? "%d" : "%02d", f.Trunk);
+  if (!f.Number.empty()) line += Shown("; номера на "_cp) + f.Number;
+  if (f.MinDuration > 0) line += Shown("; от "_cp) + std::to_string(f.MinDuration) + Shown(" с"_cp);
+  if (f.HourFrom != 0 || f.HourTo != 24)
+    line += Shown("; часы "_cp) + common::Format("%02d:00-%02d:00", f.HourFrom, f.HourTo);
+  if (f.Dir != Direction::Any) line += Shown(f.Dir == Direction::In ? "; входящие"_cp : "; исходящие"_cp);
+  return line;
+}
+
+bool LoadTariffs(const Options& opts, Tariffs& tariffs, const Tariffs*& used) {
+  used = nullptr;
+  if (opts.Tariffs.empty()) return true;
+  std::string reason;
+  if (!tariffs.Load(opts.Tariffs, reason)) {
+    Tell(reason);
+    return false;
+  }
+  used = &tariffs;
+  return true;
+}
 
 int RunReport(Store& store, const Options& opts) {
-  std::vector<ReportRow> rows;
-  if (!store.Report(FilterOf(opts), opts.By, rows)) {
+  Tariffs tariffs;
+  const Tariffs* used = nullptr;
+  if (!LoadTariffs(opts, tariffs, used)) return 1;
+  if (opts.Sort == SortBy::Cost && !used) {
+    Tell(Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp));
+    return 2;
+  }
+  const CallQuery q = QueryOf(opts);
+  ReportResult result;
+  if (!RunQuery(store, q, used, result)) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  std::fputs(FormatReport(rows, opts.By, opts.Format).c_str(), stdout);
+  ReportLook look;
+  look.By = opts.By;
+  look.Format = opts.Format;
+  look.Sep = opts.Sep;
+  look.Costs = used != nullptr;
+  look.Currency = used ? used->Currency() : "";
+  look.Header = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
+  if (q.Top > 0 || q.Sort != SortBy::Group)
+    look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
+                                  static_cast<long long>(result.Groups));
+  std::fputs(FormatReport(result, look).c_str(), stdout);
   return 0;
 }
 

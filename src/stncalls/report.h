@@ -1,22 +1,42 @@
-// stncalls report: calls, their total and average duration per group, as an
-// aligned table, csv or json.
+// stncalls report: calls, incoming ones, their total and average duration
+// and (with tariffs) their cost per group, as an aligned table under a line
+// saying what it covers, as csv or as json.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "stncalls/cmdline.h"
+#include "stncalls/query.h"
 #include "stncalls/store.h"
+#include "stncalls/tariffs.h"
 
 namespace kvt::stncalls {
 
-// The report's text (UTF-8) in the chosen format.
-std::string FormatReport(const std::vector<ReportRow>& rows, GroupBy by, ReportFormat format);
+// How a report is written: its grouping, format, csv separator, and the
+// tariffs' currency when it has costs.
+struct ReportLook {
+  GroupBy By = GroupBy::Extension;
+  ReportFormat Format = ReportFormat::Table;
+  char Sep = ',';
+  bool Costs = false;
+  std::string Currency;
+  std::string Header;  // the table's first line, "" for none
+};
+
+// The report's text (UTF-8).
+std::string FormatReport(const ReportResult& result, const ReportLook& look);
 
 // "H:MM:SS" of a number of seconds.
 std::string HoursMinutes(int64_t seconds);
 
-ReportFilter FilterOf(const Options& opts);
+// The line above a table: the exchanges, the days and the filters it covers.
+std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exchanges, const std::string& first,
+                         const std::string& last);
+
+// The tariffs the options name (nullptr without a file); false with the
+// reason on standard error when the file is refused.
+bool LoadTariffs(const Options& opts, Tariffs& tariffs, const Tariffs*& used);
 
 int RunReport(Store& store, const Options& opts);
 

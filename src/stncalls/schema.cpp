@@ -42,11 +42,21 @@ std::vector<std::string> Version2(Dialect d) {
   };
 }
 
+// The day before which each exchange's calls were pruned: an import does
+// not bring them back.
+std::vector<std::string> Version3(Dialect) {
+  return {
+      "CREATE TABLE prunes (exchange_id BIGINT NOT NULL PRIMARY KEY REFERENCES exchanges(id),"
+      " pruned_before TEXT NOT NULL, pruned_at TEXT NOT NULL, removed BIGINT NOT NULL)",
+  };
+}
+
 }  // namespace
 
 std::vector<std::string> MigrationStep(int version, Dialect d) {
   if (version == 1) return Version1(d);
   if (version == 2) return Version2(d);
+  if (version == 3) return Version3(d);
   return {};
 }
 
@@ -72,23 +82,19 @@ const char kAddStaged[] =
     " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number,"
     " row_number() OVER (PARTITION BY started, duration, extension, program_number, station, trunk, number"
     " ORDER BY seq)"
-    " FROM staged WHERE true ON CONFLICT DO NOTHING";
+    " FROM staged WHERE started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
+    " ON CONFLICT DO NOTHING";
 
-std::string ReportQuery(GroupBy by, bool byExchange) {
-  static const char* const kGroups[] = {
-      "CAST(extension AS TEXT)",
-      "station || CASE WHEN trunk < 10 THEN '0' ELSE '' END || CAST(trunk AS TEXT)",  // 307, or 07 alone
-      "number",
-      "substr(started, 1, 10)",
-      "substr(started, 12, 2)",
-  };
-  static const char* const kOrder[] = {"extension", "station, trunk", "number", "1", "1"};
-  const int g = static_cast<int>(by);
-  std::string sql = std::string("SELECT ") + kGroups[g] + ", count(*), sum(duration) FROM calls" +
-                    " WHERE started >= $1 AND started <= $2";
-  if (byExchange) sql += " AND exchange_id = (SELECT id FROM exchanges WHERE name = $3)";
-  return sql + " GROUP BY " + kOrder[g] + " ORDER BY " + kOrder[g];
-}
+const char kPrunedExchanges[] = "SELECT id FROM exchanges WHERE name = $1 OR $1 = '' ORDER BY id";
+
+const char kPruneCalls[] = "DELETE FROM calls WHERE exchange_id = $1 AND started < $2";
+
+const char kRecordPrune[] =
+    "INSERT INTO prunes (exchange_id, pruned_before, pruned_at, removed) VALUES ($1, $2, $3, $4)"
+    " ON CONFLICT (exchange_id) DO UPDATE SET pruned_at = excluded.pruned_at,"
+    " removed = prunes.removed + excluded.removed,"
+    " pruned_before = CASE WHEN excluded.pruned_before > prunes.pruned_before THEN excluded.pruned_before"
+    " ELSE prunes.pruned_before END";
 
 int LocalUtcOffset(const std::string& started) {
   std::tm tm{};

@@ -14,7 +14,7 @@ enum class Dialect { Sqlite, Postgres };
 
 // The statements that take a store from version v - 1 to v (v from 1).
 std::vector<std::string> MigrationStep(int version, Dialect d);
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Why a store of a newer version than this program's is refused.
 std::string NewerSchemaReason(int version);
@@ -26,12 +26,16 @@ std::string StagingTable(Dialect d);
 inline constexpr int kStagedColumns = 9;
 extern const char kStageColumns[];
 
-// Adds the staged calls that are not there yet; $1 is the exchange's id.
+// Adds the staged calls that are not there yet and did not start before
+// the exchange's pruned day; $1 is the exchange's id.
 extern const char kAddStaged[];
 
-// The report's query: one row per group (its text, calls, seconds). Parameters: $1 from, $2 to (inclusive "YYYY-MM-DD
-// HH:MM:SS" bounds), and $3 the exchange's name when byExchange.
-std::string ReportQuery(GroupBy by, bool byExchange);
+// Pruning: the exchanges it concerns ($1 the name, '' for every one), the
+// calls of one exchange ($1 its id) before a day ($2), and the record of
+// the pruned day that keeps the later day of two prunes.
+extern const char kPrunedExchanges[];
+extern const char kPruneCalls[];
+extern const char kRecordPrune[];
 
 // The PC's offset from UTC in seconds at a local time "YYYY-MM-DD HH:MM:SS".
 int LocalUtcOffset(const std::string& started);

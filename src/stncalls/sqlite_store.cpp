@@ -111,22 +111,30 @@ class SqliteStore : public Store {
 
   bool Commit() override { return Exec("COMMIT"); }
 
-  bool Report(const ReportFilter& f, GroupBy by, std::vector<ReportRow>& rows) override {
+  bool Select(const std::string& sql, const std::vector<std::string>& params, const RowSink& each) override {
     Statement q;
-    if (!Prepared(q, ReportQuery(by, !f.Exchange.empty()))) return false;
-    const std::string from = f.From.empty() ? "0000" : f.From, to = f.To.empty() ? "9999" : f.To + " 23:59:59";
-    q.Text(1, from);
-    q.Text(2, to);
-    if (!f.Exchange.empty()) q.Text(3, f.Exchange);
+    if (!Prepared(q, sql)) return false;
+    for (std::size_t i = 0; i < params.size(); ++i) q.Text(static_cast<int>(i) + 1, params[i]);
+    SqlRow row(static_cast<std::size_t>(sqlite3_column_count(q.get())));
     int rc;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-      auto text = [&](int i) {
-        const unsigned char* t = sqlite3_column_text(q.get(), i);
-        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-      };
-      rows.push_back({text(0), sqlite3_column_int64(q.get(), 1), sqlite3_column_int64(q.get(), 2)});
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const unsigned char* t = sqlite3_column_text(q.get(), static_cast<int>(i));
+        row[i].assign(t ? reinterpret_cast<const char*>(t) : "");
+      }
+      if (!each(row)) return false;
     }
-    return rc == SQLITE_DONE || Failed("report");
+    return rc == SQLITE_DONE || Failed("query");
+  }
+
+  bool Prune(const std::string& exchange, const std::string& before, int64_t& removed) override {
+    removed = 0;
+    Statement which, cut, log;
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    const bool ok = Prepared(which, kPrunedExchanges) && Prepared(cut, kPruneCalls) && Prepared(log, kRecordPrune) &&
+                    PruneEach(which, cut, log, exchange, before, removed) && Exec("COMMIT");
+    if (!ok) Exec("ROLLBACK");
+    return ok;
   }
 
   int SchemaVersion() override {
@@ -159,6 +167,30 @@ class SqliteStore : public Store {
     }
   }
   bool Prepared(Statement& s, const std::string& sql) { return s.Prepare(db_, sql) || Failed("SQL"); }
+
+  bool PruneEach(Statement& which, Statement& cut, Statement& log, const std::string& exchange,
+                 const std::string& before, int64_t& removed) {
+    which.Text(1, exchange);
+    std::vector<int64_t> ids;
+    int rc;
+    while ((rc = sqlite3_step(which.get())) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(which.get(), 0));
+    if (rc != SQLITE_DONE) return Failed("exchanges");
+    if (ids.empty()) return NoExchange(exchange);
+    const std::string now = common::StampNow();
+    for (int64_t id : ids) {
+      cut.Int(1, id);
+      cut.Text(2, before);
+      if (!cut.Run()) return Failed("calls");
+      const int64_t n = sqlite3_changes64(db_);
+      removed += n;
+      log.Int(1, id);
+      log.Text(2, before);
+      log.Text(3, now);
+      log.Int(4, n);
+      if (!log.Run()) return Failed("prunes");
+    }
+    return true;
+  }
 
   // The steps from the store's version to the target in one transaction;
   // a store from a newer program is refused. A store that is up to date is

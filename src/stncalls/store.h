@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,16 +17,10 @@
 
 namespace kvt::stncalls {
 
-struct ReportFilter {
-  std::string Exchange;  // "" = every exchange
-  std::string From, To;  // "YYYY-MM-DD", "" = open
-};
-
-struct ReportRow {
-  std::string Group;
-  int64_t Calls = 0;
-  int64_t TotalSeconds = 0;
-};
+// A row of a query's result, its columns as texts (NULL as "").
+using SqlRow = std::vector<std::string>;
+// Takes each row of a query in turn; false stops the query as a failure.
+using RowSink = std::function<bool(const SqlRow&)>;
 
 class Store {
  public:
@@ -40,7 +35,14 @@ class Store {
   virtual bool FinishFile(const std::string& file, int64_t staged, int64_t& added) = 0;
   virtual bool Commit() = 0;
 
-  virtual bool Report(const ReportFilter& filter, GroupBy by, std::vector<ReportRow>& rows) = 0;
+  // Runs a query (the same SQL on both engines) with its parameters bound
+  // as texts, handing its rows over one at a time as they come.
+  virtual bool Select(const std::string& sql, const std::vector<std::string>& params, const RowSink& each) = 0;
+
+  // Removes the calls of the exchange (every exchange when "") that started
+  // before the day, in one transaction, and records the day so that a
+  // later import does not bring them back; removed is how many.
+  virtual bool Prune(const std::string& exchange, const std::string& before, int64_t& removed) = 0;
 
   virtual int SchemaVersion() = 0;
 
@@ -48,6 +50,8 @@ class Store {
   const std::string& Reason() const { return reason_; }
 
  protected:
+  bool NoExchange(const std::string& name);
+
   std::string reason_;
 };
 

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <vector>
 
+#include "calls/record_lines.h"
 #include "stncalls/call_fields.h"
-#include "stnserv/record_lines.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
 
 namespace {
 
-using stnserv::CallRecordText;
+using calls::CallRecordText;
 
 // Puts a text into a field of the record; false when it does not fit.
 template <std::size_t N>
@@ -32,7 +32,7 @@ bool PutNumber(CallRecordText& r, std::string_view text) {
 
 bool IsListingHeader(std::string_view line) {
   if (TrimEnd(line).empty()) return true;
-  const std::vector<std::string> header = stnserv::ListingHeader(link::CalendarTime{});
+  const std::vector<std::string> header = calls::ListingHeader(link::CalendarTime{});
   const std::string_view dated = std::string_view(header[1]).substr(0, header[1].size() - 19);  // without its time
   return line.substr(0, dated.size()) == dated || TrimEnd(line) == TrimEnd(header[2]);
 }
@@ -108,14 +108,13 @@ LineKind ReadRecordLine(std::string_view line, Call& out, std::string& reason) {
   const bool import = line.size() > 8 && line[8] == ',';
   if (!import && IsListingHeader(line)) return LineKind::Header;
   const bool split = import ? SplitImport(line, r, model, stations) : SplitListing(line, r, model, stations);
-  const bool same = split && (import ? stnserv::ImportLine(r, model, stations) == line
-                                     : SameLine(stnserv::ListingLine(r, model, stations), line));
+  const bool same = split && (import ? calls::ImportLine(r, model, stations) == line
+                                     : SameLine(calls::ListingLine(r, model, stations), line));
   if (!same) {
     reason = "строка не в виде записи stnserv"_cp;
     return LineKind::Damaged;
   }
-  return ToCall(r, import ? stnserv::OUT_IMPORT : stnserv::OUT_LISTING, out, reason) ? LineKind::Record
-                                                                                     : LineKind::Damaged;
+  return ToCall(r, import ? calls::OUT_IMPORT : calls::OUT_LISTING, out, reason) ? LineKind::Record : LineKind::Damaged;
 }
 
 }  // namespace kvt::stncalls

@@ -8,7 +8,7 @@
 
 #include "link/station_link.h"
 #include "stndiff/labels.h"
-#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {
@@ -50,6 +50,16 @@ class Collector {
   std::string table_;
 };
 
+// The rows both sides have, never more than the tables hold, whatever a
+// side's description says.
+int TrunksOfBoth(const Side& sa, const Side& sb) {
+  return std::clamp(std::min(sa.Env.Trunks, sb.Env.Trunks), 0, std::min(SlTbl::kRows, NavTbl::kIntercom));
+}
+int ExtensionsOfBoth(const Side& sa, const Side& sb) {
+  return std::clamp(std::min(sa.Env.Extensions, sb.Env.Extensions), 0,
+                    std::min({AlTbl::kRecords, stnprog::PraTbl::kRows}));
+}
+
 std::string Flag(int value) { return value != 0 ? "1" : "0"; }
 std::string Extension(int k) { return std::to_string(kFirstNumber + k); }
 
@@ -78,8 +88,8 @@ void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int exten
 void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kSlTitle));
   const std::vector<std::string>& col = TrunkColumnNames();
-  const int rows = std::min(sa.Env.Trunks, sb.Env.Trunks);
-  const bool newer = sa.Env.VerMajor > 10 && sb.Env.VerMajor > 10;
+  const int rows = TrunksOfBoth(sa, sb);
+  const bool newer = sa.Env.Taken().HasLongTrunkRecord() && sb.Env.Taken().HasLongTrunkRecord();
   const bool city = !sa.FromExchange && !sb.FromExchange && (sa.HasCity || sb.HasCity);
   for (int i = 0; i < rows; ++i) {
     const SlTbl &x = a.sl, &y = b.sl;
@@ -109,13 +119,20 @@ std::string DirectionRow(const NavTbl& nav, int t, int r) {
 
 void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   std::vector<int> tables;
-  for (int t = 0; t < std::min(sa.Env.Trunks, sb.Env.Trunks); ++t) tables.push_back(t);
+  for (int t = 0; t < TrunksOfBoth(sa, sb); ++t) tables.push_back(t);
   if (sa.Env.Intercom && sb.Env.Intercom) tables.push_back(NavTbl::kIntercom);
   for (int t : tables) {
     c.Table(TitleName(stnprog::DirectionTitle(t, stnprog::kDirectionItems[t])));
     for (int r = 0; r < NavTbl::kRows; ++r)
       c.Add(NavTbl::RowLabel(r), "", DirectionRow(a.nav, t, r), DirectionRow(b.nav, t, r));
   }
+}
+
+// A setting row that version 10 does not have.
+bool RowFromEleven(int row) {
+  for (int b = 0; b < 32; ++b)
+    if (AlTbl::BitRow(b) == row && AlTbl::FromEleven(b)) return true;
+  return false;
 }
 
 std::string Setting(const AlTbl::Ext& e, int row) {
@@ -125,12 +142,14 @@ std::string Setting(const AlTbl::Ext& e, int row) {
 
 void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kAlTitle));
-  const int extensions = std::min(sa.Env.Extensions, sb.Env.Extensions);
-  const bool directCall = sa.Env.VerNum > 12.1 && sb.Env.VerNum > 12.1;
+  const int extensions = ExtensionsOfBoth(sa, sb);
+  const bool directCall = sa.Env.Taken().HasDirectCall() && sb.Env.Taken().HasDirectCall();
+  const bool fromEleven = sa.Env.Current().HasElevenSettings() && sb.Env.Current().HasElevenSettings();
   for (int k = 0; k < extensions; ++k) {
     const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
     for (int row = 0; row <= AlTbl::kPriorityRow; ++row)
-      c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
+      if (fromEleven || !RowFromEleven(row))
+        c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
     if (directCall)
       c.Add(Extension(k), Trimmed(AlTbl::SettingText(AlTbl::kDirectCallRow)), Trimmed(x.DirectCall),
             Trimmed(y.DirectCall));
@@ -164,6 +183,9 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   auto kept = std::make_unique<Tables>();
   kept->vr = t.vr;  // the step lengths the durations are counted in
   AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
+  // A value its slot cannot hold would wrap on the way: it compares as itself.
+  for (int r = 0; r < VrTbl::kRows; ++r)
+    if (!t.vr.FitsSlot(r)) kept->vr.Value[r] = t.vr.Value[r];
   AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
   kept->sl.Rows = t.sl.Rows;
   for (int i = 0; i < SlTbl::kRows; ++i) {
@@ -184,7 +206,7 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   Collector c(out);
   if (withStation) CompareStation(c, sa.FileHeader, sb.FileHeader);
   const std::unique_ptr<Tables> a = AsKept(*sa.T, sa.Env), b = AsKept(*sb.T, sb.Env);
-  const int extensions = std::min(sa.Env.Extensions, sb.Env.Extensions);
+  const int extensions = ExtensionsOfBoth(sa, sb);
   CompareTimers(c, *a, *b);
   CompareForwarding(c, *a, *b, extensions);
   CompareTrunks(c, sa, *a, *b, sb);

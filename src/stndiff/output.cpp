@@ -1,7 +1,6 @@
 #include "stndiff/output.h"
 
-#include <cstdio>
-
+#include "common/data_fields.h"
 #include "common/format.h"
 #include "text/cp866.h"
 
@@ -13,34 +12,8 @@ using text::ToUtf8;
 
 std::string ShownValue(const std::string& value) { return ToUtf8(value.empty() ? "(нет)"_cp : value); }
 
-std::string CsvField(const std::string& cp866) {
-  const std::string field = ToUtf8(cp866);
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-std::string JsonString(const std::string& cp866) {
-  std::string out = "\"";
-  for (char c : ToUtf8(cp866)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string CsvField(const std::string& cp866) { return common::CsvField(ToUtf8(cp866)); }
+std::string JsonString(const std::string& cp866) { return common::JsonString(ToUtf8(cp866)); }
 
 }  // namespace
 

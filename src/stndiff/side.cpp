@@ -1,15 +1,16 @@
 #include "stndiff/side.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "common/dos_path.h"
 #include "stndiff/labels.h"
-#include "stnprog/editors/edit_labels.h"
 #include "stnprog/tables/param_file.h"
 #include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/progress.h"
 #include "stnprog/tables/station_transfer.h"
+#include "stnprog/tables/table_labels.h"
 
 namespace kvt::stndiff {
 
@@ -68,12 +69,16 @@ Side::Side() : T(std::make_unique<stnprog::Tables>()) {}
 
 StationEnv FilesOnlyEnv() { return StationEnv{}; }
 
+const char* const kShortHeaderVersion = "10.x";
+
 FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationEnv* exchange) {
   side.Name = dosName;
   std::FILE* file = std::fopen(common::ResolveDosPath(dosName).c_str(), "rb");
   if (!file) return {32, 0};
   StationEnv env = exchange ? *exchange : FilesOnlyEnv();
+  env.Version.clear();  // a short header leaves it so: a file of version 10.x
   const stnprog::ReadOutcome r = stnprog::ReadParams(file, *side.T, env, [&] {
+    if (env.Version.empty()) env.Version = kShortHeaderVersion;
     side.FileHeader = env;
     if (exchange) env = *exchange;
     return true;
@@ -83,7 +88,7 @@ FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationE
   if (r.Code != 0) return {r.Code, r.LineNo};
   if (!exchange) TakeVersionRules(env);
   side.Env = env;
-  side.T->sl.Rows = env.Trunks;
+  side.T->sl.Rows = std::clamp(env.Trunks, 0, stnprog::SlTbl::kRows);
   const std::string city = CityFileBeside(dosName);
   if (!exchange && common::FileExists(city)) {
     side.T->sl.LoadCityNumbers(city);
@@ -92,13 +97,20 @@ FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationE
   return {0, r.LineNo};
 }
 
+void TakeExchangeSteps(Side& file, const Side& exchange) {
+  for (int r = 0; r < stnprog::VrTbl::kRows; ++r) {
+    file.T->vr.Unit[r] = exchange.T->vr.Unit[r];
+    file.T->vr.Default[r] = exchange.T->vr.Default[r];
+  }
+}
+
 int ReadExchangeSide(link::StationLink& link, Side& side) {
   side.FromExchange = true;
   StationEnv env = stnprog::LinkEnv(link, 0, 0);
   TakeVersionRules(env);
   side.Env = env;
   side.FileHeader = env;
-  side.T->sl.Rows = env.Trunks;
+  side.T->sl.Rows = std::clamp(env.Trunks, 0, stnprog::SlTbl::kRows);
   stnprog::NoProgress progress;
   return stnprog::ReadStationTables(link, *side.T, env, progress, nullptr);
 }

@@ -2,37 +2,71 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "common/dos_path.h"
 #include "common/err_report.h"
 #include "common/errno_text.h"
 #include "common/format.h"
 #include "common/user_notes.h"
+#include "dbase/call_db.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
+
+namespace {
+
+// The record's text a field of the call database holds.
+const char* FieldText(const CallRecordText& r, std::string_view field) {
+  if (field == dbase::kCallDate) return r.Date;
+  if (field == dbase::kCallTime) return r.Start;
+  if (field == dbase::kCallExtension) return r.Extension;
+  if (field == dbase::kCallNumber) return r.Number;
+  if (field == dbase::kCallDuration) return r.Duration;
+  if (field == dbase::kCallTrunk) return r.Trunk;
+  if (field == dbase::kCallStation) return r.Station;
+  return r.ProgramNumber;
+}
+
+}  // namespace
 
 bool DbWriter::Fail(int16_t code) {
   s_.Err.SetErr(kProgramName, code, s_.OutName.c_str());
   return false;
 }
 
-// With the extra check the database is opened for each record instead.
+// A database without a field this exchange's records fill is refused when
+// it is opened, before any record is fetched. With the extra check the
+// database is opened again for each record.
 bool DbWriter::Open() {
-  if (s_.ExtraCheck || db_.Open(s_.OutName)) return true;
-  common::TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
-  return Fail(common::ERR_BASE_OPEN);
+  if (!db_.Open(s_.OutName)) {
+    common::TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
+    return Fail(common::ERR_BASE_OPEN);
+  }
+  bool fits = true;
+  for (const dbase::CallDbField& f : dbase::kCallDbFields)
+    if (dbase::CallFieldWritten(f, s_.Link.Model, s_.StationCount))
+      fits = FieldUsable(f.Name, db_.CharFieldWidth(f.Name)) && fits;
+  if (s_.ExtraCheck || !fits) db_.Close();
+  return fits || Fail(common::ERR_BASE_OPEN);
+}
+
+bool DbWriter::FieldUsable(const char* field, int width) {
+  if (width > 0) return true;
+  const std::string name = field;
+  if (!quiet_)
+    common::TellUser(s_.OutName + ": "_cp +
+                     (width == 0
+                          ? "нет поля "_cp + name + ", нужного для этой станции; переименуйте базу и создайте "_cp +
+                                "новую: mkcalldb "_cp + common::ResolveDosPath(s_.OutName)
+                          : "поле "_cp + name + " не символьное (нужен тип C)"_cp));
+  return false;
 }
 
 bool DbWriter::PutField(const char* field, const char* text) {
   const int width = db_.CharFieldWidth(field);
   const std::string what = s_.OutName + ": "_cp;
-  if (width <= 0) {
-    const std::string name = field;
-    if (!quiet_)
-      common::TellUser(what + (width == 0 ? "нет поля "_cp + name + "; создайте базу с нужными полями: mkcalldb"_cp
-                                          : "поле "_cp + name + " не символьное (нужен тип C)"_cp));
-    return false;
-  }
+  if (!FieldUsable(field, width)) return false;
   const std::string value = text;
   const std::size_t kept = value.find_last_not_of(' ') + 1;  // trailing blanks are no loss
   if (!quiet_ && kept > static_cast<std::size_t>(width) && cutTold_.insert(field).second)
@@ -44,23 +78,9 @@ bool DbWriter::PutField(const char* field, const char* text) {
 
 bool DbWriter::BuildRecord(const CallRecordText& r) {
   if (!db_.AppendBlank()) return false;
-  const bool linked = s_.Link.Model > 1;
-  struct Put {
-    const char* Field;
-    const char* Text;
-    bool Wanted;
-  } puts[] = {
-      {"DATE", r.Date, true},
-      {"TIME", r.Start, true},
-      {"AL", r.Extension, true},
-      {"TLF", r.Number, true},
-      {"LONG", r.Duration, true},
-      {"SL", r.Trunk, true},
-      {"NOMSTA", r.Station, linked && s_.StationCount >= 2},
-      {"PRNOM", r.ProgramNumber, linked},
-  };
-  for (const Put& p : puts)
-    if (p.Wanted && !PutField(p.Field, p.Text)) return false;
+  for (const dbase::CallDbField& f : dbase::kCallDbFields)
+    if (dbase::CallFieldWritten(f, s_.Link.Model, s_.StationCount) && !PutField(f.Name, FieldText(r, f.Name)))
+      return false;
   return true;
 }
 

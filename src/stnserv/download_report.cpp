@@ -50,7 +50,6 @@ std::string DownloadSummary(const DownloadTally& t, const std::string& outName) 
 }
 
 void TellDownload(const Stnserv& s, const DownloadTally& tally) {
-  if (s.Opts.OptD) return;
   common::TellUser(DownloadSummary(tally, s.OutName), true);
 }
 

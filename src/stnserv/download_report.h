@@ -12,7 +12,8 @@ namespace kvt::stnserv {
 // The text of the line (CP866), after the date and time.
 std::string DownloadSummary(const DownloadTally& tally, const std::string& outName);
 
-// Console mode: tells the line, with this PC's date and time in front.
+// Tells the line, with this PC's date and time in front; in dialog mode it is
+// held while a window is up and written once the screen has closed.
 void TellDownload(const Stnserv& s, const DownloadTally& tally);
 
 }  // namespace kvt::stnserv

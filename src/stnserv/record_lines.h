@@ -1,20 +1,14 @@
-// The lines of the two text outputs: the listing for the accounting program
-// (/b:2, with its header) and the comma-separated import text (/b:3).
+// The service program's names for the lines of the two text outputs (they live in calls/, which
+// stncalls shares).
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "link/station_time.h"
+#include "calls/record_lines.h"
 #include "stnserv/call_record.h"
 
 namespace kvt::stnserv {
 
-// The header written once per run before the first record: an empty line,
-// the time of the listing and the column titles.
-std::vector<std::string> ListingHeader(const link::CalendarTime& now);
-
-std::string ListingLine(const CallRecordText& r, uint8_t model, int16_t stationCount);
-std::string ImportLine(const CallRecordText& r, uint8_t model, int16_t stationCount);
+using calls::ImportLine;
+using calls::ListingHeader;
+using calls::ListingLine;
 
 }  // namespace kvt::stnserv

@@ -11,6 +11,7 @@
 #include "stnserv/download.h"
 #include "stnserv/download_report.h"
 #include "stnserv/interrupt.h"
+#include "stnserv/line_memory.h"
 #include "stnserv/station_check.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
@@ -72,8 +73,13 @@ bool ChooseOutput(Stnserv& s) {
 
 }  // namespace
 
+// Identifies the exchange; a speed search first tries the line it found
+// last time.
 bool IdentifyStation(Stnserv& s) {
+  const std::string memory = LineMemoryPath(s.Opts.PortIndex);
+  if (s.Opts.Speed == 0) s.Link.TryLineFirst(RecallLine(memory));
   const int n = s.Link.Identify();
+  if (n >= 0) KeepLine(memory, s.Link.SearchedLine());
   if (n < 0) {
     s.Err.SetErr(kProgramName, common::ERR_COM, ": статус"_cp);
     return false;
@@ -105,7 +111,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   if (s.Opts.OptD) EnableMouse();
   if (s.Opts.OptN == 0) {  // the port: /n:0 has no use here
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
-    common::TellUser(ValueReason("/n:0"));
+    common::TellUser(ValueReason(LastOption(argc, argv, 'N', "/n:0")));
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "textwin/cell_screen.h"
 #include "textwin/errors.h"
@@ -100,7 +102,10 @@ bool CursorVisible();
 
 // The error box: the text (CP866) in a red box below or above the cursor,
 // titled "[ Error ]"; rings the bell, waits for a key, closes and puts the
-// cursor back. Does nothing when no screen can be started.
-void ErrorBox(const char* cp866Text);
+// cursor back. Does nothing when no screen can be started. The reasons
+// (CP866, why it failed) stand on the rows below the text, each wrapped at
+// blanks to the screen's width; the box then grows and moves up as far as
+// needed to stay on the screen.
+void ErrorBox(const char* cp866Text, const std::vector<std::string>& reasons = {});
 
 }  // namespace kvt::textwin

@@ -44,18 +44,20 @@ std::unique_ptr<TmuxSession> InTerminal(const TempDir& dir, const std::string& c
 }
 
 // A bad command line in dialog mode (/d, or /e): the error box, white and
-// yellow on red, holds the message (not the usage text) until a key is pressed.
+// yellow on red, holds the message (not the usage text) and under it the
+// reason until a key is pressed.
 void ExpectCommandLineErrorBox(const std::string& args) {
   TempDir dir;
   auto t = InTerminal(dir, dir / "none", args);
   ASSERT_TRUE(t->Started()) << t->Error();
   ASSERT_TRUE(t->WaitFor("[ Error ]")) << t->Text();
-  const std::string message = "│ Stnserv -- Ошибка в командной строке /n │";
+  const std::string message = "│ Stnserv -- Ошибка в командной строке /n ";
   const std::vector<std::string> lines = t->Lines();
   int row = -1;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (lines[i].find(message) != std::string::npos) row = static_cast<int>(i);
   ASSERT_GE(row, 1) << t->Text();
+  EXPECT_NE(lines[row + 1].find("│ неверный аргумент /n:0: /n:x, где x - от 1 до 4 │"), std::string::npos) << t->Text();
   EXPECT_EQ(t->Text().find("STNSERV /n:x"), std::string::npos);
   const std::size_t col = lines[row].find("│");
   const std::vector<std::vector<PaneCell>> cells = t->Cells();
@@ -156,6 +158,75 @@ TEST(DialogInTerminal, DownloadWindow) {
   EXPECT_EQ(testing::ReadWithDbfread(dir / "baza/ats.dbf").HeaderRecords, 150);
   x.Stop();
   EXPECT_TRUE(x.Kept().empty());
+}
+
+// A dialog download ended by SIGTERM from another shell: the window goes, the
+// terminal comes back, and the line on what was stored before the signal is
+// written after the screen has closed; the run ends as killed by the signal.
+TEST(DialogInTerminal, DownloadEndedBySignalTellsWhatItStored) {
+  REQUIRE_TMUX();
+  TempDir dir;
+  Exchange x(dir.path, {"--speed", "9600", "--records", "400"});
+  ASSERT_TRUE(x.Started());
+  const std::string pidFile = dir / "stnserv.pid";
+  TmuxSession::Options o;
+  o.cwd = dir.path;
+  o.env["KVT_COM1"] = x.Slave();
+  auto t = std::make_unique<TmuxSession>(
+      "sh -c 'echo $$ > \"$0\"; exec \"$1\" /d /s:9600 /b:3' '" + pidFile + "' '" + Bin("stnserv") + "'", o);
+  ASSERT_TRUE(t->Started()) << t->Error();
+  ASSERT_TRUE(t->WaitFor("█", 8000)) << t->Text();
+  const pid_t pid = std::stoi(Slurp(pidFile));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(t->WaitExit(10000), 128 + SIGTERM);
+  const std::string all = t->AllText();
+  EXPECT_NE(all.find("Stnserv: загрузка прервана сигналом SIGTERM: до этого"), std::string::npos) << all;
+  EXPECT_EQ(all.find("[ Идет загрузка данных ]"), std::string::npos) << all;
+  x.Stop();
+  EXPECT_FALSE(x.Kept().empty());
+}
+
+// The error box of dialog mode holds the reason under the message: what the
+// program told about the failure, and the line's reason of a line error.
+TEST(DialogInTerminal, ErrorBoxHoldsTheReason) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* Program;
+    const char* Args;
+    bool Line;  // COM1 on a virtual exchange, else on a device that is not there
+    const char* Message;
+    const char* Reason;
+    int Status;
+  } cases[] = {
+      {"stnserv", "/d /n:1 /s:19200 /b:1", true, "Stnserv -- Ошибка открытия базы baza\\ats.dbf",
+       "база baza\\ats.dbf не найдена; создайте её: mkcalldb baza/ats.dbf", 41},
+      {"stnserv", "/d /n:1 /a", false, "Stnserv -- Ошибка COM : статус", "No such file or directory", 4},
+      {"stnprog", "/d /n:1 /o:out.dat", false, "AskNomPort -- Ошибка COM : статус", "No such file or directory", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + " " + c.Args);
+    TempDir dir;
+    Exchange x(dir.path, {"--speed", "19200", "--records", "3"});
+    ASSERT_TRUE(x.Started());
+    TmuxSession::Options o;
+    o.cwd = dir.path;
+    o.env["KVT_COM1"] = c.Line ? x.Slave() : dir / "none";
+    TmuxSession t("'" + Bin(c.Program) + "' " + c.Args, o);
+    ASSERT_TRUE(t.Started()) << t.Error();
+    ASSERT_TRUE(t.WaitFor("[ Error ]", 8000)) << t.Text();
+    const std::vector<std::string> lines = t.Lines();
+    int row = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(c.Message) != std::string::npos) row = static_cast<int>(i);
+    ASSERT_GE(row, 1) << t.Text();
+    bool reasonBelow = false;
+    for (std::size_t i = static_cast<std::size_t>(row) + 1; i < lines.size() && lines[i].find("│") != std::string::npos;
+         ++i)
+      reasonBelow = reasonBelow || lines[i].find(c.Reason) != std::string::npos;
+    EXPECT_TRUE(reasonBelow) << t.Text();
+    t.SendKeys({"Space"});
+    EXPECT_EQ(t.WaitExit(), c.Status);
+  }
 }
 
 }  // namespace

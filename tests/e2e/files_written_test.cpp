@@ -43,25 +43,37 @@ struct Folder {
   TempDir dir;
 };
 
-// Each program refuses a name without a CP866 form with code 3 and says why,
-// and tells a name it cuts to 39 characters.
+// Each program refuses a name without a CP866 form with code 3 and says why
+// (the message shows the argument, a "?" for what it cannot show), and tells
+// a name it cuts to 39 characters. kvt_cfg's other arguments have no effect,
+// whatever their characters: it goes on (and, without a terminal, ends 7).
 TEST(FilesWritten, NamesTheProgramsCannotKeep) {
   struct Case {
     const char* Command;
     int Status;
-    const char* Told;
+    const char* Told;  // on standard error; "" for no refusal
+    const char* Out;   // on standard output
   } cases[] = {
-      {"$BIN/kvt_cfg /i:baza/café.cfg", 3, "Kvt_cfg: /i:baza/café.cfg: в имени есть знаки"},
-      {"$BIN/stnprog /i:baza/in.dat /o:baza/café.dat", 3, "Stnprog: /o:baza/café.dat: в имени есть знаки"},
-      {"$BIN/mkcalldb baza/café.dbf", 3, "baza/café.dbf: в имени есть знаки"},
-      {"$BIN/stndiff baza/in.dat baza/café.dat", 3, "Stndiff: baza/café.dat: в имени есть знаки"},
+      {"$BIN/kvt_cfg /i:baza/café.cfg", 3, "Kvt_cfg: /i:baza/café.cfg: в имени есть знаки",
+       "Kvt_cfg -- Ошибка в командной строке /i:baza/caf?.cfg\n"},
+      {"$BIN/kvt_cfg é", 7, "", ""},
+      {"$BIN/kvt_cfg xé", 7, "", ""},
+      {"$BIN/kvt_cfg /x:é", 7, "", ""},
+      {"$BIN/stnprog /i:baza/in.dat /o:baza/café.dat", 3, "Stnprog: /o:baza/café.dat: в имени есть знаки", ""},
+      {"$BIN/mkcalldb baza/café.dbf", 3, "baza/café.dbf: в имени есть знаки", ""},
+      {"$BIN/stndiff baza/in.dat baza/café.dat", 3, "Stndiff: baza/café.dat: в имени есть знаки", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Command);
     Folder f;
     const RunResult r = Shell(f.dir.path, c.Command);
     EXPECT_EQ(r.status, c.Status);
-    EXPECT_NE(r.err.find(c.Told), std::string::npos) << r.err;
+    if (*c.Told) {
+      EXPECT_NE(r.err.find(c.Told), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("в имени есть знаки"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(r.out.find(c.Out), std::string::npos) << r.out;
     EXPECT_EQ(Names(f.dir / "baza"), Strings{"in.dat"});
   }
   Folder f;
@@ -111,15 +123,15 @@ TEST(FilesWritten, ParameterFileLinkedOrReadOnly) {
   EXPECT_EQ(Slurp(f.dir / "baza/ro.dat"), "old");
 }
 
-// A parameter-file name that would cut the settings file is refused before
-// anything is written; the settings stay as they were.
-TEST(FilesWritten, NameThatWouldCutTheSettingsIsRefused) {
+// A parameter-file name that would cut the settings file is written, but
+// not stored in the settings, and standard error says so.
+TEST(FilesWritten, NameThatWouldCutTheSettingsIsWrittenAndNotStored) {
   Folder f(true);
   const std::string settings = Slurp(f.dir / "baza/Tables.cfg");
   const RunResult r = Shell(f.dir.path, "$BIN/stnprog /i:baza/in.dat '/o:%P.DAT'");
-  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.err.find("Stnprog: %P.DAT: имя не записать в строку 2"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(f.dir / "%P.DAT"));
+  EXPECT_EQ(Slurp(f.dir / "%P.DAT"), Slurp(f.dir / "baza/in.dat"));
   EXPECT_EQ(Slurp(f.dir / "baza/Tables.cfg"), settings);
 }
 

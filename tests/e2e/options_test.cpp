@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 
 #include "e2e_rig.h"
 
@@ -201,18 +202,39 @@ TEST(Options, LockFileOfTheSerialDevice) {
   EXPECT_EQ(std::count(requests.begin(), requests.end(), "01"), 1);  // the refused run never spoke
 }
 
+// Request codes as logged, a probe at a speed the exchange does not run at
+// with that speed ("00@2400").
+Strings RequestsWithSpeeds(const Exchange& x) {
+  Strings out;
+  for (const std::string& line : CrLfLines(Slurp(x.Log()))) {
+    std::istringstream in(line);
+    std::string seconds, code, note;
+    in >> seconds >> code >> note;
+    out.push_back(note.rfind("garbled@", 0) == 0 ? code + note.substr(7) : code);
+  }
+  return out;
+}
+
 // The speed is found from 2400 bit/s up (the probes at other speeds are not
-// understood), or fixed with /s.
+// understood), or fixed with /s; a search tries the line it found last time
+// first, and searches again from 2400 bit/s when the exchange's speed changed.
 TEST(Options, LineSpeed) {
   TempDir dir;
-  Exchange x(dir.path, {"--speed", "19200"});
+  {
+    Exchange x(dir.path, {"--speed", "19200"});
+    ASSERT_TRUE(x.Started());
+    EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1"}).status, 0);
+    EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1", "/s:19200"}).status, 0);
+    EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1"}).status, 0);
+    x.Stop();
+    EXPECT_EQ(RequestsWithSpeeds(x), (Strings{"00@2400", "00@4800", "00@9600", "00", "01", "01", "00", "01"}));
+  }
+  std::filesystem::remove(dir / "requests.log");
+  Exchange x(dir.path, {"--speed", "4800"});
   ASSERT_TRUE(x.Started());
   EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1"}).status, 0);
-  EXPECT_EQ(Serv(dir.path, x.Slave(), {"/n:1", "/s:19200"}).status, 0);
   x.Stop();
-  EXPECT_EQ(x.Requests(false),
-            (Strings{"00", "00", "00", "00", "01", "01"}));  // 2400, 4800 and 9600 garbled, then 19200
-  EXPECT_EQ(x.Requests(), (Strings{"00", "01", "01"}));
+  EXPECT_EQ(RequestsWithSpeeds(x), (Strings{"00@19200", "00@2400", "00", "01"}));
 }
 
 // /r sets the repetitions of a failed exchange: every fetch unanswered, a

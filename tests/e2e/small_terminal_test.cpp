@@ -1,6 +1,7 @@
-// stnserv's windows in terminals smaller than 80 x 25: a window that fits is
-// drawn; one that does not gives the notice of the size it needs, and Ctrl-C
-// there ends the run as SIGINT does.
+// Windows in terminals smaller than 80 x 25: stnserv's and the extension
+// settings editor's with its phonebook fit 80 x 24; a window that does not fit
+// gives the notice of the size it needs, and Ctrl-C there ends the run as
+// SIGINT does.
 #include <gtest/gtest.h>
 
 #include "e2e_rig.h"
@@ -47,6 +48,31 @@ TEST(SmallTerminal, StatusAndDownloadWindowsShowIn80By24) {
     EXPECT_EQ(t->WaitExit(20000), 0);
   }
   EXPECT_EQ(kvt::testing::ReadWithDbfread(dir / "baza/ats.dbf").HeaderRecords, 60);
+}
+
+// The settings grid fills the 24 rows; the phonebook opened from its last row
+// and its shadow stay above the 80 x 25 screen's last row.
+TEST(SmallTerminal, ExtensionSettingsAndAPhonebookShowIn80By24) {
+  REQUIRE_TMUX();
+  TmuxSession::Options o;
+  o.rows = 24;
+  TmuxSession t("'" + Bin("editor_try") + "' extensions", o);
+  ASSERT_TRUE(t.Started()) << t.Error();
+  ASSERT_TRUE(t.WaitFor("[ Установки АЛ ]")) << t.Text();
+  EXPECT_EQ(t.Text().find("too small"), std::string::npos) << t.Text();
+  t.SendKeys({"C-PageDown"});
+  ASSERT_TRUE(t.WaitFor("Редакция личной записной книжки")) << t.Text();
+  for (int i = 0; i < 20; ++i) t.SendKeys({"Down"});  // to the last row: the phonebook
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("[ Записная книжка АЛ20 ]")) << t.Text();
+  const std::vector<std::string> rows = t.Lines();
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_NE(rows[22].find("╚══════════════════════════════╝"), std::string::npos) << t.Text();
+  EXPECT_EQ(rows[23].rfind("╚═◄", 0), 0u) << t.Text();  // the grid's own bottom border
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitGone("[ Записная книжка АЛ20 ]")) << t.Text();
+  t.SendKeys({"C-w"});  // opening a phonebook counts as a change of its row
+  EXPECT_EQ(t.WaitExit(), 0) << t.Text();
 }
 
 TEST(SmallTerminal, AWindowThatCannotFitAsksForTheSizeAndCtrlCEndsTheRun) {

@@ -169,22 +169,103 @@ TEST(StnprogDialog, RefusedWriteOffersTheRepeatAndTheBackupHoldsTheTablesAsRead)
   EXPECT_EQ(Slurp(backups[0].string()), Golden122());
 }
 
-TEST(StnprogDialog, BackupThatCannotBeSavedStopsTheProgramming) {
+// The backup only helps: without a folder for it the user is told why and
+// the exchange is programmed all the same; a folder whose name leaves no
+// room for a short name gets the backup under its whole name.
+TEST(StnprogDialog, ABackupThatCannotBeMadeNeverStopsTheProgramming) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
-  TempDir dir;  // no BAZA folder: the backup beside BAZA\KVT_ATS.DAT cannot be made
-  Exchange x(dir.path, {"--speed", "19200"});
-  ASSERT_TRUE(x.Started());
-  auto t = InTerminal(dir, x.Slave(), "/d /n:1");
-  ASSERT_TRUE(t->Started()) << t->Error();
-  ProgramFromTheMenu(*t);
-  ASSERT_TRUE(t->WaitFor("SaveBackup -- Ошибка доступа к файлу BAZA\\KVT_ATS_")) << t->Text();
-  t->SendKeys({"Enter"});
-  ASSERT_TRUE(t->WaitFor("SaveBackup -- Ошибка доступа к файлу BAZA\\KVT_ATS_")) << t->Text();  // again at exit
-  t->SendKeys({"Enter"});
-  EXPECT_EQ(t->WaitExit(5000), 38) << t->Text();
-  x.Stop();
-  EXPECT_EQ(Count(x.Requests(), "89"), 0);
-  EXPECT_EQ(Count(x.Requests(), "8A"), 0);
+  const std::string longFolder = "a_folder_of_twenty_two";
+  const struct {
+    const char* what;
+    std::string folder;  // made before the run; empty: none
+    std::string args;
+    std::string box;  // the box that tells the backup was not made; empty: none
+  } cases[] = {
+      {"no folder", "", "/d /n:1", "Копия таблиц не сохранена: нет папки"},
+      {"long folder", longFolder, "/d /n:1 '/o:" + longFolder + "\\kvt.dat'", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    if (!c.folder.empty()) fs::create_directory(dir / c.folder);
+    Exchange x(dir.path, {"--speed", "19200", "--flags", "1"});
+    ASSERT_TRUE(x.Started());
+    auto t = InTerminal(dir, x.Slave(), c.args);
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ProgramFromTheMenu(*t);
+    if (!c.box.empty()) {
+      ASSERT_TRUE(t->WaitFor(c.box, 15000)) << c.what << t->Text();
+      t->SendKeys({"Enter"});
+    }
+    if (!c.folder.empty()) {
+      ASSERT_TRUE(t->WaitFor("Имя файла хранения параметров :", 15000)) << c.what << t->Text();
+      t->SendKeys({"Enter"});
+    }
+    EXPECT_EQ(t->WaitExit(15000), 0) << c.what << t->Text();
+    const std::string told = t->AllText();
+    x.Stop();
+    for (const char* code : {"89", "8A", "9D", "96", "BF", "8F"})
+      EXPECT_EQ(Count(x.Requests(), code), 1) << c.what << code;
+    if (c.folder.empty()) {
+      EXPECT_NE(told.find("BAZA\\KVT_ATS_"), std::string::npos) << told;
+      EXPECT_NE(told.find("копия таблиц станции не сохранена; станция программируется без неё"), std::string::npos)
+          << told;
+    } else {
+      std::vector<fs::path> made;
+      for (const auto& e : fs::directory_iterator(dir / c.folder))
+        if (e.path().filename().string().rfind("kvt_", 0) == 0) made.push_back(e.path());
+      ASSERT_EQ(made.size(), 1u) << c.what;
+      EXPECT_EQ(made[0].filename().string().size(), std::string("kvt_20240131_235959.dat").size());
+      EXPECT_EQ(Slurp(made[0].string()), Golden122());
+    }
+  }
+}
+
+// The menu says where its tables came from; edits that would be lost at the
+// end (not programmed, no /o) are offered for a parameter file, and a run
+// that changed nothing is not asked.
+TEST(StnprogDialog, EditsThatWouldBeLostAreOfferedForAFile) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  {
+    SCOPED_TRACE("port prompt escaped, a timer edited");
+    TempDir dir;
+    fs::create_directory(dir / "baza");
+    auto t = InTerminal(dir, dir / "none", "/d");
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ASSERT_TRUE(t->WaitFor("Введите номер порта:")) << t->Text();
+    t->SendKeys({"Escape"});
+    ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ")) << t->Text();
+    EXPECT_TRUE(t->WaitFor("Таблицы по умолчанию: не прочитаны ни из станции, ни из файла")) << t->Text();
+    t->SendText("В");
+    ASSERT_TRUE(t->WaitFor("[ Временные параметры  ]")) << t->Text();
+    ASSERT_TRUE(t->WaitCursor(8, 15)) << t->Text();
+    t->SendText("7 ");
+    t->SendKeys({"Enter"});
+    ASSERT_TRUE(t->WaitFor("T12 │     7   │")) << t->Text();
+    t->SendKeys({"C-w"});
+    ASSERT_TRUE(t->WaitGone("[ Временные параметры  ]")) << t->Text();
+    t->SendText("ы");
+    ASSERT_TRUE(t->WaitFor("Таблицы изменены. Сохранить их в файле:")) << t->Text();
+    t->SendKeys({"Enter"});  // " Да "
+    ASSERT_TRUE(t->WaitFor("Имя файла хранения параметров :")) << t->Text();
+    t->SendKeys({"Enter"});
+    EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
+    EXPECT_NE(Slurp(dir / "baza/KVT_ATS.DAT").find(text::FromUtf8("\r\nT12 00:10:00 07 -")), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("read from the exchange, nothing changed, not programmed");
+    TempDir dir;
+    Exchange x(dir.path, {"--speed", "19200"});
+    ASSERT_TRUE(x.Started());
+    auto t = InTerminal(dir, x.Slave(), "/d /n:1");
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ASSERT_TRUE(t->WaitFor(" Коррекция  таблиц ", 15000)) << t->Text();
+    EXPECT_TRUE(t->WaitFor("Таблицы прочитаны из станции")) << t->Text();
+    t->SendText("ы");
+    ASSERT_TRUE(t->WaitFor("Программировать станцию:")) << t->Text();
+    t->SendKeys({"Escape"});
+    EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
+    EXPECT_EQ(t->AllText().find("Сохранить их в файле"), std::string::npos);
+  }
 }
 
 // The process a pane's shell runs (its child), 0 when there is none.

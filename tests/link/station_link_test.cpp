@@ -412,6 +412,44 @@ TEST(StationLink, SpeedSearch) {
   }
 }
 
+// The line found last time is tried with one probe; when the exchange's
+// speed or the line's echo changed since, the speed found is the full
+// search's, and the identification is the exchange's own.
+TEST(StationLink, LineFoundLastTimeIsTriedFirst) {
+  constexpr LineEcho kEcho = LineEcho::Present, kNoEcho = LineEcho::Absent;
+  const struct {
+    const char* name;
+    uint32_t exchangeSpeed;
+    bool echo;
+    FoundLine tried;
+    int probes;  // speed probes sent, understood or not
+  } cases[] = {
+      {"unchanged, echo", 19200, true, {19200, kEcho}, 1},
+      {"unchanged, no echo", 9600, false, {9600, kNoEcho}, 1},
+      {"speed changed", 9600, true, {19200, kEcho}, 4},
+      {"speed changed, no echo", 4800, false, {19200, kNoEcho}, 3},
+      {"echo gone", 19200, false, {19200, kEcho}, 5},
+      {"echo come", 19200, true, {19200, kNoEcho}, 5},
+      {"echo come and speed changed", 9600, true, {19200, kNoEcho}, 4},
+      {"nothing kept", 19200, true, {}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig({}, c.exchangeSpeed);
+    rig.speed = 0;
+    rig.core.SetEcho(c.echo);
+    rig.link.TryLineFirst(c.tried);
+    EXPECT_EQ(rig.link.Identify(), 16);
+    EXPECT_EQ(rig.link.LineSpeed(), c.exchangeSpeed);
+    EXPECT_EQ(rig.link.SearchedLine().Speed, c.exchangeSpeed);
+    EXPECT_EQ(rig.link.SearchedLine().Echo, c.echo ? kEcho : kNoEcho);
+    int probes = 0;
+    for (const auto& e : rig.core.Log()) probes += e.Command == 0;
+    EXPECT_EQ(probes, c.probes);
+    EXPECT_EQ(rig.link.FetchCallRecord(true), 0) << "requests after it are understood";
+  }
+}
+
 TEST(StationLink, FixedSpeedSkipsTheSearch) {
   Rig rig({}, 19200);
   rig.speed = 19200;

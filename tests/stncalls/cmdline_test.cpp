@@ -31,6 +31,20 @@ TEST(Options, CommandsTakeTheirOptions) {
   EXPECT_EQ(o.Format, ReportFormat::Json);
   unsetenv("KVT_CALLS_DB");
 
+  ASSERT_TRUE(ParseOptions({"list", "--from", "01-05-2024", "--to", "2024-05-31", "--extension", "25,31", "--trunk",
+                            "307", "--hours", "22-06", "--direction", "out", "--number", "89", "--min-duration", "3"},
+                           o, reason))
+      << reason;
+  const CallQuery q = QueryOf(o);
+  EXPECT_EQ(o.Cmd, Command::List);
+  EXPECT_EQ(q.Filter.From, "2024-05-01");
+  EXPECT_EQ(q.Filter.Extensions, (std::vector<int>{25, 31}));
+  EXPECT_EQ(q.Filter.Station, "3");
+  EXPECT_EQ(q.Filter.Trunk, 7);
+  EXPECT_EQ(q.Filter.HourFrom, 22);
+  EXPECT_EQ(q.Filter.HourTo, 6);
+  EXPECT_EQ(q.Filter.Dir, Direction::Out);
+
   ASSERT_TRUE(ParseOptions({"report", "--help"}, o, reason));
   EXPECT_EQ(o.Cmd, Command::Help);
 }
@@ -41,7 +55,17 @@ TEST(Options, UsageErrorsSayWhy) {
       {"export"},
       {"import"},
       {"report", "extra"},
-      {"report", "--by", "week"},
+      {"report", "--by", "year"},
+      {"report", "--extension", "25,x"},
+      {"report", "--trunk", "1234"},
+      {"report", "--number", "8-800"},
+      {"report", "--hours", "18-18"},
+      {"report", "--hours", "9-25"},
+      {"report", "--direction", "both"},
+      {"report", "--top", "0"},
+      {"report", "--sep", "|"},
+      {"report", "--from", "31-02-2024"},
+      {"prune"},
       {"report", "--format", "xml"},
       {"report", "--from", "2023-02-29"},
       {"report", "--from", "2024-05-02", "--to", "2024-05-01"},

@@ -8,6 +8,7 @@
 #include "calls_rig.h"
 #include "dbase/call_db.h"
 #include "dbase/database.h"
+#include "stncalls/schema.h"
 #include "stnserv/output_lock.h"
 #include "text/cp866.h"
 
@@ -170,7 +171,8 @@ TEST_F(ImportRun, TextsAreStoredAsTheyAre) {
   EXPECT_EQ(r.status, 0) << r.err;
   RunResult csv = RunStncalls({"report", "--by", "number", "--format", "csv"});
   EXPECT_EQ(csv.out,
-            "number,calls,total_seconds,average_seconds\n\"8'); DROP TABLE calls; -- \"\"Иван\"\"\",1,738,738.0\n");
+            "number,calls,incoming,total_seconds,average_seconds\n"
+            "\"8'); DROP TABLE calls; -- \"\"Иван\"\"\",1,0,738,738.0\n");
 }
 
 // stnserv holds its output with a write lock for a download: the import
@@ -245,7 +247,7 @@ TEST_F(ImportRun, SchemaMigratesForwardAndANewerOneIsRefused) {
   RunResult r = RunStncalls({"report"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string db = dir / "baza/calls.sqlite";
-  EXPECT_EQ(Figure(db, "PRAGMA user_version"), 2);
+  EXPECT_EQ(Figure(db, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'calls_by_%'"), 1);
   EXPECT_EQ(Figure(db, "SELECT count(*) FROM sqlite_master WHERE name = 'imports'"), 1);
   sqlite3* h = nullptr;
@@ -279,9 +281,9 @@ TEST_F(ImportRun, ProgressOnlyOnATerminal) {
 TEST_F(ImportRun, ExitStatusesOfTheCommandLine) {
   EXPECT_EQ(RunStncalls({"--help"}).status, 0);
   EXPECT_NE(RunStncalls({"--help"}).out.find("usage: stncalls import"), std::string::npos);
-  RunResult bad = RunStncalls({"report", "--by", "week"});
+  RunResult bad = RunStncalls({"report", "--by", "year"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("stncalls: --by week"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("stncalls: --by year"), std::string::npos) << bad.err;
   EXPECT_EQ(RunStncalls({"report", "--db", "mysql://x"}).status, 2);
   RunResult unopened = RunStncalls({"report", "--db", "sqlite:" + (dir / "no/such/dir/c.sqlite")});
   EXPECT_EQ(unopened.status, 1);

@@ -8,6 +8,7 @@
 
 #include "calls_rig.h"
 #include "pg_server.h"
+#include "stncalls/schema.h"
 #include "stncalls/store.h"
 
 namespace kvt::stncalls {
@@ -91,7 +92,7 @@ TEST_F(Postgres, SchemaMigratesForward) {
   EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'calls_by_%'"), 0);
   std::unique_ptr<Store> store = OpenStore(url, reason);
   ASSERT_NE(store, nullptr) << reason;
-  EXPECT_EQ(store->SchemaVersion(), 2);
+  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
   EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'calls_by_%'"), 1);
 }
 

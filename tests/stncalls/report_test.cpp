@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "calls_rig.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 namespace {
@@ -37,13 +38,21 @@ class Reports : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(Reports, TableIsAlignedWithItsTotal) {
+TEST_F(Reports, TableSaysWhatItCoversAndKeepsExchangesApart) {
   EXPECT_EQ(Report({}),
-            "Абонент  Звонков    Всего  В среднем\n"
-            "25             4  0:13:30    0:03:23\n"
-            "31             1  1:00:00    1:00:00\n"
-            "------------------------------------\n"
-            "Итого          5  1:13:30    0:14:42\n");
+            "Станции: north, south; дни: 2024-05-28 - 2024-06-01\n"
+            "Станция  Абонент  Звонков  Вход.    Всего  В среднем\n"
+            "north    25             3      0  0:03:30    0:01:10\n"
+            "north    31             1      1  1:00:00    1:00:00\n"
+            "south    25             1      0  0:10:00    0:10:00\n"
+            "----------------------------------------------------\n"
+            "         Итого          5      1  1:13:30    0:14:42\n");
+  const std::string filtered =
+      Report({"--exchange", "north", "--from", "28-05-2024", "--extension", "25,26", "--hours", "09-10", "--direction",
+              "out", "--number", "8", "--min-duration", "61", "--trunk", "3"});
+  EXPECT_EQ(filtered.substr(0, filtered.find('\n')),
+            "Станция: north; дни: 2024-05-28 - 2024-05-28; абоненты 25,26; СЛ 3; номера на 8; от 61 с; "
+            "часы 09:00-10:00; исходящие");
 }
 
 TEST_F(Reports, GroupsAndFiltersInCsv) {
@@ -52,25 +61,104 @@ TEST_F(Reports, GroupsAndFiltersInCsv) {
     const char* Csv;
   };
   const Case cases[] = {
-      {{"--by", "day"}, "day,calls,total_seconds,average_seconds\n2024-05-28,2,180,90.0\n2024-06-01,3,4230,1410.0\n"},
+      {{"--by", "day"},
+       "day,calls,incoming,total_seconds,average_seconds\n2024-05-28,2,0,180,90.0\n2024-06-01,3,1,4230,1410.0\n"},
       {{"--by", "hour", "--exchange", "north"},
-       "hour,calls,total_seconds,average_seconds\n09,2,180,90.0\n10,1,3600,3600.0\n23,1,30,30.0\n"},
-      {{"--by", "trunk", "--from", "2024-06-01", "--to", "2024-06-01"},
-       "trunk,calls,total_seconds,average_seconds\n01,2,3630,1815.0\n02,1,600,600.0\n"},
+       "hour,calls,incoming,total_seconds,average_seconds\n09,2,0,180,90.0\n10,1,1,3600,3600.0\n23,1,0,30,30.0\n"},
+      {{"--by", "trunk", "--from", "2024-06-01", "--to", "01-06-2024"},
+       "exchange,trunk,calls,incoming,total_seconds,average_seconds\nnorth,01,2,1,3630,1815.0\nsouth,02,1,0,600,600."
+       "0\n"},
       {{"--by", "number", "--to", "2024-05-31"},
-       "number,calls,total_seconds,average_seconds\n123,1,60,60.0\n\"8\"\";<=\",1,120,120.0\n"},
-      {{"--exchange", "nowhere"}, "extension,calls,total_seconds,average_seconds\n"},
+       "number,calls,incoming,total_seconds,average_seconds\n123,1,0,60,60.0\n\"8\"\";<=\",1,0,120,120.0\n"},
+      {{"--exchange", "nowhere"}, "exchange,extension,calls,incoming,total_seconds,average_seconds\n"},
+      // 28 May 2024 is a Tuesday of week 22, 1 June its Saturday
+      {{"--by", "week"}, "week,calls,incoming,total_seconds,average_seconds\n2024-W22,5,1,4410,882.0\n"},
+      {{"--by", "month"},
+       "month,calls,incoming,total_seconds,average_seconds\n2024-05,2,0,180,90.0\n2024-06,3,1,4230,1410.0\n"},
+      {{"--by", "exchange"},
+       "exchange,calls,incoming,total_seconds,average_seconds\nnorth,4,1,3810,952.5\nsouth,1,0,600,600.0\n"},
+      {{"--direction", "in"},
+       "exchange,extension,calls,incoming,total_seconds,average_seconds\nnorth,31,1,1,3600,3600.0\n"},
+      {{"--extension", "25", "--trunk", "1", "--min-duration", "31"},
+       "exchange,extension,calls,incoming,total_seconds,average_seconds\nnorth,25,1,0,60,60.0\n"},
+      {{"--by", "hour", "--hours", "23-10"},  // across midnight
+       "hour,calls,incoming,total_seconds,average_seconds\n09,2,0,180,90.0\n23,1,0,30,30.0\n"},
+      {{"--by", "number", "--number", "12"}, "number,calls,incoming,total_seconds,average_seconds\n123,2,0,90,45.0\n"},
+      {{"--sort", "minutes", "--top", "2"},
+       "exchange,extension,calls,incoming,total_seconds,average_seconds\nnorth,31,1,1,3600,3600.0\n"
+       "south,25,1,0,600,600.0\n"},
+      {{"--sort", "calls", "--top", "2"},  // equal counts keep the groups' order
+       "exchange,extension,calls,incoming,total_seconds,average_seconds\nnorth,25,3,0,210,70.0\n"
+       "north,31,1,1,3600,3600.0\n"},
   };
   for (const Case& c : cases) {
     Strings args = c.Args;
     args.insert(args.end(), {"--format", "csv"});
-    EXPECT_EQ(Report(args), c.Csv) << args[1];
+    EXPECT_EQ(Report(args), c.Csv) << args[0] << " " << args[1];
   }
+}
+
+// 123 pays the town rate, 8... the long-distance one; 555 has no tariff.
+const char kTariffs[] =
+    "# currency: руб\r\n"
+    "1;Город;1.00;60;60;0\r\n"
+    "8;Межгород;10,00;60;60;0\r\n";
+
+TEST_F(Reports, CostsPerGroupAndPerCallInBothCsvForms) {
+  Spit(dir / "t.txt", kTariffs);
+  EXPECT_EQ(Report({"--tariffs", "t.txt", "--format", "csv", "--sep", ";"}),
+            "exchange;extension;calls;incoming;total_seconds;average_seconds;cost;unpriced_calls\n"
+            "north;25;3;0;210;70,0;22,00;0\n"
+            "north;31;1;1;3600;3600,0;0,00;0\n"
+            "south;25;1;0;600;600,0;0,00;1\n");
+  Spit(dir / "baza/tariffs.txt", kvt::text::FromUtf8(kTariffs));  // the default, in code page 866
+  EXPECT_EQ(Report({"--sort", "cost", "--top", "1", "--format", "csv"}),
+            "exchange,extension,calls,incoming,total_seconds,average_seconds,cost,unpriced_calls\n"
+            "north,25,3,0,210,70.0,22.00,0\n");
+  const std::string table = Report({"--sort", "cost", "--top", "1"});
+  EXPECT_NE(table.find("Стоимость, руб  Без тарифа"), std::string::npos) << table;
+  EXPECT_NE(table.find("первые 1 из 3"), std::string::npos) << table;
+
+  RunResult list = Stncalls(dir.path, {"list", "--format", "csv", "--sep", ";"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "date;time;exchange;extension;trunk;number;duration;direction;cost;tariff\n"
+            "2024-05-28;09:15:00;north;25;1;123;60;out;1,00;Город\n"
+            "2024-05-28;09:40:00;north;25;3;\"8\"\";<=\";120;out;20,00;Межгород\n"
+            "2024-06-01;10:00:00;south;25;2;555;600;out;;без тарифа\n"
+            "2024-06-01;10:05:00;north;31;1;;3600;in;0,00;\n"
+            "2024-06-01;23:59:59;north;25;1;123;30;out;1,00;Город\n");
+}
+
+TEST_F(Reports, ABadTariffLineIsRefusedBeforeAnyOutput) {
+  Spit(dir / "t.txt", std::string(kTariffs) + "89;Мобильные;3.2.0;60;1;3\r\n");
+  for (const char* command : {"report", "list"}) {
+    RunResult r = Stncalls(dir.path, {command, "--tariffs", "t.txt"});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_NE(r.err.find("t.txt: строка 4: цена \"3.2.0\""), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Stncalls(dir.path, {"report", "--sort", "cost"}).status, 2);  // no tariffs to sort by
+}
+
+TEST_F(Reports, ListInTableAndJson) {
+  RunResult table = Stncalls(dir.path, {"list", "--exchange", "north", "--to", "2024-05-28"});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out,
+            "Станция: north; дни по 2024-05-28\n"
+            "Дата        Время     Станция  Абонент   СЛ  Номер                  Длит.  Напр.\n"
+            "2024-05-28  09:15:00  north         25    1  123                  0:01:00  исх\n"
+            "2024-05-28  09:40:00  north         25    3  8\";<=                0:02:00  исх\n");
+  RunResult json = Stncalls(dir.path, {"list", "--format", "json", "--direction", "in"});
+  EXPECT_EQ(json.out,
+            "[\n {\"date\": \"2024-06-01\", \"time\": \"10:05:00\", \"exchange\": \"north\", \"extension\": 31, "
+            "\"trunk\": \"1\", \"number\": \"\", \"duration\": 3600, \"direction\": \"in\"}\n]\n");
 }
 
 TEST_F(Reports, JsonIsValid) {
   const std::string json = Report({"--by", "number", "--format", "json"});
-  EXPECT_NE(json.find("{\"number\": \"8\\\";<=\", \"calls\": 1, \"total_seconds\": 120, \"average_seconds\": 120.0}"),
+  EXPECT_NE(json.find("{\"number\": \"8\\\";<=\", \"calls\": 1, \"incoming\": 0, \"total_seconds\": 120, "
+                      "\"average_seconds\": 120.0}"),
             std::string::npos)
       << json;
   Spit(dir / "r.json", json);

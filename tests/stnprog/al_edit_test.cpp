@@ -88,7 +88,7 @@ TEST_F(AlEdit, WindowAsItOpens) {
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-                           "..ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss",
+                           "................................................................................",
                        }))
       << ScreenSource(s);
   EXPECT_EQ(s.CursorRow(), 5);
@@ -158,7 +158,7 @@ TEST_F(AlEdit, SixteenExtensionsAtTheirEnd) {
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-                           "..ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss",
+                           "................................................................................",
                        }))
       << ScreenSource(s);
 }
@@ -191,10 +191,11 @@ TEST_F(AlEdit, SettingChecks) {
        "  ",
        "Ввод в поле имеет смысл для версии 12.1 и меньше"},
       {"12.2", 20, "  ", {'7', key::kEnter}, {}, "7 ", nullptr},
-      {"12.2", 20, "12", {'5', key::kEnter}, {}, "5 ", nullptr},  // the whole priority is typed over
-      {"12.2", 20, "7 ", {'1', '5', key::kEnter}, {}, "15", nullptr},
-      {"12.2", 20, "12", {key::kEnter, key::kEnter}, {}, "12", nullptr},
-      {"12.2", 20, "12", {key::kEnter, key::kDelete, key::kEnter}, {}, "2 ", nullptr},
+      {"12.2", 20, "12", {'5', key::kEnter}, {}, "5 ", nullptr},          // the whole priority is typed over
+      {"12.2", 20, "7 ", {'4', '5', key::kEnter}, {}, "5 ", nullptr},     // a typed priority is one digit
+      {"12.2", 20, "12", {key::kEnter, key::kEnter}, {}, "12", nullptr},  // one read stays while nothing is typed
+      {"12.2", 20, "12", {key::kEnter, '1', key::kEnter}, {}, "1 ", nullptr},
+      {"12.2", 20, "12", {key::kEnter, key::kDelete, key::kEnter}, {}, "  ", nullptr},
       {"12.2", 21, "  ", {'5', key::kEnter}, {}, "5 ", nullptr},
       {"12.2", 21, "  ", {'5', '5', key::kEnter}, {}, "55", nullptr},
       {"12.2",
@@ -308,28 +309,26 @@ TEST_F(AlEdit, PhonebookOpensFromItsRow) {
                            "║ Запрет включения ГГС                 │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
                            "║ Запрет заказа соединения             │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
                            "║ Запрет открывания двери              │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
-                           "║ Запрет выхода на все СЛ              │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
-                           "║ Запрет междугородней связи           │  │  │  │  │  │  │  │  │  │  │  │  │   ░",
-                           "║ Запрет международной связи           │  │  │  ╔═[■]══[ Записная книжка АЛ25 ]╗",
-                           "║ Запрет автодозвона                   │  │  │  ║                              ║",
-                           "║ Режим 'Факс'                         │  │  │  ║  Код  │    Номер телефона    ║",
-                           "║ Прямой выход на СЛ (v12.1 и ниже)    │  │  │  ╠═══════╪══════════════════════╣",
-                           "║ Запрет выхода на СЛ1                 │  │  │  ║  000  │   0951234567         ║",
-                           "║ Запрет выхода на СЛ2                 │  │  │  ║  001  │                      ║",
-                           "║ Запрет выхода на СЛ3                 │  │  │  ║  002  │                      ║",
-                           "║ Запрет выхода на СЛ4                 │  │  │  ║  003  │                      ║",
-                           "║ Запрет выхода на СЛ5                 │  │  │  ║  004  │                      ║",
-                           "║ Запрет выхода на СЛ6                 │  │  │  ║  005  │                      ║",
-                           "║ Приоритет                            │  │  │  ║  006  │                      ║",
-                           "║ Прямой вызов (v12.2 и выше)          │  │  │  ║  007  │                      ║",
-                           "║ Редакция личной записной книжки      │  │  │  ║  008  │                      ║",
-                           "╚═◄░░░░░░░░░░░░░■░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║  009  │   1234567890123456   ║",
-                           "                                                ╚══════════════════════════════╝",
+                           "║ Запрет выхода на все СЛ              │  │  │  ╔═[■]══[ Записная книжка АЛ25 ]╗",
+                           "║ Запрет междугородней связи           │  │  │  ║                              ║",
+                           "║ Запрет международной связи           │  │  │  ║  Код  │    Номер телефона    ║",
+                           "║ Запрет автодозвона                   │  │  │  ╠═══════╪══════════════════════╣",
+                           "║ Режим 'Факс'                         │  │  │  ║  000  │   0951234567         ║",
+                           "║ Прямой выход на СЛ (v12.1 и ниже)    │  │  │  ║  001  │                      ║",
+                           "║ Запрет выхода на СЛ1                 │  │  │  ║  002  │                      ║",
+                           "║ Запрет выхода на СЛ2                 │  │  │  ║  003  │                      ║",
+                           "║ Запрет выхода на СЛ3                 │  │  │  ║  004  │                      ║",
+                           "║ Запрет выхода на СЛ4                 │  │  │  ║  005  │                      ║",
+                           "║ Запрет выхода на СЛ5                 │  │  │  ║  006  │                      ║",
+                           "║ Запрет выхода на СЛ6                 │  │  │  ║  007  │                      ║",
+                           "║ Приоритет                            │  │  │  ║  008  │                      ║",
+                           "║ Прямой вызов (v12.2 и выше)          │  │  │  ║  009  │   1234567890123456   ║",
+                           "║ Редакция личной записной книжки      │  │  │  ╚══════════════════════════════╝",
+                           "╚═◄░░░░░░░░░░░░░■░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░►═╝",
+                           "                                                                                ",
                        },
                        {
                            "gggmgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggttttttttttttttttg",
-                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
@@ -351,7 +350,9 @@ TEST_F(AlEdit, PhonebookOpensFromItsRow) {
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
                            "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-                           "..ssssssssssssssssssssssssssssssssssssssssssssssgggggggggggggggggggggggggggggggg",
+                           "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+                           "ggggggggggggggggggggggggggggggggggggggggggggggggggssssssssssssssssssssssssssssss",
+                           "................................................................................",
                        }))
       << ScreenSource(s);
 }

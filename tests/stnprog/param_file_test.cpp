@@ -325,7 +325,7 @@ TEST(ParamFileReader, SectionsWithoutLinesEndTheirReading) {
 
 // Every size an exchange may report gives a header the reader takes back.
 TEST(ParamFile, EverySizeOfExchangeReadsBack) {
-  for (int trunks = 0; trunks <= 8; ++trunks) {
+  for (int trunks = 0; trunks <= 6; ++trunks) {
     for (int extensions : {1, 14, 15, 32}) {
       Tables t;
       Fill(t);

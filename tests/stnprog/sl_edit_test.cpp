@@ -303,7 +303,7 @@ TEST(SlEdit, KeptEditReachesTheTableAndTheFileDiscardedDoesNot) {
 }
 
 // The file read at opening, then Ctrl-W (kept, nothing changed): the rows it
-// gives, the others keep what they held; the file written back has eight rows.
+// gives, the others keep what they held; the file written back has six rows.
 TEST(SlEdit, ReadsCityNumbersFromTheirFile) {
   struct Case {
     const char* name;
@@ -311,15 +311,14 @@ TEST(SlEdit, ReadsCityNumbersFromTheirFile) {
     std::string bytes;
     std::vector<std::string> rows;
   };
-  const std::vector<std::string> held = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  const std::vector<std::string> held = {"1", "2", "3", "4", "5", "6"};
   const Case cases[] = {
       {"missing", false, "", held},
-      {"two lines", true, "2345601\r\n2345602\r\n", {"2345601", "2345602", "3", "4", "5", "6", "7", "8"}},
-      {"long line", true, "12345678901234\r\n555\r\n", {"1234567890", "555", "3", "4", "5", "6", "7", "8"}},
-      {"no last line end", true, "111\n222", {"111", "222", "3", "4", "5", "6", "7", "8"}},
-      {"empty lines", true, "\r\n\r\n333\r\n", {"", "", "333", "4", "5", "6", "7", "8"}},
-      {"six lines of an older file", true, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", {"a", "b", "c", "d", "e", "f", "7", "8"}},
-      {"nine lines", true, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+      {"two lines", true, "2345601\r\n2345602\r\n", {"2345601", "2345602", "3", "4", "5", "6"}},
+      {"long line", true, "12345678901234\r\n555\r\n", {"1234567890", "555", "3", "4", "5", "6"}},
+      {"no last line end", true, "111\n222", {"111", "222", "3", "4", "5", "6"}},
+      {"empty lines", true, "\r\n\r\n333\r\n", {"", "", "333", "4", "5", "6"}},
+      {"eight lines of a wider file", true, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n", {"1", "2", "3", "4", "5", "6"}},
       {"empty", true, "", held},
   };
   for (const Case& c : cases) {
@@ -340,16 +339,15 @@ TEST(SlEdit, ReadsCityNumbersFromTheirFile) {
 TEST(SlEdit, FileKeepsEveryRowForFewerLines) {
   SlRig rig;
   rig.tables->sl.Rows = 4;
-  Spit(kCityFile, CityFile({"1", "2", "3", "4", "5", "6", "7", "8"}));
+  Spit(kCityFile, CityFile({"1", "2", "3", "4", "5", "6"}));
   rig.h.PushText("9");
   rig.h.PushKey(key::kEnter);
   rig.h.PushKey(key::kCtrlW);
   rig.Edit();
-  EXPECT_EQ(Slurp(kCityFile), CityFile({"9", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(Slurp(kCityFile), CityFile({"9", "2", "3", "4", "5", "6"}));
 }
 
-// The six lines an older program wrote come back as they were while no
-// seventh or eighth trunk line has a number.
+// The six lines an older program wrote come back as they were.
 TEST(SlEdit, SixLineFileStaysSixLines) {
   SlRig rig;
   const std::string older = CityFile({"2345601", "2345602", "", "2345604", "2345605", "2345606"});

@@ -2,7 +2,7 @@
 // what of an exchange's records must come back after the trip exchange ->
 // parameter file -> a second exchange of the same kind.
 //
-// An exchange is its kind (software version 10.0-12.3, 0-8 trunk lines,
+// An exchange is its kind (software version 10.0-12.3, 0-6 trunk lines,
 // 1-32 extensions, intercom or not) and a seed for the virtual exchange's
 // random tables (sim/random_tables.h), which give each record values over
 // everything its layout carries. The environment variables KVT_SEED (the
@@ -71,7 +71,7 @@ inline ExchangeKind RandomKind(unsigned long seed) {
   ExchangeKind k;
   const int major = pick(10, 12);
   k.Version = std::to_string(major) + "." + std::to_string(pick(0, major == 12 ? 3 : 9));
-  k.Trunks = pick(0, 8);
+  k.Trunks = pick(0, 6);
   static constexpr int kEdges[] = {1, 2, 15, 16, 17, 31, 32};
   k.Extensions = pick(0, 2) == 0 ? kEdges[pick(0, 6)] : pick(1, 32);
   k.Intercom = pick(0, 1) == 1;

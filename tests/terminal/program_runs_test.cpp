@@ -49,7 +49,14 @@ std::vector<Case> Cases() {
       {"stnserv import text", "stnserv", "/n:1 /b:3", kFive, {}, 0, stored + "kvt_dat.txt"},
       {"stnserv all at once", "stnserv", "/n:1 /t /a /b:1", kFive, {}, 0, stored + "baza\\ats.dbf"},
       {"stnserv dialog status", "stnserv", "/d /n:1 /a", kFive, {{"Версия ПО:12.2", {"Space"}}}, 0, ""},
-      {"stnserv dialog download", "stnserv", "/d /n:1 /b:2", kFive, {}, 0, ""},
+      {"stnserv dialog download", "stnserv", "/d /n:1 /b:2", kFive, {}, 0, stored + "kvt_dat.txt"},
+      {"stnserv dialog Ctrl-C",
+       "stnserv",
+       "/d /n:1 /s:9600 /b:3",
+       {"--speed", "9600", "--records", "400"},
+       {{"██", {"C-c"}}},
+       128 + SIGINT,
+       "загрузка прервана пользователем: до этого сохранено записей: "},
       {"stnserv dialog error box", "stnserv", "/d /n:0", kFive, {{"[ Error ]", {"Space"}}}, 3, ""},
       {"stnserv no database", "stnserv", "/n:1 /b:1 /o:nodb.dbf", kFive, {}, 41, "Ошибка открытия базы nodb.dbf"},
       {"stnserv no device", "stnserv", "/n:1 /b:2", kNoLine, {}, 4, "порт не открыт: No such file or directory"},
@@ -92,6 +99,16 @@ std::vector<Case> Cases() {
        0,
        ""},
       {"kvt_cfg Ctrl-C", "kvt_cfg", "", {}, {{"Установки:", {"C-c"}}}, 128 + SIGINT, ""},
+      // --help prints the usage and ends with 0, touching no port (COM1 is
+      // missing: a program that opened it would end with 4).
+      {"stnserv --help", "stnserv", "--help", kNoLine, {}, 0, "  --help   - это сообщение, код завершения 0"},
+      {"stnprog --help", "stnprog", "--help", kNoLine, {}, 0, "  --help - это сообщение, код завершения 0"},
+      {"kvt_cfg --help", "kvt_cfg", "--help", kNoLine, {}, 0, "Запускайте в папке, где лежит baza"},
+      {"stndiff --help", "stndiff", "--help", kNoLine, {}, 0, "4 - связь со станцией"},
+      {"mkcalldb --help", "mkcalldb", "--help", kNoLine, {}, 0, "40 not created."},
+      {"stnsim --help", "stnsim", "--help", kNoLine, {}, 0, "0x hexadecimal"},
+      {"linkprobe --help", "linkprobe", "--help", kNoLine, {}, 0, "never drops a call record"},
+      {"stncalls --help", "stncalls", "--help", kNoLine, {}, 0, "Exit status: 0 done"},
   };
 }
 

@@ -71,6 +71,25 @@ TEST(ErrorBox, CyrillicTextAndNoScript) {
   EXPECT_EQ(kvt::testing::RowUtf8(h.Snapshots()[0], 3, 0, 43), "│ Stnserv -- Ошибка в командной строке /n │");
 }
 
+// Reasons stand under the message, a long one wrapped at a blank; the box
+// grows to the widest line and moves up to stay on the screen.
+TEST(ErrorBox, ReasonsUnderTheMessage) {
+  tw::HeadlessScreen& h = tw::UseHeadless(25, 80);
+  tw::SetCursor(20, 0);  // the box would start on row 22
+  h.PushSnapshot();
+  const std::string longReason = std::string(70, 'a') + " " + std::string(20, 'b');
+  tw::ErrorBox("Msg", {"first reason", longReason});
+  const tw::CellScreen& shot = h.Snapshots()[0];
+  const auto row = [&](int r, int width) { return kvt::testing::RowUtf8(shot, r, 0, width); };
+  // Four rows of text: the message, the first reason, the long one in two.
+  EXPECT_EQ(row(19, 5), "┌────");
+  EXPECT_EQ(row(20, 6), "│ Msg ");
+  EXPECT_EQ(row(21, 15), "│ first reason ");
+  EXPECT_EQ(row(22, 74), "│ " + std::string(70, 'a') + " │");
+  EXPECT_EQ(row(23, 23), "│ " + std::string(20, 'b') + " ");
+  EXPECT_EQ(row(24, 2), "└─");
+}
+
 TEST(ErrorBox, NothingWithoutAScreen) {
   tw::UseTerminal();
   // Tests run without a terminal on standard input and output (ctest): no screen can start.

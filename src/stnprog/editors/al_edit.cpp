@@ -13,10 +13,11 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/editors/edit_labels.h"
 #include "stnprog/tables/al_tbl.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 #include "textwin/form.h"
+#include "textwin/keys.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnprog {
@@ -30,7 +31,6 @@ constexpr int kTextChars = 38, kCellChars = 2, kCodeChars = 3;
 constexpr int kFirstNumber = 20;
 constexpr int kOldDirectExitRow = 13;  // means something only up to version 12.1
 constexpr int kBookCols = 32, kBookRows = 15;
-constexpr double kLastOld = 12.1, kFirstNew = 12.2;
 
 const char* const kCaption[] = {
     "                                     │ Номера АЛ (внутренние абоненты)      "_cp,
@@ -55,10 +55,10 @@ int CheckFlag(const std::string& text, const common::BoxColors& message) {
 
 // Before version 12.2 the exchange has no direct call: anything typed is
 // told, blanked and taken as blank.
-int CheckDirectCall(std::string& text, double verNum, const common::BoxColors& message) {
+int CheckDirectCall(std::string& text, Version version, const common::BoxColors& message) {
   const char first = At(text, 0), second = At(text, 1);
   const bool blank = Blank(first) && Blank(second);
-  if (verNum < kFirstNew) {
+  if (!version.EditsDirectCall()) {
     if (blank) return 0;
     dialogs::AttnBox("Ввод в поле разрешен для версии 12.2 и больше"_cp, &message);
     text.assign(kCellChars, ' ');
@@ -68,21 +68,29 @@ int CheckDirectCall(std::string& text, double verNum, const common::BoxColors& m
   return Refuse("Неразрешенное значение прямого набора"_cp, message);
 }
 
-// A priority is a number of one or two digits, kept left-aligned as the
-// exchange's reading gives it (" 5" is taken as "5 "), so that the screen,
-// the exchange and the parameter file all get the same number.
+// A typed priority is one digit or a blank (the template admits nothing
+// else); a number of two digits read from the exchange or a file is kept
+// left-aligned (" 5" is taken as "5 ") while the user types nothing over it.
 int CheckPriority(std::string& text) {
   const char first = At(text, 0), second = At(text, 1);
   if (Blank(first) && !Blank(second)) text = std::string(1, second) + ' ';
-  return 0;  // the template admits a digit or a blank
+  return 0;
+}
+
+// Whether a key typed into a field may change its text: a character, or a
+// deletion (the moves, Enter, Tab and Esc carry a control byte or none).
+bool EditsText(uint16_t key) {
+  return key == tw::key::kBackspace || key == tw::key::kDelete || static_cast<uint8_t>(key & 0xFF) >= ' ';
 }
 
 // Edits a settings cell in place: one field at the cursor in the grid's
-// attributes over the whole value (both characters of the priority and the
-// direct call), a digit or a blank a position, the row's check. In a column
-// cut at the window's edge the field shows what fits and scrolls.
-void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verNum, const common::BoxColors& message) {
-  const bool twoDigits = row == AlTbl::kDirectCallRow || row == AlTbl::kPriorityRow;
+// attributes (both characters of the direct call, one of the priority and
+// of the flags), a digit or a blank a position, the row's check. A priority
+// of two digits stays whole unless a key changed the field. In a column cut
+// at the window's edge the field shows what fits and scrolls.
+void EditSettingCell(const grid::GridTbl& grid, char* text, int row, Version version,
+                     const common::BoxColors& message) {
+  const bool twoDigits = row == AlTbl::kDirectCallRow;
   int cursorRow = 0, cursorCol = 0;
   tw::GetCursor(cursorRow, cursorCol);
   std::string buffer(text, twoDigits ? kCellChars : 1);
@@ -94,21 +102,28 @@ void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verN
   field.pattern = twoDigits ? "%%" : "%";
   field.keepText = true;
   field.view = std::max(1, std::min(twoDigits ? kCellChars : 1, grid.RightLimit() - cursorCol));
-  field.check = [row, verNum, &message](std::string& t) { return CheckSetting(t, row, verNum, message); };
+  field.check = [row, version, &message](std::string& t) { return CheckSetting(t, row, version, message); };
   tw::Form form;
   form.fields.push_back(std::move(field));
   form.normalAttr = grid.NormalAttr();
   form.fieldAttr = grid.FieldAttr();
+  bool typed = false;
+  form.hook = [&typed](const tw::FormKey& k) {
+    typed = typed || EditsText(k.key);
+    return tw::FormHookResult{k.key, false};
+  };
+  if (tw::RunForm(form) != 0) return;
   // The buffer holds the field blank-filled to its length: all of it goes back.
-  if (tw::RunForm(form) == 0) std::memcpy(text, buffer.data(), twoDigits ? kCellChars : 1);
+  std::memcpy(text, buffer.data(), twoDigits ? kCellChars : 1);
+  if (row == AlTbl::kPriorityRow && typed) text[1] = ' ';
 }
 
 }  // namespace
 
-int CheckSetting(std::string& text, int row, double verNum, const common::BoxColors& message) {
+int CheckSetting(std::string& text, int row, Version version, const common::BoxColors& message) {
   if (row == AlTbl::kPriorityRow) return CheckPriority(text);
-  if (row == AlTbl::kDirectCallRow) return CheckDirectCall(text, verNum, message);
-  if (row != kOldDirectExitRow || verNum <= kLastOld) return CheckFlag(text, message);
+  if (row == AlTbl::kDirectCallRow) return CheckDirectCall(text, version, message);
+  if (row != kOldDirectExitRow || version.EditsOldDirectExit()) return CheckFlag(text, message);
   if (Blank(At(text, 0))) return 0;
   dialogs::AttnBox("Ввод в поле имеет смысл для версии 12.1 и меньше"_cp, &message);
   text[0] = ' ';
@@ -120,7 +135,7 @@ void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors) {
   tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
   grid::GridTbl grid({.Cols = 2, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
-                     dialogs::FitBox(row, col, kBookCols, kBookRows));
+                     dialogs::FitShadowedBox(row, col, kBookCols, kBookRows));
   std::string codes[NumberBook::kEntries];
   for (int e = 0; e < NumberBook::kEntries; ++e) codes[e] = PhonebookCode(e);
   grid.AddCol({.width = kCodeChars, .header = ";  Код  "_cp, .data = codes});
@@ -137,10 +152,11 @@ namespace {
 
 // The editor of an extension's column: the settings cell in place, or on the
 // last row the extension's phonebook.
-grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, double verNum, const common::ColorSets& colors) {
-  return [&al, &grid, &colors, verNum](char* text, int row, int col) {
+grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, Version version,
+                                const common::ColorSets& colors) {
+  return [&al, &grid, &colors, version](char* text, int row, int col) {
     if (row != AlTbl::kPhonebookRow) {
-      EditSettingCell(grid, text, row, verNum, colors.BoxBlue);
+      EditSettingCell(grid, text, row, version, colors.BoxBlue);
       return;
     }
     tw::DropStuffedKeys();  // a typed key only opens the phonebook
@@ -167,7 +183,7 @@ void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& c
   std::string texts[kSettingRows];
   for (int r = 0; r < kSettingRows; ++r) texts[r] = AlTbl::SettingText(r);
   grid.AddCol({.width = kTextChars, .header = " ", .data = texts});
-  const grid::CellEditFn editor = SettingsEditor(al, grid, env.VerNum, colors);
+  const grid::CellEditFn editor = SettingsEditor(al, grid, env.Taken(), colors);
   std::vector<std::string> headers;
   for (int k = 0; k < extensions; ++k) headers.push_back(std::to_string(kFirstNumber + k));
   for (int k = 0; k < extensions; ++k)

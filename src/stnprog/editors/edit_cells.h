@@ -16,12 +16,15 @@ grid::GridTbl PlacedGrid(const grid::GridSpec& shape, int innerCols, int innerRo
                          int top = -1);
 
 // The check of a cell holding a decimal number (leading blanks, conversion up
-// to the first other character, blank gives 0): inside low..high it accepts,
-// otherwise it shows the message and keeps the field open.
+// to the first other character, blank gives 0): inside low..high it accepts
+// and stands the number right-aligned in the field, as the column's other
+// numbers stand, otherwise it shows the message and keeps the field open.
 grid::CellCheckFn RangeCheck(long low, long high, std::string message, const common::BoxColors& colors);
 
 // Shows the grid until the user leaves it; when the changes were accepted
-// (result 1) they are written back into the program's data.
+// (result 1) they are written back into the program's data. The grid casts
+// its shadow unless that would take the screen's last row (a grid of the
+// layout's full height has none).
 int RunGrid(grid::GridTbl& grid, const common::ColorSets& colors);
 
 }  // namespace kvt::stnprog

@@ -12,9 +12,10 @@ namespace kvt::stnprog {
 // input name, else the default.
 std::string ParamFileName(const Stnprog& p);
 
-// Writes p.AsRead as a whole to BackupName(ParamFileName(p), now). On a
-// failure the error (code 38, place "SaveBackup", the backup's name) is
-// reported and false returned: the exchange must not be programmed.
+// Writes p.AsRead as a whole to BackupName(ParamFileName(p), now). A backup
+// only helps: when it cannot be written the user is told why (in a box in
+// dialog mode, and on standard error) and false is returned; the exchange is
+// programmed all the same and the run's status is not changed.
 bool SaveBackup(Stnprog& p, long long localSeconds);
 
 }  // namespace kvt::stnprog

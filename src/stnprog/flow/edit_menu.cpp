@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "stnprog/editors/edit_labels.h"
 #include "stnprog/editors/editor_list.h"
 #include "stnprog/editors/nav_edit.h"
 #include "stnprog/flow/stnprog.h"
+#include "stnprog/tables/param_file.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 
@@ -125,9 +126,17 @@ tw::Menu MainMenu(Stnprog& p, const common::MenuColors& c, int& navigationTag) {
   });
 }
 
-}  // namespace
+// Where the tables the editors show came from, on the main frame over the
+// menu: the exchange, a file, or (neither read) their defaults. A screen too
+// small for it goes without.
+void ShowTablesFrom(const Stnprog& p) {
+  const std::string text =
+      p.TablesFrom.empty() ? "Таблицы по умолчанию: не прочитаны ни из станции, ни из файла"_cp : p.TablesFrom;
+  tw::CenterLine(1, text, common::Attr(p.Colors.BoxBlue.Text));
+}
 
-bool EditTables(Stnprog& p) {
+// The menu until its end is chosen; false when the run ends.
+bool RunEditMenu(Stnprog& p) {
   const common::MenuColors& c = p.Colors.MenuCyan;
   if (!OpenMenuWindow(dialogs::PlaceBox(kMainCols, kMainRows), c, " Коррекция  таблиц "_cp)) return MenuFailed(p);
   tw::WindowInfo main;
@@ -144,6 +153,16 @@ bool EditTables(Stnprog& p) {
   }
   tw::CloseWindow();
   return true;
+}
+
+}  // namespace
+
+bool EditTables(Stnprog& p) {
+  ShowTablesFrom(p);
+  const std::string before = RenderParamFile(p.T, p.Env());
+  const bool ok = RunEditMenu(p);
+  p.Edited = RenderParamFile(p.T, p.Env()) != before;
+  return ok;
 }
 
 }  // namespace kvt::stnprog

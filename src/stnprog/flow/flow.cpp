@@ -25,6 +25,28 @@ int Ask(Stnprog& p, const char* question, const char* const* buttons, const char
   return choice;
 }
 
+// The dialog's reads, which note where the editors' tables come from.
+bool FromStation(Stnprog& p) {
+  if (!LoadStation(p)) return false;
+  p.TablesFrom = "Таблицы прочитаны из станции"_cp;
+  return true;
+}
+
+bool FromFile(Stnprog& p) {
+  if (!ReadFilParam(p)) return false;
+  p.TablesFrom = "Таблицы прочитаны из файла "_cp + std::string(p.Opts.InName);
+  return true;
+}
+
+// Edits that neither went into the exchange nor are saved by /o would be
+// lost at the end: the user may save them in a parameter file.
+bool OfferToSaveEdits(Stnprog& p) {
+  const char* const buttons[] = {" Да "_cp, " Нет "_cp};
+  const int choice = Ask(p, "Таблицы изменены. Сохранить их в файле:"_cp, buttons, "OutputData", false);
+  if (choice < 0) return false;
+  return choice != 1 || WriteFile(p);
+}
+
 }  // namespace
 
 bool InputData(Stnprog& p) {
@@ -38,10 +60,10 @@ bool InputData(Stnprog& p) {
     const char* const buttons[] = {" Из станции "_cp, " Из файла "_cp};
     const int choice = Ask(p, "Данные вводить:"_cp, buttons, "InputData", true);
     if (choice < 0) return false;
-    return choice == 1 ? LoadStation(p) : ReadFilParam(p);
+    return choice == 1 ? FromStation(p) : FromFile(p);
   }
-  if (p.Opts.OptN != 0 && !LoadStation(p)) return false;
-  if (p.Opts.OptI) return ReadFilParam(p);
+  if (p.Opts.OptN != 0 && !FromStation(p)) return false;
+  if (p.Opts.OptI) return FromFile(p);
   return true;
 }
 
@@ -52,14 +74,17 @@ bool OutputData(Stnprog& p) {
     if ((g & GIVEN_OUTNAME) && g != GIVEN_OUTNAME) return WriteFile(p);
     return true;
   }
+  bool programmed = false;
   if (p.Opts.OptN != 0) {
     if (!ShowFileGaps(p)) return false;
     const char* const buttons[] = {" Да "_cp, " Нет "_cp};
     const int choice = Ask(p, "Программировать станцию:"_cp, buttons, "OutputData", false);
     if (choice < 0) return false;
-    if (choice == 1 && !UnloadStation(p)) return false;
+    programmed = choice == 1;
+    if (programmed && !UnloadStation(p)) return false;
   }
   if (p.Opts.OptO) return WriteFile(p);
+  if (p.Edited && !programmed) return OfferToSaveEdits(p);
   return true;
 }
 

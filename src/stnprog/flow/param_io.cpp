@@ -1,5 +1,6 @@
 // ReadFilParam, WriteFile and the backup: the parameter file on disk.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "common/dos_path.h"
 #include "common/format.h"
 #include "common/open_no_wait.h"
+#include "common/user_notes.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/flow/backup.h"
 #include "stnprog/flow/file_check.h"
@@ -38,6 +40,14 @@ bool FileError(Stnprog& p, int code, int lineNo) {
   return false;
 }
 
+// Why the parameter file could not be opened, on standard error.
+void TellUnreadable(const std::string& name, int error) {
+  const std::string why = error == EINVAL   ? "это не обычный файл"_cp
+                          : error == ENOENT ? "нет такого файла"_cp
+                                            : text::FromUtf8(std::strerror(error));
+  common::TellUser(name + " не прочитан: "_cp + why);
+}
+
 }  // namespace
 
 std::string ParamFileName(const Stnprog& p) {
@@ -56,29 +66,26 @@ std::string BackupName(const std::string& paramFile, long long unixSeconds) {
   gmtime_r(&t, &local);  // the seconds are local time already
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "_%Y%m%d_%H%M%S", &local);
-  // The name must stay one that /i: takes whole: the file's own stem gives
-  // way to the stamp; a folder too long for any stamp gives no name.
+  // Where it can, the name stays one that /i: takes whole: the file's own
+  // stem gives way to the stamp. A folder too long for that keeps the name
+  // whole (no name in it fits /i: anyway).
   const std::size_t fixed = nameAt + std::strlen(stamp) + (paramFile.size() - dot);
-  if (fixed > static_cast<std::size_t>(common::CmdLineOpts::kNameChars)) return "";
-  const std::size_t stem = std::min(dot - nameAt, common::CmdLineOpts::kNameChars - fixed);
+  const std::size_t room = static_cast<std::size_t>(common::CmdLineOpts::kNameChars);
+  const std::size_t stem = fixed > room ? dot - nameAt : std::min(dot - nameAt, room - fixed);
   return paramFile.substr(0, nameAt + stem) + stamp + paramFile.substr(dot);
 }
 
 bool SaveBackup(Stnprog& p, long long now) {
   const std::string name = BackupName(ParamFileName(p), now);
-  if (name.empty()) {
-    p.Err.SetErr("SaveBackup", common::ERR_FILE_ACCESS, ParamFileName(p).c_str());
-    p.Report.Tell(common::Format("имя копии таблиц станции для %s длиннее %i символов; станция не запрограммирована"_cp,
-                                 ParamFileName(p).c_str(), common::CmdLineOpts::kNameChars));
-    p.Err.ReportErr();
-    return false;
-  }
-  if (common::ReplaceFile(name, p.AsRead)) {
+  std::string reason;
+  if (common::ReplaceFile(name, p.AsRead, &reason)) {
     p.Report.BackupSaved(name);
     return true;
   }
-  p.Err.SetErr("SaveBackup", common::ERR_FILE_ACCESS, name.c_str());
-  p.Err.ReportErr();
+  p.Report.Tell("копия таблиц станции не сохранена; станция программируется без неё"_cp);
+  // The box names the reason when it fits the screen, else only the loss.
+  if (p.Dialog() && dialogs::AttnBox(("Копия таблиц не сохранена: "_cp + reason).c_str()) != 0)
+    dialogs::AttnBox("Копия таблиц станции не сохранена"_cp);
   return false;
 }
 
@@ -87,7 +94,10 @@ bool ReadFilParam(Stnprog& p) {
   // A FIFO or a device is not a parameter file: it reads as missing, and
   // opening it never waits.
   std::FILE* file = common::OpenRegularFile(common::ResolveDosPath(p.Opts.InName), "rb");
-  if (!file) return FileError(p, common::ERR_FILE_READ, 0);
+  if (!file) {
+    TellUnreadable(p.Opts.InName, errno);
+    return FileError(p, common::ERR_FILE_READ, 0);
+  }
   StationEnv env = p.Env();
   bool lost = false;
   const ReadOutcome r = ReadParams(file, p.T, env, [&] {

@@ -46,18 +46,20 @@ constinit signals::ChainedHandler g_signalHandler{WriteSignalLine};
 
 void RunReport::Tell(const std::string& cp866) { common::TellUser(cp866); }
 
+void RunReport::Done(const std::string& cp866) { common::TellUserDone(cp866); }
+
 void RunReport::Identified(const StationEnv& env) {
-  Tell(common::Format("станция опознана: модель %i, версия %s, СЛ: %i, АЛ: %i, домофон: %s"_cp, env.Model,
+  Done(common::Format("станция опознана: модель %i, версия %s, СЛ: %i, АЛ: %i, домофон: %s"_cp, env.Model,
                       env.Version.c_str(), env.Trunks, env.Extensions, env.Intercom ? "есть"_cp : "нет"_cp));
 }
 
-void RunReport::ReadFromExchange() { Tell("таблицы прочитаны из станции: все шесть"_cp); }
+void RunReport::ReadFromExchange() { Done("таблицы прочитаны из станции: все шесть"_cp); }
 
 void RunReport::ReadFromFile(const std::string& name, const std::vector<int>& lacking) {
   std::string line = common::Format("таблицы прочитаны из файла %s"_cp, name.c_str());
   if (!lacking.empty())
     line += common::Format("; в файле нет разделов таблиц: %s (они остались по умолчанию)"_cp, Joined(lacking).c_str());
-  Tell(line);
+  Done(line);
 }
 
 void RunReport::BeginProgramming() {
@@ -98,11 +100,11 @@ void RunReport::EndProgramming() {
 }
 
 void RunReport::Saved(const std::string& name) {
-  Tell(common::Format("таблицы сохранены в файле %s"_cp, name.c_str()));
+  Done(common::Format("таблицы сохранены в файле %s"_cp, name.c_str()));
 }
 
 void RunReport::BackupSaved(const std::string& name) {
-  Tell(common::Format("таблицы станции до программирования сохранены в файле %s"_cp, name.c_str()));
+  Done(common::Format("таблицы станции до программирования сохранены в файле %s"_cp, name.c_str()));
 }
 
 std::string RunReport::ProgrammingLine(bool ended) const {

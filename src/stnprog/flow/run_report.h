@@ -21,6 +21,8 @@ class RunReport {
   // One line "Stnprog: " + text (CP866) for the user (held while the screen
   // is up, written after the exit message).
   void Tell(const std::string& cp866);
+  // The same for what the run did, which an error box does not show.
+  void Done(const std::string& cp866);
   void Identified(const StationEnv& env);
   void ReadFromExchange();
   // lacking: the tables (by number) no section of the file held; they keep

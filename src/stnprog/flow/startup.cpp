@@ -34,14 +34,6 @@ bool CheckArguments(Stnprog& p, int argc, const char* const* argv) {
   return true;
 }
 
-// A parameter file named by /o goes into the settings read at start-up: a
-// name they cannot hold is refused before anything is read or written.
-bool CheckOutputName(Stnprog& p) {
-  if (!p.CfgRead || !(p.Opts.Given & common::GIVEN_OUTNAME) || NameFitsSettings(p.Opts.OutName)) return true;
-  p.Err.SetErr("ParseCmdLine", common::ERR_CMDLINE, "/o");
-  return false;
-}
-
 // Dialog mode's main frame and mouse.
 bool StartScreen(Stnprog& p) {
   if (!p.Dialog()) return true;
@@ -175,7 +167,6 @@ void RunStnprog(Stnprog& p, int argc, const char* const* argv) {
   if (p.Opts.OptW) p.Colors.SetMono();  // /w: a monochrome screen
   if (!StartScreen(p)) ExitStnprog();
   TakeSettings(p);
-  if (!CheckOutputName(p)) ExitStnprog();
   if (!AskNomPort(p)) ExitStnprog();  // the port, and the exchange identified on it
   if (!CheckGiven(p)) ExitStnprog();
   p.VerNum = VersionValue(p.Link.Version);  // the version's value, taken once for the run

@@ -13,13 +13,13 @@
 #include "common/tables_cfg.h"
 #include "link/station_link.h"
 #include "stnprog/flow/run_report.h"
+#include "stnprog/tables/param_file.h"
 #include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/station_env.h"
 #include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
 
-inline constexpr const char* kDefaultParamFile = "BAZA\\KVT_ATS.DAT";
 inline constexpr int kNameChars = 40;
 // The name in front of the program's lines on standard error.
 inline constexpr const char* kProgramName = "Stnprog";
@@ -41,6 +41,10 @@ struct Stnprog {
   std::string UnkeptArgument{};  // UTF-8: the first argument without a CP866 form
   // What the run did, for standard error.
   RunReport Report;
+  // Dialog mode: where the tables the editors show came from (CP866, "" for
+  // their defaults), and whether the editors changed them.
+  std::string TablesFrom{};
+  bool Edited = false;
   // The parameter file the tables came from, as read: what shows it is not
   // whole (no exchange is programmed from it), and what a program of the
   // exchange from it leaves as it was (asked about in dialog mode).
@@ -76,8 +80,8 @@ bool WriteFile(Stnprog& p);
 // The backup's name for a parameter file and a local time (seconds since
 // 1970 in local time): beside it, the date and time after its stem
 // ("BAZA\KVT_ATS.DAT" -> "BAZA\KVT_ATS_20240131_235959.DAT"). The stem is
-// shortened so that the name fits an option's 39 characters; empty when the
-// folder and extension leave no room for the stamp.
+// shortened so that the name fits an option's 39 characters; when the folder
+// and extension leave no room for the stamp the name is kept whole.
 std::string BackupName(const std::string& paramFile, long long unixSeconds);
 
 // A file name with no character above the blank; a name copied into an

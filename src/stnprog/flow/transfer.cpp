@@ -45,6 +45,19 @@ bool PutAll(Stnprog& p, ZagTbl& progress) {
       [&p](int table, bool ok) { p.Report.TableWritten(table, ok); });
 }
 
+// Timer values the exchange's steps cannot hold: nothing was written and a
+// repeat would change nothing, so the programming is refused with the timer
+// and the reason (code 2, reported at once); the run goes on to its file.
+bool RefuseUnfitTimers(Stnprog& p) {
+  const int row = p.T.vr.RowBeyondSlot();
+  if (row < 0) return false;
+  p.Err.ResetPlace();
+  p.Err.ClearMsg();
+  p.Err.SetErr("", common::ERR_END, ("- "_cp + p.T.vr.BeyondSlotReason(row)).c_str());
+  p.Err.ReportErr();
+  return true;
+}
+
 }  // namespace
 
 bool LoadStation(Stnprog& p) {
@@ -64,8 +77,8 @@ bool LoadStation(Stnprog& p) {
 
 bool UnloadStation(Stnprog& p) {
   if (!FileFitForExchange(p)) return false;
-  // Without its backup the exchange is not programmed; the run goes on.
-  if (!p.AsRead.empty() && !SaveBackup(p, clock::LocalSeconds())) return true;
+  // The backup only helps: without it the exchange is programmed all the same.
+  if (!p.AsRead.empty()) SaveBackup(p, clock::LocalSeconds());
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
   SetRequestFailedHook([&p](int code, const std::string& why) { p.Report.RequestFailed(code, why); });
@@ -75,6 +88,7 @@ bool UnloadStation(Stnprog& p) {
     const bool ok = PutAll(p, progress);
     p.Report.EndProgramming();
     if (ok) break;
+    if (RefuseUnfitTimers(p)) break;
     if (!p.Dialog()) {
       p.Err.SetCode(common::ERR_COM);
       p.Err.ReportErr();

@@ -37,15 +37,10 @@ void SlTbl::LoadCityNumbers(const std::string& dosName) {
   std::fclose(file);
 }
 
-// The file has the six lines it always had; the rows of a seventh and
-// eighth trunk line follow only when they hold a number, so that the file of
-// an exchange of up to six trunk lines stays as older programs wrote it.
+// The file has a line for each row.
 bool SlTbl::SaveCityNumbers(const std::string& dosName) const {
-  int lines = kFilesOnlyRows;
-  for (int i = kFilesOnlyRows; i < kRows; ++i)
-    if (CityNumber[i].find_first_not_of(' ') != std::string::npos) lines = i + 1;
   std::string text;
-  for (int i = 0; i < lines; ++i) {
+  for (int i = 0; i < kRows; ++i) {
     std::string row = CityNumber[i].substr(0, kCityChars);
     row.resize(kCityChars, ' ');
     text += row + "\r\n";

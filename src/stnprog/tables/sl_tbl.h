@@ -1,7 +1,7 @@
 // SlTbl (instance sl): the trunk lines' restrictions and modes, exit digit,
 // line type and dial buffer, and the city number kept only on this PC.
 //
-// Data the editor shows, rows 0 .. Rows - 1 (at most 8): CityNumber[i]
+// Data the editor shows, rows 0 .. Rows - 1 (at most 6): CityNumber[i]
 // (10 characters), BanOutAll, BanOut9, BanOffT27, FaxMode, NoTariffIn
 // (0 or 1), ExitDigit[i] (one character, "8" built in), LineType[i] (1-3)
 // and DialBuffer[i] (8 characters, blanks kept). Texts are kept blank-padded
@@ -26,7 +26,7 @@ namespace kvt::stnprog {
 
 class SlTbl {
  public:
-  // Trunk lines an exchange may have (requests 24-31); working with files
+  // Trunk lines an exchange may have (requests 24-29); working with files
   // only the table shows six.
   static constexpr int kRows = link::protocol::kMaxTrunks;
   static constexpr int kFilesOnlyRows = 6;
@@ -52,8 +52,8 @@ class SlTbl {
   std::string DialBuffer[kRows];
 
   // The record of line i; an empty answer leaves the row as it was.
-  void Decode(int i, const uint8_t* answer, int length, int verMajor);
-  Bytes Encode(int i, int verMajor) const;
+  void Decode(int i, const uint8_t* answer, int length, Version version);
+  Bytes Encode(int i, Version version) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
   bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
@@ -63,15 +63,15 @@ class SlTbl {
   int GetFile(LineReader& in, const StationEnv& env, int ppp);
 
   // The city numbers' file (DOS name), line k the number of trunk line k + 1.
-  // Loading takes up to eight lines into the rows from the first (control
+  // Loading takes up to six lines into the rows from the first (control
   // characters skipped, the first 10 characters of a longer line); a missing
-  // file leaves the rows. Saving replaces the file as a whole with the eight
+  // file leaves the rows. Saving replaces the file as a whole with the six
   // rows; false when it cannot be written (the old file is kept).
   void LoadCityNumbers(const std::string& dosName);
   bool SaveCityNumbers(const std::string& dosName) const;
 
  private:
-  uint8_t Flags(int i, int verMajor) const;
+  uint8_t Flags(int i, Version version) const;
 };
 
 }  // namespace kvt::stnprog

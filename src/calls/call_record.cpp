@@ -1,4 +1,4 @@
-#include "stnserv/call_record.h"
+#include "calls/call_record.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "common/format.h"
 #include "link/packed_digits.h"
 
-namespace kvt::stnserv {
+namespace kvt::calls {
 
 namespace {
 
@@ -84,4 +84,4 @@ void DecodeCallRecord(const uint8_t* answer, const RecordLayout& layout, CallRec
   Copy(out.Number, number);
 }
 
-}  // namespace kvt::stnserv
+}  // namespace kvt::calls

@@ -1,9 +1,9 @@
-#include "stnserv/record_lines.h"
+#include "calls/record_lines.h"
 
 #include "common/format.h"
 #include "text/cp866.h"
 
-namespace kvt::stnserv {
+namespace kvt::calls {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::string ImportLine(const CallRecordText& r, uint8_t model, int16_t stationCo
   return line + ",\"" + r.Number + "\"";
 }
 
-}  // namespace kvt::stnserv
+}  // namespace kvt::calls

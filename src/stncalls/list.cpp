@@ -1,0 +1,137 @@
+#include "stncalls/list.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/format.h"
+#include "stncalls/messages.h"
+#include "stncalls/query.h"
+#include "stncalls/report.h"
+#include "stncalls/tariffs.h"
+#include "stncalls/text_table.h"
+#include "text/cp866.h"
+
+namespace kvt::stncalls {
+
+namespace {
+
+struct ListLook {
+  ReportFormat Format;
+  char Sep;
+  bool Costs;
+  std::size_t ExchangeWidth;
+};
+
+std::string TrunkText(const Call& c) { return c.Station + common::Format(c.Station.empty() ? "%d" : "%02d", c.Trunk); }
+
+std::string TariffName(const ListedCall& c) {
+  if (c.Incoming) return "";
+  return c.Cost.By ? c.Cost.By->Name : Shown("без тарифа"_cp);
+}
+
+// The table's columns have fixed widths, so each line goes out at once.
+std::string TableLine(const std::vector<std::string>& cells, const ListLook& look) {
+  const std::size_t widths[] = {10, 8, look.ExchangeWidth, 7, 3, 18, 8, 5, 10, 0};
+  const bool right[] = {false, false, false, true, true, false, true, false, true, false};
+  std::string line;
+  for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "  " : "") + PadCell(cells[i], widths[i], right[i]);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
+}
+
+std::vector<std::string> Heading(const ListLook& look) {
+  std::vector<std::string> h;
+  for (const char* name :
+       {"Дата"_cp, "Время"_cp, "Станция"_cp, "Абонент"_cp, "СЛ"_cp, "Номер"_cp, "Длит."_cp, "Напр."_cp})
+    h.push_back(Shown(name));
+  if (look.Costs) {
+    h.push_back(Shown("Стоимость"_cp));
+    h.push_back(Shown("Тариф"_cp));
+  }
+  return h;
+}
+
+std::string Line(const ListedCall& c, const ListLook& look) {
+  const Call& f = c.Fields;
+  if (look.Format == ReportFormat::Table) {
+    std::vector<std::string> cells = {f.Started.substr(0, 10),
+                                      f.Started.substr(11),
+                                      c.Exchange,
+                                      std::to_string(f.Extension),
+                                      TrunkText(f),
+                                      f.Number,
+                                      HoursMinutes(f.Duration),
+                                      Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
+    if (look.Costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
+    return TableLine(cells, look);
+  }
+  std::vector<std::string> fields = {f.Started.substr(0, 10),
+                                     f.Started.substr(11),
+                                     c.Exchange,
+                                     std::to_string(f.Extension),
+                                     TrunkText(f),
+                                     f.Number,
+                                     std::to_string(f.Duration),
+                                     c.Incoming ? "in" : "out"};
+  if (look.Costs)
+    fields.insert(fields.end(), {c.Cost.Priced ? Decimal(Money(c.Cost.Minor), look.Sep) : "", TariffName(c)});
+  if (look.Format == ReportFormat::Csv) return CsvLine(fields, look.Sep);
+  static const char* const kNames[] = {"date",   "time",     "exchange",  "extension", "trunk",
+                                       "number", "duration", "direction", "cost",      "tariff"};
+  std::string obj = "{";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const bool number = i == 3 || i == 6 || (i == 8 && !fields[i].empty());
+    obj += (i ? ", " : "") + JsonString(kNames[i]) + ": " +
+           (number   ? fields[i]
+            : i == 8 ? "null"
+                     : JsonString(fields[i]));
+  }
+  return obj + "}";
+}
+
+}  // namespace
+
+int RunList(Store& store, const Options& opts, std::FILE* out) {
+  Tariffs tariffs;
+  const Tariffs* used = nullptr;
+  if (!LoadTariffs(opts, tariffs, used)) return 1;
+  std::vector<std::string> exchanges;
+  if (!StoreExchanges(store, exchanges)) {
+    Tell(Shown("хранилище: "_cp) + store.Reason());
+    return 1;
+  }
+  ListLook look{opts.Format, opts.Sep, used != nullptr, 7};
+  for (const std::string& e : exchanges) look.ExchangeWidth = std::max(look.ExchangeWidth, e.size());
+  const CallQuery q = QueryOf(opts);
+  std::string head;
+  if (look.Format == ReportFormat::Table)
+    head = CoverageLine(q, exchanges, "", "") + "\n" + TableLine(Heading(look), look);
+  if (look.Format == ReportFormat::Csv) {
+    std::vector<std::string> names = {"date",  "time",   "exchange", "extension",
+                                      "trunk", "number", "duration", "direction"};
+    if (look.Costs) names.insert(names.end(), {"cost", "tariff"});
+    head = CsvLine(names, look.Sep);
+  }
+  if (look.Format == ReportFormat::Json) head = "[";
+  bool written = std::fputs(head.c_str(), out) >= 0, first = true;
+  const bool ok = written && ListCalls(store, q.Filter, used, [&](const ListedCall& c) {
+                    std::string line = Line(c, look);
+                    if (look.Format == ReportFormat::Json) line = (first ? "\n " : ",\n ") + line;
+                    first = false;
+                    written = std::fputs(line.c_str(), out) >= 0;
+                    return written;
+                  });
+  if (written && look.Format == ReportFormat::Json) written = std::fputs(first ? "]\n" : "\n]\n", out) >= 0;
+  if (!ok && written) {
+    Tell(Shown("хранилище: "_cp) + store.Reason());
+    return 1;
+  }
+  if (!written || std::fflush(out) != 0) {
+    Tell(Shown("не записать список звонков"_cp));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kvt::stncalls
