@@ -130,6 +130,13 @@ void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tabl
   }
 }
 
+// A setting row that version 10 does not have.
+bool RowFromEleven(int row) {
+  for (int b = 0; b < 32; ++b)
+    if (AlTbl::BitRow(b) == row && AlTbl::FromEleven(b)) return true;
+  return false;
+}
+
 std::string Setting(const AlTbl::Ext& e, int row) {
   if (row < AlTbl::kFlagRows) return Flag(e.Settings[row][0] == '1');
   return Trimmed(e.Settings[row]);
@@ -139,10 +146,12 @@ void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tabl
   c.Table(TitleName(stnprog::kAlTitle));
   const int extensions = ExtensionsOfBoth(sa, sb);
   const bool directCall = sa.Env.Taken().HasDirectCall() && sb.Env.Taken().HasDirectCall();
+  const bool fromEleven = sa.Env.Current().HasElevenSettings() && sb.Env.Current().HasElevenSettings();
   for (int k = 0; k < extensions; ++k) {
     const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
     for (int row = 0; row <= AlTbl::kPriorityRow; ++row)
-      c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
+      if (fromEleven || !RowFromEleven(row))
+        c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
     if (directCall)
       c.Add(Extension(k), Trimmed(AlTbl::SettingText(AlTbl::kDirectCallRow)), Trimmed(x.DirectCall),
             Trimmed(y.DirectCall));
@@ -176,6 +185,9 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   auto kept = std::make_unique<Tables>();
   kept->vr = t.vr;  // the step lengths the durations are counted in
   AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
+  // A value its slot cannot hold would wrap on the way: it compares as itself.
+  for (int r = 0; r < VrTbl::kRows; ++r)
+    if (!t.vr.FitsSlot(r)) kept->vr.Value[r] = t.vr.Value[r];
   AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
   kept->sl.Rows = t.sl.Rows;
   for (int i = 0; i < SlTbl::kRows; ++i) {
