@@ -4,7 +4,9 @@
 
 #include "common/data_fields.h"
 #include "common/format.h"
+#include "stncalls/exchanges.h"
 #include "stncalls/messages.h"
+#include "stncalls/output.h"
 #include "stncalls/text_table.h"
 #include "text/cp866.h"
 
@@ -158,6 +160,7 @@ int RunReport(Store& store, const Options& opts) {
     Tell(Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp));
     return 2;
   }
+  if (!CheckExchange(store, opts)) return 1;
   const CallQuery q = QueryOf(opts);
   ReportResult result;
   if (!RunQuery(store, q, used, result)) {
@@ -174,8 +177,7 @@ int RunReport(Store& store, const Options& opts) {
   if (q.Top > 0 || q.Sort != SortBy::Group)
     look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
                                   static_cast<long long>(result.Groups));
-  std::fputs(FormatReport(result, look).c_str(), stdout);
-  return 0;
+  return WriteOutput(FormatReport(result, look)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls
