@@ -114,6 +114,38 @@ const char kAddStaged[] =
     " FROM staged WHERE started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
     " ON CONFLICT DO NOTHING";
 
+const char kTallyTable[] =
+    "CREATE TEMP TABLE IF NOT EXISTS tallied (started TEXT NOT NULL, utc_offset INTEGER NOT NULL,"
+    " duration INTEGER NOT NULL, extension INTEGER NOT NULL, program_number TEXT NOT NULL, station TEXT NOT NULL,"
+    " trunk INTEGER NOT NULL, number TEXT NOT NULL, times INTEGER NOT NULL,"
+    " PRIMARY KEY (started, duration, extension, program_number, station, trunk, number)) WITHOUT ROWID";
+
+const char kTallyCall[] =
+    "INSERT INTO tallied (started, utc_offset, duration, extension, program_number, station, trunk, number, times)"
+    " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,1) ON CONFLICT DO UPDATE SET times = times + 1";
+
+#define KVT_NOT_PRUNED " started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
+
+const char kAddTallied[] =
+    "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
+    " number, occurrence)"
+    " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number, 1"
+    " FROM tallied WHERE" KVT_NOT_PRUNED " ON CONFLICT DO NOTHING";
+
+const char kAddTalliedRepeats[] =
+    "WITH RECURSIVE more (started, utc_offset, duration, extension, program_number, station, trunk, number,"
+    " occurrence, times) AS ("
+    " SELECT started, utc_offset, duration, extension, program_number, station, trunk, number, 2, times"
+    " FROM tallied WHERE times > 1 AND" KVT_NOT_PRUNED " UNION ALL"
+    " SELECT started, utc_offset, duration, extension, program_number, station, trunk, number, occurrence + 1,"
+    " times FROM more WHERE occurrence < times)"
+    " INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
+    " number, occurrence)"
+    " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number, occurrence"
+    " FROM more WHERE true ON CONFLICT DO NOTHING";
+
+#undef KVT_NOT_PRUNED
+
 const char kLogImport[] =
     "INSERT INTO imports (exchange_id, file, imported_at, records, added, number_width)"
     " VALUES ($1, $2, $3, $4, $5, $6)";

@@ -30,6 +30,16 @@ extern const char kStageColumns[];
 // the exchange's pruned day; $1 is the exchange's id.
 extern const char kAddStaged[];
 
+// SQLite stages a file's calls by their fields with how many times each
+// occurs, so the calls go in in the key's order with no sort: the table,
+// the statement that counts one call in ($1..$8 the staged columns after
+// the sequence), and the two that add the first occurrences and the
+// further ones (rare: equal calls in one file), as kAddStaged does.
+extern const char kTallyTable[];
+extern const char kTallyCall[];
+extern const char kAddTallied[];
+extern const char kAddTalliedRepeats[];
+
 // The import's line in the log: exchange, file, time, records, added, number width.
 extern const char kLogImport[];
 

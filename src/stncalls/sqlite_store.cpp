@@ -115,8 +115,8 @@ class SqliteStore : public Store {
 
   bool Begin(const std::string& exchange) override {
     Statement add, find;
-    if (!Exec("BEGIN IMMEDIATE") || !Exec(StagingTable(Dialect::Sqlite)) || !Exec("DELETE FROM staged") ||
-        !Prepared(stage_, std::string("INSERT INTO ") + kStageColumns + " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9)") ||
+    if (!Exec("BEGIN IMMEDIATE") || !Exec(kTallyTable) || !Exec("DELETE FROM tallied") ||
+        !Prepared(stage_, kTallyCall) ||
         !Prepared(add, "INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING") ||
         !Prepared(find, "SELECT id FROM exchanges WHERE name = $1"))
       return false;
@@ -128,21 +128,17 @@ class SqliteStore : public Store {
     return true;
   }
 
-  bool StartFile() override {
-    seq_ = 0;
-    return Exec("DELETE FROM staged");
-  }
+  bool StartFile() override { return Exec("DELETE FROM tallied"); }
 
   bool Stage(const Call& c) override {
-    stage_.Int(1, ++seq_);
-    stage_.Text(2, c.Started);
-    stage_.Int(3, offsets_.For(c.Started));
-    stage_.Int(4, c.Duration);
-    stage_.Int(5, c.Extension);
-    stage_.Text(6, c.ProgramNumber);
-    stage_.Text(7, c.Station);
-    stage_.Int(8, c.Trunk);
-    stage_.Text(9, c.Number);
+    stage_.Text(1, c.Started);
+    stage_.Int(2, offsets_.For(c.Started));
+    stage_.Int(3, c.Duration);
+    stage_.Int(4, c.Extension);
+    stage_.Text(5, c.ProgramNumber);
+    stage_.Text(6, c.Station);
+    stage_.Int(7, c.Trunk);
+    stage_.Text(8, c.Number);
     return stage_.Run() || Failed("staged");
   }
 
@@ -157,11 +153,14 @@ class SqliteStore : public Store {
   }
 
   bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
-    Statement insert, log;
-    if (!Prepared(insert, kAddStaged)) return false;
-    insert.Int(1, exchangeId_);
-    if (!insert.Run()) return Failed("calls");
+    Statement first, repeats, log;
+    if (!Prepared(first, kAddTallied) || !Prepared(repeats, kAddTalliedRepeats)) return false;
+    first.Int(1, exchangeId_);
+    if (!first.Run()) return Failed("calls");
     added = sqlite3_changes64(db_);
+    repeats.Int(1, exchangeId_);
+    if (!repeats.Run()) return Failed("calls");
+    added += sqlite3_changes64(db_);
     if (!Prepared(log, kLogImport)) return false;
     log.Int(1, exchangeId_);
     log.Text(2, file);
@@ -170,7 +169,7 @@ class SqliteStore : public Store {
     log.Int(4, staged);
     log.Int(5, added);
     log.Int(6, numberWidth);
-    return (log.Run() || Failed("imports")) && Exec("DELETE FROM staged");
+    return (log.Run() || Failed("imports")) && Exec("DELETE FROM tallied");
   }
 
   bool Commit() override { return Exec("COMMIT"); }
@@ -310,7 +309,6 @@ class SqliteStore : public Store {
   sqlite3* db_ = nullptr;
   Statement stage_;
   int64_t exchangeId_ = 0;
-  int64_t seq_ = 0;
   ZoneOffsets offsets_;
 };
 

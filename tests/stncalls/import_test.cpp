@@ -69,13 +69,13 @@ TEST_F(ImportRun, TheSameCallsFromAnotherFormAreThereAlready) {
 
 // A grown file adds its new calls; the file rotated (its first part kept
 // under another name, a fresh file holding the rest) or cut down to its end
-// adds nothing that is there; two calls equal in every field are both kept.
+// adds nothing that is there; calls equal in every field are each kept.
 TEST_F(ImportRun, GrownRotatedAndShrunkFilesAddOnlyWhatIsMissing) {
   const std::string all = dir / "all.txt";
   ASSERT_TRUE(Generate(all, 3, 1, 1, 300, 11));
   Strings lines = LinesOf(all);
   lines.insert(lines.begin() + 100, lines[99]);  // one call twice, as the exchange may hold it
-  lines.insert(lines.begin() + 250, lines[249]);
+  lines.insert(lines.begin() + 250, 2, lines[249]);  // and one three times
   auto write = [&](const std::string& name, std::size_t from, std::size_t to) {
     std::string text;
     for (std::size_t i = from; i < to; ++i) text += lines[i];
@@ -91,11 +91,11 @@ TEST_F(ImportRun, GrownRotatedAndShrunkFilesAddOnlyWhatIsMissing) {
   write("kvt_dat.txt", 200, lines.size());
   RunResult rotated = ImportFiles({dir / "kvt_dat.txt.1", dir / "kvt_dat.txt"});
   EXPECT_EQ(rotated.status, 0) << rotated.err;
-  EXPECT_NE(rotated.out.find("добавлено звонков: 102, уже были: 200"), std::string::npos) << rotated.out;
-  write("kvt_dat.txt", 250, lines.size());  // shrunk to its last part (the doubled call's second copy first)
+  EXPECT_NE(rotated.out.find("добавлено звонков: 103, уже были: 200"), std::string::npos) << rotated.out;
+  write("kvt_dat.txt", 250, lines.size());  // shrunk to its last part (the tripled call's later copies first)
   RunResult shrunk = ImportFiles({dir / "kvt_dat.txt"});
-  EXPECT_NE(shrunk.out.find("добавлено звонков: 0, уже были: 52"), std::string::npos) << shrunk.out;
-  EXPECT_EQ(Calls(), 302);
+  EXPECT_NE(shrunk.out.find("добавлено звонков: 0, уже были: 53"), std::string::npos) << shrunk.out;
+  EXPECT_EQ(Calls(), 303);
   EXPECT_EQ(Doubled(), 2);
 }
 
