@@ -136,7 +136,8 @@ const char kAddTalliedRepeats[] =
     "WITH RECURSIVE more (started, utc_offset, duration, extension, program_number, station, trunk, number,"
     " occurrence, times) AS ("
     " SELECT started, utc_offset, duration, extension, program_number, station, trunk, number, 2, times"
-    " FROM tallied WHERE times > 1 AND" KVT_NOT_PRUNED " UNION ALL"
+    " FROM tallied WHERE times > 1 AND" KVT_NOT_PRUNED
+    " UNION ALL"
     " SELECT started, utc_offset, duration, extension, program_number, station, trunk, number, occurrence + 1,"
     " times FROM more WHERE occurrence < times)"
     " INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"

@@ -74,7 +74,7 @@ TEST_F(ImportRun, GrownRotatedAndShrunkFilesAddOnlyWhatIsMissing) {
   const std::string all = dir / "all.txt";
   ASSERT_TRUE(Generate(all, 3, 1, 1, 300, 11));
   Strings lines = LinesOf(all);
-  lines.insert(lines.begin() + 100, lines[99]);  // one call twice, as the exchange may hold it
+  lines.insert(lines.begin() + 100, lines[99]);      // one call twice, as the exchange may hold it
   lines.insert(lines.begin() + 250, 2, lines[249]);  // and one three times
   auto write = [&](const std::string& name, std::size_t from, std::size_t to) {
     std::string text;
