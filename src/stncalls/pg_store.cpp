@@ -15,8 +15,8 @@ namespace kvt::stncalls {
 
 namespace {
 
-// Rows staged by one statement; each has kStagedColumns parameters.
-constexpr int kRowsPerInsert = 1000;
+// Bytes of staged rows sent to the server at a time.
+constexpr std::size_t kCopyChunk = 256 * 1024;
 constexpr int kTickMs = 250;
 // Rows a query's cursor hands over at a time.
 constexpr int kRowsPerFetch = 5000;
@@ -40,14 +40,16 @@ class Result {
   PGresult* r_;
 };
 
-std::string InsertValues(int rows) {
-  std::string sql = std::string("INSERT INTO ") + kStageColumns + " VALUES ";
-  for (int r = 0; r < rows; ++r) {
-    sql += r ? ",(" : "(";
-    for (int c = 1; c <= kStagedColumns; ++c)
-      sql += "$" + std::to_string(r * kStagedColumns + c) + (c < kStagedColumns ? "," : ")");
+// A field in COPY's text form: backslash, tab and line ends escaped.
+void CopyField(const std::string& v, std::string& out) {
+  for (char c : v) {
+    if (c == '\\' || c == '\t' || c == '\n' || c == '\r') {
+      out += '\\';
+      out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+    } else {
+      out += c;
+    }
   }
-  return sql;
 }
 
 class PgStore : public Store {
@@ -76,9 +78,7 @@ class PgStore : public Store {
   // import of the same exchange waits for this one before it opens a file,
   // so a download into the file never waits for an import that waits.
   bool Begin(const std::string& exchange) override {
-    if (!Exec("BEGIN") || !Exec(StagingTable(Dialect::Postgres)) || !Exec("DELETE FROM staged") ||
-        !Prepare("stage_rows", InsertValues(kRowsPerInsert)))
-      return false;
+    if (!Exec("BEGIN") || !Exec(StagingTable(Dialect::Postgres)) || !Exec("DELETE FROM staged")) return false;
     Result id(Query("INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING", {exchange}));
     if (!id.Ok()) return Failed();
     Result row(Query("SELECT id FROM exchanges WHERE name = $1 FOR UPDATE", {exchange}));
@@ -93,6 +93,7 @@ class PgStore : public Store {
   }
 
   bool Stage(const Call& c) override {
+    if (!copying_ && !StartCopy()) return false;
     const std::string values[kStagedColumns] = {std::to_string(++seq_),
                                                 c.Started,
                                                 std::to_string(offsets_.For(c.Started)),
@@ -102,8 +103,12 @@ class PgStore : public Store {
                                                 c.Station,
                                                 std::to_string(c.Trunk),
                                                 c.Number};
-    for (const std::string& v : values) pending_.push_back(v);
-    return pending_.size() < static_cast<std::size_t>(kRowsPerInsert * kStagedColumns) || Flush();
+    for (int i = 0; i < kStagedColumns; ++i) {
+      if (i > 0) pending_ += '\t';
+      CopyField(values[i], pending_);
+    }
+    pending_ += '\n';
+    return pending_.size() < kCopyChunk || Flush();
   }
 
   bool OtherNumberWidth(int width, int& other) override {
@@ -114,7 +119,7 @@ class PgStore : public Store {
   }
 
   bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
-    if (!Flush()) return false;
+    if (!EndCopy()) return false;
     Result insert(Waited(kAddStaged, {exchangeId_}));
     if (!insert.Ok()) return Failed();
     added = std::stoll(PQcmdTuples(insert.get()));
@@ -191,6 +196,10 @@ class PgStore : public Store {
     if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                            nullptr, 0))
       return nullptr;
+    return Waited();
+  }
+  // The last result of what was sent, waited for as above.
+  PGresult* Waited() {
     while (PQisBusy(conn_)) {
       pollfd p{PQsocket(conn_), POLLIN, 0};
       if (poll(&p, 1, kTickMs) < 0 && errno != EINTR) break;
@@ -230,21 +239,25 @@ class PgStore : public Store {
     return true;
   }
 
-  // The staged rows go out a thousand at a time, the rest by a statement
-  // of their own size.
+  // The staged rows go to the server as one COPY a file, a chunk at a time.
+  bool StartCopy() {
+    Result r(PQexec(conn_, (std::string("COPY ") + kStageColumns + " FROM STDIN").c_str()));
+    if (PQresultStatus(r.get()) != PGRES_COPY_IN) return Failed();
+    copying_ = true;
+    return true;
+  }
   bool Flush() {
-    const int rows = static_cast<int>(pending_.size() / kStagedColumns);
-    if (rows == 0) return true;
-    std::vector<const char*> values;
-    for (const std::string& p : pending_) values.push_back(p.c_str());
-    PGresult* r =
-        rows == kRowsPerInsert
-            ? PQexecPrepared(conn_, "stage_rows", static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0)
-            : PQexecParams(conn_, InsertValues(rows).c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                           nullptr, nullptr, 0);
-    Result result(r);
+    const bool sent = pending_.empty() || PQputCopyData(conn_, pending_.data(), static_cast<int>(pending_.size())) == 1;
     pending_.clear();
-    return result.Ok() || Failed();
+    return sent || Failed();
+  }
+  // The COPY's end and the server's word on it; true when nothing was staged.
+  bool EndCopy() {
+    if (!copying_) return true;
+    copying_ = false;
+    const bool sent = Flush() && PQputCopyEnd(conn_, nullptr) == 1;
+    Result last(Waited());
+    return (sent && last.Ok()) || Failed();
   }
 
   // As in SQLite; the first look fails harmlessly on a new database.
@@ -278,7 +291,8 @@ class PgStore : public Store {
   PGconn* conn_ = nullptr;
   std::string exchangeId_;
   int64_t seq_ = 0;
-  std::vector<std::string> pending_;
+  bool copying_ = false;
+  std::string pending_;
   ZoneOffsets offsets_;
 };
 
