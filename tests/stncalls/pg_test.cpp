@@ -76,13 +76,14 @@ TEST_F(Postgres, EachCallOnceAndTheReport) {
 }
 
 // Numbers with the digit codes 11-15 (; < = > ?) in the order of their
-// bytes, as SQLite gives them, also on a server with a Russian collation.
+// bytes, as SQLite gives them, also on a server with a Russian collation;
+// a backslash in a number is stored as it is.
 TEST_F(Postgres, ReportOrderIsTheSameUnderARussianCollation) {
   const std::string russian = db_ + "ru";
   if (!server_->CreateDatabase(russian, "TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'ru-RU' LOCALE 'C'"))
     GTEST_SKIP() << "no ICU collation on this server";
   std::string text;
-  for (const char* number : {"12;4", "1234", "12?0", "12<", "120", "12=", "9", ";1"})
+  for (const char* number : {"12;4", "1234", "12?0", "12<", "120", "12=", "9", ";1", "1\\5", "1\\\\"})
     text += std::string("20240601,\"10:00:00\",\"00:01:00\", 25,,,, 1,\"") + number +
             std::string(18 - std::strlen(number), ' ') + "\"\r\n";
   Spit(dir / "kvt_dat.txt", text);
