@@ -78,7 +78,7 @@ class PgStore : public Store {
   // import of the same exchange waits for this one before it opens a file,
   // so a download into the file never waits for an import that waits.
   bool Begin(const std::string& exchange) override {
-    if (!Exec("BEGIN") || !Exec(StagingTable(Dialect::Postgres)) || !Exec("DELETE FROM staged")) return false;
+    if (!Exec("BEGIN") || !Exec(kStagingTable) || !Exec("DELETE FROM staged")) return false;
     Result id(Query("INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING", {exchange}));
     if (!id.Ok()) return Failed();
     Result row(Query("SELECT id FROM exchanges WHERE name = $1 FOR UPDATE", {exchange}));
@@ -87,15 +87,11 @@ class PgStore : public Store {
     return true;
   }
 
-  bool StartFile() override {
-    seq_ = 0;
-    return Exec("DELETE FROM staged");
-  }
+  bool StartFile() override { return Exec("DELETE FROM staged"); }
 
   bool Stage(const Call& c) override {
     if (!copying_ && !StartCopy()) return false;
-    const std::string values[kStagedColumns] = {std::to_string(++seq_),
-                                                c.Started,
+    const std::string values[kStagedColumns] = {c.Started,
                                                 std::to_string(offsets_.For(c.Started)),
                                                 std::to_string(c.Duration),
                                                 std::to_string(c.Extension),
@@ -177,10 +173,6 @@ class PgStore : public Store {
     return r.Ok() || Failed();
   }
   bool Exec(const std::string& sql) { return Exec(sql.c_str()); }
-  bool Prepare(const char* name, const std::string& sql) {
-    Result r(PQprepare(conn_, name, sql.c_str(), 0, nullptr));
-    return r.Ok() || Failed();
-  }
   PGresult* Query(const std::string& sql, const std::vector<std::string>& params) {
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
@@ -290,7 +282,6 @@ class PgStore : public Store {
 
   PGconn* conn_ = nullptr;
   std::string exchangeId_;
-  int64_t seq_ = 0;
   bool copying_ = false;
   std::string pending_;
   ZoneOffsets offsets_;

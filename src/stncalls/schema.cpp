@@ -94,23 +94,20 @@ std::string NewerSchemaReason(int version) {
                                      version, kSchemaVersion));
 }
 
-// In SQLite the sequence is the row id itself, no index beside the rows.
-std::string StagingTable(Dialect d) {
-  return std::string("CREATE TEMP TABLE IF NOT EXISTS staged (seq ") + (d == Dialect::Sqlite ? "INTEGER" : "BIGINT") +
-         " PRIMARY KEY, started TEXT, utc_offset INTEGER, duration INTEGER, extension INTEGER, program_number TEXT,"
-         " station TEXT, trunk INTEGER, number TEXT)" +
-         (d == Dialect::Postgres ? " ON COMMIT DELETE ROWS" : "");
-}
+// Calls equal in every field need no order among them: each is numbered
+// in turn, so the table has no sequence and no index.
+const char kStagingTable[] =
+    "CREATE TEMP TABLE IF NOT EXISTS staged (started TEXT, utc_offset INTEGER, duration INTEGER, extension INTEGER,"
+    " program_number TEXT, station TEXT, trunk INTEGER, number TEXT) ON COMMIT DELETE ROWS";
 
 const char kStageColumns[] =
-    "staged (seq, started, utc_offset, duration, extension, program_number, station, trunk, number)";
+    "staged (started, utc_offset, duration, extension, program_number, station, trunk, number)";
 
 const char kAddStaged[] =
     "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
     " number, occurrence)"
     " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number,"
-    " row_number() OVER (PARTITION BY started, duration, extension, program_number, station, trunk, number"
-    " ORDER BY seq)"
+    " row_number() OVER (PARTITION BY started, duration, extension, program_number, station, trunk, number)"
     " FROM staged WHERE started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
     " ON CONFLICT DO NOTHING";
 

@@ -19,11 +19,11 @@ inline constexpr int kSchemaVersion = 4;
 // Why a store of a newer version than this program's is refused.
 std::string NewerSchemaReason(int version);
 
-// The temporary table one session stages a file's calls in.
-std::string StagingTable(Dialect d);
+// The temporary table a PostgreSQL session stages a file's calls in.
+extern const char kStagingTable[];
 
 // Columns of the staging table that Stage fills, in order.
-inline constexpr int kStagedColumns = 9;
+inline constexpr int kStagedColumns = 8;
 extern const char kStageColumns[];
 
 // Adds the staged calls that are not there yet and did not start before
@@ -32,9 +32,9 @@ extern const char kAddStaged[];
 
 // SQLite stages a file's calls by their fields with how many times each
 // occurs, so the calls go in in the key's order with no sort: the table,
-// the statement that counts one call in ($1..$8 the staged columns after
-// the sequence), and the two that add the first occurrences and the
-// further ones (rare: equal calls in one file), as kAddStaged does.
+// the statement that counts one call in ($1..$8 the staged columns), and
+// the two that add the first occurrences and the further ones (rare:
+// equal calls in one file), as kAddStaged does.
 extern const char kTallyTable[];
 extern const char kTallyCall[];
 extern const char kAddTallied[];
