@@ -124,15 +124,24 @@ std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::
   return svg + "</svg>\n";
 }
 
-int RunChart(Store& store, const Options& opts) {
+bool MakeChart(Store& store, const Options& opts, std::string& svg, std::string& reason) {
   const CallQuery q = QueryOf(opts);
   ReportResult result;
   if (!RunQuery(store, q, nullptr, result)) {
-    Tell(Shown("хранилище: "_cp) + store.Reason());
-    return 1;
+    reason = Shown("хранилище: "_cp) + store.Reason();
+    return false;
   }
   const std::string title = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
-  const std::string svg = ChartSvg(ChartBars(result.Rows, opts.By), opts.By, title);
+  svg = ChartSvg(ChartBars(result.Rows, opts.By), opts.By, title);
+  return true;
+}
+
+int RunChart(Store& store, const Options& opts) {
+  std::string svg, reason;
+  if (!MakeChart(store, opts, svg, reason)) {
+    Tell(reason);
+    return 1;
+  }
   std::FILE* f = std::fopen(opts.Out.c_str(), "w");
   const bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
   const int err = errno;

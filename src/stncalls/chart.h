@@ -18,6 +18,9 @@ std::vector<ReportRow> ChartBars(const std::vector<ReportRow>& rows, GroupBy by)
 // The SVG document (UTF-8) for the bars; title is shown above them.
 std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::string& title);
 
+// The chart the options ask for; false with the reason.
+bool MakeChart(Store& store, const Options& opts, std::string& svg, std::string& reason);
+
 int RunChart(Store& store, const Options& opts);
 
 }  // namespace kvt::stncalls

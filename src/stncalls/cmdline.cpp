@@ -15,6 +15,7 @@ const char kUsage[] =
     "       stncalls chart  [--db URL] [FILTER...] --by day|hour --out FILE.svg\n"
     "       stncalls list   [--db URL] [FILTER...] [--tariffs FILE] [--format table|csv|json] [--sep ';']\n"
     "       stncalls prune  [--db URL] [--exchange NAME] --before DATE\n"
+    "       stncalls serve  [--db URL] [--listen ADDR:PORT] [--auth FILE]  (the web report: serve --help)\n"
     "Keeps the call records of stnserv's outputs (the database of /b:1, the listing of /b:2,\n"
     "the import text of /b:3) in SQL, each call once, and reports on them.\n"
     "  --db URL         sqlite:PATH (default sqlite:baza/calls.sqlite, or KVT_CALLS_DB)\n"

@@ -40,27 +40,34 @@ std::string TableLine(const std::vector<std::string>& cells, const ListLook& loo
   return line + "\n";
 }
 
-std::vector<std::string> Heading(const ListLook& look) {
+}  // namespace
+
+std::vector<std::string> ListHeading(bool costs) {
   std::vector<std::string> h = {Shown("Дата"_cp), Shown("Время"_cp), Shown("Станция"_cp), Shown("Абонент"_cp),
                                 Shown("СЛ"_cp),   Shown("Номер"_cp), Shown("Длит."_cp),   Shown("Напр."_cp)};
-  if (look.Costs) h.insert(h.end(), {Shown("Стоимость"_cp), Shown("Тариф"_cp)});
+  if (costs) h.insert(h.end(), {Shown("Стоимость"_cp), Shown("Тариф"_cp)});
   return h;
 }
 
+std::vector<std::string> ListCells(const ListedCall& c, bool costs) {
+  const Call& f = c.Fields;
+  std::vector<std::string> cells = {f.Started.substr(0, 10),
+                                    f.Started.substr(11),
+                                    c.Exchange,
+                                    std::to_string(f.Extension),
+                                    TrunkText(f),
+                                    f.Number,
+                                    HoursMinutes(f.Duration),
+                                    Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
+  if (costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
+  return cells;
+}
+
+namespace {
+
 std::string Line(const ListedCall& c, const ListLook& look) {
   const Call& f = c.Fields;
-  if (look.Format == ReportFormat::Table) {
-    std::vector<std::string> cells = {f.Started.substr(0, 10),
-                                      f.Started.substr(11),
-                                      c.Exchange,
-                                      std::to_string(f.Extension),
-                                      TrunkText(f),
-                                      f.Number,
-                                      HoursMinutes(f.Duration),
-                                      Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
-    if (look.Costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
-    return TableLine(cells, look);
-  }
+  if (look.Format == ReportFormat::Table) return TableLine(ListCells(c, look.Costs), look);
   std::vector<std::string> fields = {f.Started.substr(0, 10),
                                      f.Started.substr(11),
                                      c.Exchange,
@@ -101,7 +108,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   const CallQuery q = QueryOf(opts);
   std::string head;
   if (look.Format == ReportFormat::Table)
-    head = CoverageLine(q, exchanges, "", "") + "\n" + TableLine(Heading(look), look);
+    head = CoverageLine(q, exchanges, "", "") + "\n" + TableLine(ListHeading(look.Costs), look);
   if (look.Format == ReportFormat::Csv) {
     std::vector<std::string> names = {"date",  "time",   "exchange", "extension",
                                       "trunk", "number", "duration", "direction"};

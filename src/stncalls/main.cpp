@@ -14,6 +14,7 @@
 #include "stncalls/messages.h"
 #include "stncalls/prune.h"
 #include "stncalls/report.h"
+#include "stncalls/serve.h"
 #include "stncalls/store.h"
 
 namespace {
@@ -30,6 +31,9 @@ int UsageError(const std::string& reason) {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "serve") return RunServe(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "web-user") return RunWebUser(std::vector<std::string>(argv + 2, argv + argc));
   Options opts;
   std::string reason;
   if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), opts, reason)) return UsageError(reason);

@@ -43,7 +43,11 @@ std::vector<std::string> TableCells(const ReportRow& r, const std::string& group
   return cells;
 }
 
-std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
+bool KeepsExchanges(const ReportResult& result, const ReportLook& look) {
+  return KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+}
+
+std::vector<std::vector<std::string>> Cells(const ReportResult& res, const ReportLook& look, bool exchange) {
   std::vector<std::string> head;
   if (exchange) head.push_back(Shown("Станция"_cp));
   head.insert(head.end(), {Shown(Title(look.By)), Shown("Звонков"_cp), Shown("Вход."_cp), Shown("Всего"_cp),
@@ -52,7 +56,12 @@ std::string Table(const ReportResult& res, const ReportLook& look, bool exchange
   std::vector<std::vector<std::string>> cells = {head};
   for (const ReportRow& r : res.Rows) cells.push_back(TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look));
   cells.push_back(TableCells(res.Total, Shown("Итого"_cp), exchange, look));
-  std::vector<bool> right(head.size(), true);
+  return cells;
+}
+
+std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
+  const std::vector<std::vector<std::string>> cells = Cells(res, look, exchange);
+  std::vector<bool> right(cells.front().size(), true);
   right[0] = false;
   if (exchange) right[1] = false;
   return (look.Header.empty() ? "" : look.Header + "\n") + AlignedTable(cells, right, true);
@@ -106,8 +115,12 @@ std::string HoursMinutes(int64_t seconds) {
                         static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 }
 
+std::vector<std::vector<std::string>> ReportCells(const ReportResult& result, const ReportLook& look) {
+  return Cells(result, look, KeepsExchanges(result, look));
+}
+
 std::string FormatReport(const ReportResult& result, const ReportLook& look) {
-  const bool exchange = KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+  const bool exchange = KeepsExchanges(result, look);
   if (look.Format == ReportFormat::Csv) return Csv(result, look, exchange);
   if (look.Format == ReportFormat::Json) return Json(result, look, exchange);
   return Table(result, look, exchange);
@@ -150,21 +163,17 @@ bool LoadTariffs(const Options& opts, Tariffs& tariffs, const Tariffs*& used) {
   return true;
 }
 
-int RunReport(Store& store, const Options& opts) {
-  Tariffs tariffs;
-  const Tariffs* used = nullptr;
-  if (!LoadTariffs(opts, tariffs, used)) return 1;
+int MakeReport(Store& store, const Options& opts, const Tariffs* used, ReportResult& result, ReportLook& look,
+               std::string& reason) {
   if (opts.Sort == SortBy::Cost && !used) {
-    Tell(Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp));
+    reason = Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp);
     return 2;
   }
   const CallQuery q = QueryOf(opts);
-  ReportResult result;
   if (!RunQuery(store, q, used, result)) {
-    Tell(Shown("хранилище: "_cp) + store.Reason());
+    reason = Shown("хранилище: "_cp) + store.Reason();
     return 1;
   }
-  ReportLook look;
   look.By = opts.By;
   look.Format = opts.Format;
   look.Sep = opts.Sep;
@@ -174,6 +183,20 @@ int RunReport(Store& store, const Options& opts) {
   if (q.Top > 0 || q.Sort != SortBy::Group)
     look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
                                   static_cast<long long>(result.Groups));
+  return 0;
+}
+
+int RunReport(Store& store, const Options& opts) {
+  Tariffs tariffs;
+  const Tariffs* used = nullptr;
+  if (!LoadTariffs(opts, tariffs, used)) return 1;
+  ReportResult result;
+  ReportLook look;
+  std::string reason;
+  if (const int status = MakeReport(store, opts, used, result, look, reason); status != 0) {
+    Tell(reason);
+    return status;
+  }
   std::fputs(FormatReport(result, look).c_str(), stdout);
   return 0;
 }
