@@ -89,7 +89,7 @@ std::string ReadBack(const std::string& text, StationEnv env) {
 StationEnv Exchange(uint8_t b) {
   static const char* const kVersions[] = {"10.0", "10.5", "11.3", "12.1", "12.2", "12.3"};
   StationEnv env;
-  env.Trunks = b % 9;
+  env.Trunks = b % (kvt::stnprog::kMaxTrunks + 1);  // the sizes the tables hold
   env.Extensions = 1 + (b * 7) % 32;
   env.Intercom = (b & 0x80) != 0;
   env.Version = kVersions[(b >> 4) % 6];

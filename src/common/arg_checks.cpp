@@ -5,6 +5,7 @@
 
 #include "common/format.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::common {
 
@@ -29,7 +30,7 @@ const char* UnkeptArgumentReason() { return "в имени есть знаки, 
 bool ArgumentKept(ErrReport& err, const char* place, const std::string& unkept) {
   if (unkept.empty()) return true;
   // The argument as typed, '?' for each character the message cannot show.
-  err.SetErr(place, ERR_CMDLINE, text::FromUtf8(unkept).c_str());
+  err.SetErr(place, ERR_CMDLINE, text::FromTerminal(unkept).c_str());
   return false;
 }
 

@@ -15,7 +15,7 @@ namespace kvt::common {
 // Why an argument without a CP866 form is refused (CP866).
 const char* UnkeptArgumentReason();
 
-// With unkept (the UTF-8 argument ProgramArgs found without a CP866 form)
+// With unkept (the argument ProgramArgs found without a CP866 form, as given)
 // empty: true. Otherwise code 3 at place, with the argument as detail (a
 // "?" for each character code page 866 lacks),
 // and false; the program tells the user UnkeptArgumentReason about it.

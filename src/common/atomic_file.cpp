@@ -13,6 +13,7 @@
 #include "common/stale_temps.h"
 #include "common/temp_files.h"
 #include "common/user_notes.h"
+#include "signals/terminating.h"
 #include "text/cp866.h"
 
 namespace kvt::common {
@@ -106,13 +107,19 @@ bool AtomicFile::OpenTemporary() {
   }
   for (int i = 0; fd < 0 && i < kNameTries; ++i) {
     const std::string name = TemporaryName(target_);
-    fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    int error = 0;
+    {
+      // A signal between the name's creation and its registration would leave it.
+      signals::BlockTerminating blocked;
+      fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+      error = errno;
+      if (fd >= 0) RegisterTempFile(name.c_str());
+    }
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return Fail(ReplaceStage::Folder, errno);
+      if (error == EEXIST) continue;
+      return Fail(ReplaceStage::Folder, error);
     }
     tempPath_ = name;
-    RegisterTempFile(tempPath_.c_str());
     HoldTemporary(fd);
   }
   if (fd < 0) return Fail(ReplaceStage::Folder, EEXIST);
@@ -132,6 +139,7 @@ bool AtomicFile::NameTemporary() {
   const std::string self = "/proc/self/fd/" + std::to_string(fileno(stream_));
   for (int i = 0; i < kNameTries; ++i) {
     const std::string name = TemporaryName(target_);
+    signals::BlockTerminating blocked;  // from the name's link to its registration
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       tempPath_ = name;
       RegisterTempFile(tempPath_.c_str());
@@ -159,13 +167,18 @@ bool AtomicFile::Commit() {
   }
   if (ok && fsync(fileno(stream_)) != 0) ok = Fail(ReplaceStage::Write, errno);
   if (ok) ok = NameTemporary();
-  // The temporary stays held until it has become the file.
-  if (ok) ok = PutInPlace();
+  // The temporary stays held until it has become the file; a signal between
+  // the rename and the handler's forgetting it would remove a name no longer
+  // ours.
   if (ok) {
-    ForgetTempFile(tempPath_.c_str());
-    tempPath_.clear();
-    SyncFolder(DirectoryOf(target_));
+    signals::BlockTerminating blocked;
+    ok = PutInPlace();
+    if (ok) {
+      ForgetTempFile(tempPath_.c_str());
+      tempPath_.clear();
+    }
   }
+  if (ok) SyncFolder(DirectoryOf(target_));
   Abandon();
   return ok;
 }
@@ -192,6 +205,7 @@ void AtomicFile::Abandon() {
     stream_ = nullptr;
   }
   if (!tempPath_.empty()) {
+    signals::BlockTerminating blocked;
     unlink(tempPath_.c_str());
     ForgetTempFile(tempPath_.c_str());
     tempPath_.clear();

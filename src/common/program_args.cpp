@@ -2,14 +2,14 @@
 
 #include <cctype>
 
-#include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::common {
 
 ProgramArgs::ProgramArgs(int argc, const char* const* argv) {
   for (int i = 0; i < argc; ++i) {
     texts_.emplace_back();
-    if (text::FromUtf8Exact(argv[i], texts_.back())) continue;
+    if (text::FromTerminalExact(argv[i], texts_.back())) continue;
     if (unkept_.empty()) unkept_ = argv[i];
     allUnkept_.emplace_back(argv[i]);
   }

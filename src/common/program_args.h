@@ -1,5 +1,6 @@
 // The command line as the programs read it: arguments arrive in the user's
-// charset (UTF-8) and the programs work in CP866.
+// charset (the terminal's, as the locale names it) and the programs work in
+// CP866.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ class ProgramArgs {
   int Argc() const { return static_cast<int>(texts_.size()); }
   // CP866 texts, ending with a null pointer as argv does.
   const char* const* Argv() const { return argv_.data(); }
-  // The first argument (as given, UTF-8) with characters code page 866
+  // The first argument (as given, in the user's charset) with characters code page 866
   // lacks; empty when every argument has its CP866 form.
   const std::string& Unkept() const { return unkept_; }
   // The first argument of option /x or -x (`letter`, either case) with

@@ -33,8 +33,15 @@ void TellUserDone(const std::string& cp866);
 std::vector<std::string> TakeHeldReasons();
 
 // Writes the lines kept while the screen was up (for an end that does not
-// pass through the exit routine's steps).
+// pass through the exit routine's steps). A terminating signal that ends the
+// program writes them too, after the terminal was given back.
 void WriteHeldUserNotes();
+
+// Whether lines are kept now (the screen is up).
+bool NotesHeld();
+// The line (UTF-8, with its line end) a terminating signal writes after the
+// kept lines; empty: none. For a run's summary that stands as the run goes.
+void HoldSignalLine(const std::string& utf8);
 
 // This PC's local date and time, "YYYY-MM-DD HH:MM:SS".
 std::string StampNow();

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,17 +30,63 @@ namespace kvt::dbase {
 
 namespace {
 
+class OpenRequest;
+
 struct HookFile {
   FILE* Stream = nullptr;
-  bool Dirty = false;   // written since the last sync
-  bool Failed = false;  // a write or a sync failed
-  bool Owned = false;   // kept by a Database after shapelib closes it
+  bool Dirty = false;              // written since the last sync
+  bool Failed = false;             // a write or a sync failed
+  bool Owned = false;              // kept by a Database after shapelib closes it
+  OpenRequest* Request = nullptr;  // the open it came from, while that runs
 };
 
-// The file the next open of shapelib means, and the last file opened; set
-// and read only around one DBFOpenLL/DBFCreateLL call.
-const char* g_target = nullptr;
-HookFile* g_lastOpened = nullptr;
+// One shapelib open or create: the file it means and the file it opened
+// last, which the caller takes. shapelib's open hook is given nothing but a
+// name, so the request travels in the name shapelib is handed: a prefix and
+// the request's address, without a dot, so that the extensions shapelib
+// puts on it stay apart.
+class OpenRequest {
+ public:
+  explicit OpenRequest(const char* path) : path_(path) {
+    std::snprintf(name_, sizeof name_, "%s%" PRIxPTR, kPrefix, reinterpret_cast<std::uintptr_t>(this));
+  }
+  ~OpenRequest() {
+    if (opened_) opened_->Request = nullptr;
+  }
+  OpenRequest(const OpenRequest&) = delete;
+  OpenRequest& operator=(const OpenRequest&) = delete;
+
+  // The name to give shapelib for this request.
+  const char* Name() const { return name_; }
+  const char* Path() const { return path_; }
+
+  // The request a name shapelib hands to the open hook stands for, or null.
+  static OpenRequest* From(const char* name) {
+    const std::size_t prefix = std::strlen(kPrefix);
+    if (std::strncmp(name, kPrefix, prefix) != 0) return nullptr;
+    return reinterpret_cast<OpenRequest*>(static_cast<std::uintptr_t>(std::strtoull(name + prefix, nullptr, 16)));
+  }
+
+  void Opened(HookFile* f) {
+    f->Request = this;
+    opened_ = f;
+  }
+  void Closed(HookFile* f) {
+    if (opened_ == f) opened_ = nullptr;
+  }
+  // The file opened last, now owned by the caller.
+  HookFile* Take() {
+    HookFile* f = opened_;
+    if (f) f->Owned = true;
+    return f;
+  }
+
+ private:
+  static constexpr const char* kPrefix = "kvt-open-";
+  const char* path_;
+  char name_[32] = {};
+  HookFile* opened_ = nullptr;
+};
 
 SAFile AsSaFile(HookFile* f) { return reinterpret_cast<SAFile>(f); }
 HookFile* AsHookFile(SAFile f) { return reinterpret_cast<HookFile*>(f); }
@@ -81,12 +129,13 @@ FILE* OpenStream(const char* path, const char* access) {
 SAFile HookOpen(const char* name, const char* access) {
   // Code-page side files are neither read nor written: the header's
   // language driver byte names the code page.
-  if (!g_target || EndsWithNoCase(name, ".cpg")) return nullptr;
-  FILE* stream = OpenStream(g_target, access);
+  OpenRequest* request = OpenRequest::From(name);
+  if (!request || EndsWithNoCase(name, ".cpg")) return nullptr;
+  FILE* stream = OpenStream(request->Path(), access);
   if (!stream) return nullptr;
   auto* f = new HookFile;
   f->Stream = stream;
-  g_lastOpened = f;
+  request->Opened(f);
   return AsSaFile(f);
 }
 
@@ -123,7 +172,7 @@ int HookClose(SAFile file) {
   if (f->Failed) CutBackToCountedRecords(fileno(f->Stream));
   if (std::fclose(f->Stream) != 0) f->Failed = true;
   f->Stream = nullptr;
-  if (g_lastOpened == f) g_lastOpened = nullptr;
+  if (f->Request) f->Request->Closed(f);
   if (!f->Owned) delete f;
   return 0;
 }
@@ -146,24 +195,6 @@ SAHooks MakeHooks() {
   h.Atof = HookAtof;
   return h;
 }
-
-// Runs one shapelib open or create on the given path and hands back the
-// file it opened last, now owned by the caller.
-struct TargetScope {
-  explicit TargetScope(const char* path) {
-    g_target = path;
-    g_lastOpened = nullptr;
-  }
-  ~TargetScope() {
-    g_target = nullptr;
-    g_lastOpened = nullptr;
-  }
-  HookFile* Take() {
-    HookFile* f = g_lastOpened;
-    if (f) f->Owned = true;
-    return f;
-  }
-};
 
 void StampToday(DBFHandle dbf) {
   std::time_t now = std::time(nullptr);
@@ -213,8 +244,8 @@ bool Database::Open(std::string_view dosName) {
   DbfHeader header;
   if (!ReadDbfHeader(path, header)) return false;
   SAHooks hooks = MakeHooks();
-  TargetScope scope(path.c_str());
-  DBFHandle dbf = DBFOpenLL(path.c_str(), "rb+", &hooks);
+  OpenRequest scope(path.c_str());
+  DBFHandle dbf = DBFOpenLL(scope.Name(), "rb+", &hooks);
   if (!dbf) return false;
   HookFile* file = scope.Take();
   // The record must be exactly the deletion flag and the fields, as the
@@ -310,8 +341,8 @@ DBFHandle OpenDbfForReading(const std::string& path) {
   DbfHeader header;
   if (!ReadDbfHeader(path, header)) return nullptr;
   SAHooks hooks = MakeHooks();
-  TargetScope scope(path.c_str());
-  return DBFOpenLL(path.c_str(), "rb", &hooks);  // the hook file goes with the handle's close
+  OpenRequest scope(path.c_str());
+  return DBFOpenLL(scope.Name(), "rb", &hooks);  // the hook file goes with the handle's close
 }
 
 void CloseAllDatabases() {
@@ -328,8 +359,8 @@ bool CreateDatabase(std::string_view dosName, const std::vector<CharField>& fiel
   common::AtomicFile temp(common::ResolveDosPath(dosName), common::AtomicMode::NoReplace);
   if (!temp.Open()) return FailWith(temp);
   SAHooks hooks = MakeHooks();
-  TargetScope scope(temp.TemporaryPath().c_str());
-  DBFHandle dbf = DBFCreateLL(temp.TemporaryPath().c_str(), kCp866Driver, &hooks);
+  OpenRequest scope(temp.TemporaryPath().c_str());
+  DBFHandle dbf = DBFCreateLL(scope.Name(), kCp866Driver, &hooks);
   if (!dbf) return false;
   HookFile* file = scope.Take();
   if (!file) {

@@ -19,6 +19,9 @@ using grid::CELL_INT;
 
 constexpr const char* kTypes[] = {"A", "B", "C"};
 constexpr int kTypeWidth = 5;
+// What F4's standard editor takes in a type cell: a station type only (either
+// case; the sorting decides the case that is saved).
+constexpr const char* kTypeTemplate = "<ABCabc>";
 constexpr const char* kSortings[] = {"N - по аппаратным номерам"_cp, "P - по программным номерам"_cp};
 constexpr int kSortingWidth = 25;
 
@@ -63,7 +66,7 @@ bool RunStationTable(int count, char* stationsBuf, const common::ColorSets& colo
       {.editable = true,
        .header = "Тип;станции"_cp,
        .data = types.Rows(),
-       .templ = "A",
+       .templ = kTypeTemplate,
        .editor = [&colors](char* cell, int, int) { EditStationType(cell, colors); }},
       {.editable = true,
        .header = "Тип;  сортировки "_cp,

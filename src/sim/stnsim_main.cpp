@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +35,8 @@ const char kHelp[] =
     "Serves a virtual exchange on a pseudo-terminal; the slave's path is the first line printed.\n"
     "\n"
     "Line:\n"
-    "  --link PATH           also make a symbolic link PATH to the slave (removed at exit)\n"
+    "  --link PATH           also make a symbolic link PATH to the slave (removed at exit); a PATH\n"
+    "                        that exists is refused, but for a link whose target is gone\n"
     "  --speed N             the exchange's line speed in bit/s (default 9600); it understands\n"
     "                        nothing sent at another speed\n"
     "  --no-echo             the line does not echo the bytes the PC sends\n"
@@ -231,6 +234,23 @@ bool InstallStopSignals() {
   return true;
 }
 
+// Whether the link may be made at path: nothing is there, or a link left by
+// a run that was killed, whose target is gone (it is removed). A path in use,
+// such as a running stnsim's link, stays as it is.
+bool LinkPathFree(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISLNK(st.st_mode) || stat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return unlink(path.c_str()) == 0;
+}
+
+// Removes the link at exit only while it is still this run's.
+void RemoveOwnLink(const std::string& path, const std::string& slave) {
+  char target[4096];
+  const ssize_t n = readlink(path.c_str(), target, sizeof target);
+  if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == slave) unlink(path.c_str());
+}
+
 int Fail(const std::string& what) {
   std::fprintf(stderr, "stnsim: %s\n", what.c_str());
   return 1;
@@ -316,7 +336,8 @@ int main(int argc, char** argv) {
   PtyServer server(core);
   if (!server.Open()) return Fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
   if (!s.link.empty()) {
-    unlink(s.link.c_str());
+    if (!LinkPathFree(s.link))
+      return Fail("the link " + s.link + " exists (another stnsim's?): remove it or give another path");
     if (symlink(server.SlavePath().c_str(), s.link.c_str()) != 0)
       return Fail("cannot make the link " + s.link + ": " + std::strerror(errno));
   }
@@ -332,7 +353,7 @@ int main(int argc, char** argv) {
   server.Run(gStopPipe[0], keepState);
   server.Close();
   keepState();
-  if (!s.link.empty()) unlink(s.link.c_str());
+  if (!s.link.empty()) RemoveOwnLink(s.link, server.SlavePath());
   if (log) std::fclose(log);
   return 0;
 }

@@ -43,9 +43,14 @@ std::string TableLine(const std::vector<std::string>& cells, const ListLook& loo
 }  // namespace
 
 std::vector<std::string> ListHeading(bool costs) {
-  std::vector<std::string> h = {Shown("Дата"_cp), Shown("Время"_cp), Shown("Станция"_cp), Shown("Абонент"_cp),
-                                Shown("СЛ"_cp),   Shown("Номер"_cp), Shown("Длит."_cp),   Shown("Напр."_cp)};
-  if (costs) h.insert(h.end(), {Shown("Стоимость"_cp), Shown("Тариф"_cp)});
+  std::vector<std::string> h;
+  for (const char* name :
+       {"Дата"_cp, "Время"_cp, "Станция"_cp, "Абонент"_cp, "СЛ"_cp, "Номер"_cp, "Длит."_cp, "Напр."_cp})
+    h.push_back(Shown(name));
+  if (costs) {
+    h.push_back(Shown("Стоимость"_cp));
+    h.push_back(Shown("Тариф"_cp));
+  }
   return h;
 }
 

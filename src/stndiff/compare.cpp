@@ -8,7 +8,7 @@
 
 #include "link/station_link.h"
 #include "stndiff/labels.h"
-#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {
@@ -89,7 +89,7 @@ void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& 
   c.Table(TitleName(stnprog::kSlTitle));
   const std::vector<std::string>& col = TrunkColumnNames();
   const int rows = TrunksOfBoth(sa, sb);
-  const bool newer = sa.Env.VerMajor > 10 && sb.Env.VerMajor > 10;
+  const bool newer = sa.Env.Taken().HasLongTrunkRecord() && sb.Env.Taken().HasLongTrunkRecord();
   const bool city = !sa.FromExchange && !sb.FromExchange && (sa.HasCity || sb.HasCity);
   for (int i = 0; i < rows; ++i) {
     const SlTbl &x = a.sl, &y = b.sl;
@@ -128,6 +128,13 @@ void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tabl
   }
 }
 
+// A setting row that version 10 does not have.
+bool RowFromEleven(int row) {
+  for (int b = 0; b < 32; ++b)
+    if (AlTbl::BitRow(b) == row && AlTbl::FromEleven(b)) return true;
+  return false;
+}
+
 std::string Setting(const AlTbl::Ext& e, int row) {
   if (row < AlTbl::kFlagRows) return Flag(e.Settings[row][0] == '1');
   return Trimmed(e.Settings[row]);
@@ -136,11 +143,13 @@ std::string Setting(const AlTbl::Ext& e, int row) {
 void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kAlTitle));
   const int extensions = ExtensionsOfBoth(sa, sb);
-  const bool directCall = sa.Env.VerNum > 12.1 && sb.Env.VerNum > 12.1;
+  const bool directCall = sa.Env.Taken().HasDirectCall() && sb.Env.Taken().HasDirectCall();
+  const bool fromEleven = sa.Env.Current().HasElevenSettings() && sb.Env.Current().HasElevenSettings();
   for (int k = 0; k < extensions; ++k) {
     const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
     for (int row = 0; row <= AlTbl::kPriorityRow; ++row)
-      c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
+      if (fromEleven || !RowFromEleven(row))
+        c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
     if (directCall)
       c.Add(Extension(k), Trimmed(AlTbl::SettingText(AlTbl::kDirectCallRow)), Trimmed(x.DirectCall),
             Trimmed(y.DirectCall));
@@ -174,6 +183,9 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   auto kept = std::make_unique<Tables>();
   kept->vr = t.vr;  // the step lengths the durations are counted in
   AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
+  // A value its slot cannot hold would wrap on the way: it compares as itself.
+  for (int r = 0; r < VrTbl::kRows; ++r)
+    if (!t.vr.FitsSlot(r)) kept->vr.Value[r] = t.vr.Value[r];
   AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
   kept->sl.Rows = t.sl.Rows;
   for (int i = 0; i < SlTbl::kRows; ++i) {

@@ -13,7 +13,9 @@
 
 namespace kvt::stndiff {
 
-// The tables as the exchange of env keeps them after programming them.
+// The tables as the exchange of env keeps them after programming them; a
+// timer value its slot cannot hold (the exchange would refuse it) stays as
+// it is.
 std::unique_ptr<stnprog::Tables> AsKept(const stnprog::Tables& tables, const stnprog::StationEnv& env);
 
 // The differences from a to b, grouped by table in the editors' order:

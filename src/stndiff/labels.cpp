@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/table_labels.h"
 
 namespace kvt::stndiff {
 

@@ -12,7 +12,7 @@
 #include "stndiff/labels.h"
 #include "stndiff/options.h"
 #include "stndiff/side.h"
-#include "stnprog/flow/stnprog.h"
+#include "stnprog/tables/param_file.h"
 #include "stnprog/tables/station_transfer.h"
 #include "stnprog/tables/table_list.h"
 #include "text/cp866.h"
@@ -66,13 +66,23 @@ std::string Describe(const StationEnv& e) {
                         e.Intercom ? "с домофоном"_cp : "без домофона"_cp, e.Version.c_str());
 }
 
+// A short header (10.x) is what every exchange of version 10 is saved with.
+bool SameVersion(const StationEnv& header, const StationEnv& exchange) {
+  return header.Version == exchange.Version ||
+         (header.Version == kShortHeaderVersion && static_cast<int>(stnprog::VersionValue(exchange.Version)) == 10);
+}
+
 void Notes(std::FILE* err, const Side& file, const Side* exchange) {
   for (const std::string& title : file.Missing)
     Put(err, common::Format("Stndiff: в файле %s нет таблицы \"%s\": она сравнивается со значениями по умолчанию\n"_cp,
                             file.Name.c_str(), title.c_str()));
+  for (int r = 0; r < stnprog::VrTbl::kRows; ++r)
+    if (!file.T->vr.FitsSlot(r))
+      Put(err, common::Format("Stndiff: в файле %s %s; значение сравнивается как есть\n"_cp, file.Name.c_str(),
+                              file.T->vr.BeyondSlotReason(r).c_str()));
   if (!exchange) return;
   const StationEnv &h = file.FileHeader, &x = exchange->Env;
-  if (h.Trunks != x.Trunks || h.Extensions != x.Extensions || h.Intercom != x.Intercom || h.Version != x.Version)
+  if (h.Trunks != x.Trunks || h.Extensions != x.Extensions || h.Intercom != x.Intercom || !SameVersion(h, x))
     Put(err, common::Format("Stndiff: файл %s записан для станции: %s; станция: %s. Файл сравнивается для станции\n"_cp,
                             file.Name.c_str(), Describe(h).c_str(), Describe(x).c_str()));
 }
@@ -130,6 +140,7 @@ int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err
   int code = ReadExchange(err, link, o.Opts.PortIndex, a);
   if (code == 0) code = ReadFile(err, file, b, &a.Env);
   if (code != 0) return code;
+  TakeExchangeSteps(b, a);
   if (!o.Quiet) Notes(err, b, &a);
   return Finish(o, Compare(a, b, false), out);
 }

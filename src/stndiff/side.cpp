@@ -6,11 +6,11 @@
 
 #include "common/dos_path.h"
 #include "stndiff/labels.h"
-#include "stnprog/editors/edit_labels.h"
 #include "stnprog/tables/param_file.h"
 #include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/progress.h"
 #include "stnprog/tables/station_transfer.h"
+#include "stnprog/tables/table_labels.h"
 
 namespace kvt::stndiff {
 
@@ -69,12 +69,16 @@ Side::Side() : T(std::make_unique<stnprog::Tables>()) {}
 
 StationEnv FilesOnlyEnv() { return StationEnv{}; }
 
+const char* const kShortHeaderVersion = "10.x";
+
 FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationEnv* exchange) {
   side.Name = dosName;
   std::FILE* file = std::fopen(common::ResolveDosPath(dosName).c_str(), "rb");
   if (!file) return {32, 0};
   StationEnv env = exchange ? *exchange : FilesOnlyEnv();
+  env.Version.clear();  // a short header leaves it so: a file of version 10.x
   const stnprog::ReadOutcome r = stnprog::ReadParams(file, *side.T, env, [&] {
+    if (env.Version.empty()) env.Version = kShortHeaderVersion;
     side.FileHeader = env;
     if (exchange) env = *exchange;
     return true;
@@ -91,6 +95,13 @@ FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationE
     side.HasCity = true;
   }
   return {0, r.LineNo};
+}
+
+void TakeExchangeSteps(Side& file, const Side& exchange) {
+  for (int r = 0; r < stnprog::VrTbl::kRows; ++r) {
+    file.T->vr.Unit[r] = exchange.T->vr.Unit[r];
+    file.T->vr.Default[r] = exchange.T->vr.Default[r];
+  }
 }
 
 int ReadExchangeSide(link::StationLink& link, Side& side) {

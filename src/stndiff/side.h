@@ -43,13 +43,22 @@ struct FileOutcome {
 // extensions, version 12.2 until the file's header says otherwise.
 stnprog::StationEnv FilesOnlyEnv();
 
+// The version of a file whose header has none (the short header that only
+// software 10.x is saved with): its whole part 10, shown as "10.x".
+extern const char* const kShortHeaderVersion;
+
 // Reads a parameter file (a DOS name) into the side. The header sets the
-// side's description; `exchange`, when given, then replaces it, so that the
+// side's description (a short one version kShortHeaderVersion, whose
+// settings from 11 are not taken); `exchange`, when given, then replaces it, so that the
 // file is read for that exchange as programming it would read it. Without an
 // exchange the version's value and whole part are the file's version's. The
 // city numbers come from the city-number file in the parameter file's folder
 // when it exists and no exchange is given.
 FileOutcome ReadParamSide(const std::string& dosName, Side& side, const stnprog::StationEnv* exchange);
+
+// The file's timers counted in the exchange's own step lengths, as
+// programming the exchange from the file would count them.
+void TakeExchangeSteps(Side& file, const Side& exchange);
 
 // Reads every table from the identified exchange with the programming
 // program's reads; -1 when all were read, else the index of the table that

@@ -37,11 +37,25 @@ bool Refused(const char* program, const char* arg) {
 
 std::string ValueReason(const std::string& arg) {
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
-  for (const OptionValues& v : kValues)
-    if (v.Letter == letter)
-      return "неверный аргумент "_cp + arg + ": /"_cp + static_cast<char>(std::tolower(letter)) + ":x, где x - "_cp +
-             v.Values;
+  const std::string option = std::string("/") + static_cast<char>(std::tolower(letter));
+  for (const OptionValues& v : kValues) {
+    if (v.Letter != letter) continue;
+    std::string reason = "неверный аргумент "_cp + arg + ": "_cp + option + ":x, где x - "_cp + v.Values;
+    // The character after the letter is a separator, whatever it is: /n1
+    // is /n with no value.
+    if (arg.size() >= 3 && std::isdigit(static_cast<unsigned char>(arg[2])))
+      reason += "; знак после "_cp + option + " - разделитель, пишите "_cp + option + ":"_cp + arg.substr(2);
+    return reason;
+  }
   return "неверный аргумент "_cp + arg;
+}
+
+std::string LastOption(int argc, const char* const* argv, char letter, const std::string& otherwise) {
+  for (int i = argc - 1; i >= 1; --i) {
+    const char* a = argv[i];
+    if ((a[0] == '/' || a[0] == '-') && a[1] && std::toupper(static_cast<unsigned char>(a[1])) == letter) return a;
+  }
+  return otherwise;
 }
 
 std::string CmdLineReason(int argc, const char* const* argv) {

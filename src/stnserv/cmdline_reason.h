@@ -12,6 +12,10 @@ std::string CmdLineReason(int argc, const char* const* argv);
 // The reason for an option whose value was refused ("/b:7"): what it takes.
 std::string ValueReason(const std::string& arg);
 
+// The last argument of the option letter (upper case) as typed ("/n1"), or
+// `otherwise` when there is none.
+std::string LastOption(int argc, const char* const* argv, char letter, const std::string& otherwise);
+
 // Tells the reason on standard error when there is one.
 void TellCmdLineReason(int argc, const char* const* argv);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/dos_path.h"
 #include "common/err_report.h"
 #include "common/format.h"
 #include "common/user_notes.h"
@@ -33,23 +34,38 @@ bool DbWriter::Fail(int16_t code) {
   return false;
 }
 
-// With the extra check the database is opened for each record instead.
+// A database without a field this exchange's records fill is refused when
+// it is opened, before any record is fetched. With the extra check the
+// database is opened again for each record.
 bool DbWriter::Open() {
-  if (s_.ExtraCheck || db_.Open(s_.OutName)) return true;
-  common::TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
-  return Fail(common::ERR_BASE_OPEN);
+  if (!db_.Open(s_.OutName)) {
+    common::TellUser(s_.OutName + ": "_cp + "не база dBASE III или её заголовок повреждён"_cp);
+    return Fail(common::ERR_BASE_OPEN);
+  }
+  bool fits = true;
+  for (const dbase::CallDbField& f : dbase::kCallDbFields)
+    if (dbase::CallFieldWritten(f, s_.Link.Model, s_.StationCount))
+      fits = FieldUsable(f.Name, db_.CharFieldWidth(f.Name)) && fits;
+  if (s_.ExtraCheck || !fits) db_.Close();
+  return fits || Fail(common::ERR_BASE_OPEN);
+}
+
+bool DbWriter::FieldUsable(const char* field, int width) {
+  if (width > 0) return true;
+  const std::string name = field;
+  if (!quiet_)
+    common::TellUser(s_.OutName + ": "_cp +
+                     (width == 0
+                          ? "нет поля "_cp + name + ", нужного для этой станции; переименуйте базу и создайте "_cp +
+                                "новую: mkcalldb "_cp + common::ResolveDosPath(s_.OutName)
+                          : "поле "_cp + name + " не символьное (нужен тип C)"_cp));
+  return false;
 }
 
 bool DbWriter::PutField(const char* field, const char* text) {
   const int width = db_.CharFieldWidth(field);
   const std::string what = s_.OutName + ": "_cp;
-  if (width <= 0) {
-    const std::string name = field;
-    if (!quiet_)
-      common::TellUser(what + (width == 0 ? "нет поля "_cp + name + "; создайте базу с нужными полями: mkcalldb"_cp
-                                          : "поле "_cp + name + " не символьное (нужен тип C)"_cp));
-    return false;
-  }
+  if (!FieldUsable(field, width)) return false;
   const std::string value = text;
   const std::size_t kept = value.find_last_not_of(' ') + 1;  // trailing blanks are no loss
   if (!quiet_ && kept > static_cast<std::size_t>(width) && cutTold_.insert(field).second)

@@ -23,6 +23,9 @@ class DbWriter : public RecordWriter {
   // Puts one text; unless quiet_, tells the user why a field cannot take it,
   // and (once per field and run) when a text is cut to a field's width.
   bool PutField(const char* field, const char* text);
+  // Whether a field of that width (0 missing, -1 not characters) can take
+  // texts; unless quiet_, tells the user why not.
+  bool FieldUsable(const char* field, int width);
   // Writes the record built; tells the user why it could not.
   bool WriteRecord();
   bool Fail(int16_t code);

@@ -1,17 +1,30 @@
 #include "stnserv/download_report.h"
 
+#include <string.h>
+
+#include <csignal>
+
 #include "common/format.h"
 #include "common/user_notes.h"
+#include "stnserv/interrupt.h"
 #include "text/cp866.h"
 
 namespace kvt::stnserv {
 
 namespace {
 
+// Ctrl-C is the user's; any other signal is named.
+std::string Interrupted() {
+  const int sig = InterruptSignal();
+  if (sig == 0 || sig == SIGINT) return "загрузка прервана пользователем"_cp;
+  const char* name = sigabbrev_np(sig);
+  return common::Format("загрузка прервана сигналом SIG%s"_cp, name ? name : "?");
+}
+
 std::string HowItEnded(DownloadTally::End how) {
   switch (how) {
     case DownloadTally::End::Finished: return "загрузка закончена"_cp;
-    case DownloadTally::End::Interrupted: return "загрузка прервана пользователем"_cp;
+    case DownloadTally::End::Interrupted: return Interrupted();
     default: return "загрузка не закончена из-за ошибки"_cp;
   }
 }

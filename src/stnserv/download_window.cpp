@@ -22,12 +22,14 @@ DownloadWindow::~DownloadWindow() { Close(); }
 bool DownloadWindow::Open(const common::BoxColors& colors, const char* bar) {
   if (!textwin::StartScreen()) return true;
   textwin::GetCursor(cursorRow_, cursorCol_);
+  cursorShown_ = textwin::CursorVisible();
   const int top = (textwin::ScreenRows() - kInnerRows - 2) / 2;
   const int left = (textwin::ScreenCols() - kInnerCols - 2) / 2;
   if (!textwin::OpenWindow(top, left, top + kInnerRows + 1, left + kInnerCols + 1, textwin::kBorderSingle,
                            common::Attr(colors.Border), common::Attr(colors.Window)))
     return false;
   shown_ = true;
+  textwin::HideCursor();  // nothing is typed here
   return textwin::ShadowWindow() &&
          textwin::SetTitle("[ Идет загрузка данных ]"_cp, textwin::kTitleCentre, common::Attr(colors.Title)) &&
          ShowBar(bar);
@@ -50,6 +52,7 @@ void DownloadWindow::Close() {
   shown_ = false;
   textwin::CloseAllWindows();
   textwin::SetCursor(cursorRow_, cursorCol_);
+  if (cursorShown_) textwin::ShowCursor();
 }
 
 }  // namespace kvt::stnserv

@@ -24,13 +24,15 @@ class DownloadWindow {
   // Writes the bar again, shown on the terminal when the last showing is a
   // while ago; false when it cannot be written.
   bool ShowBar(const char* bar);
-  // Closes the toolkit's windows and puts the cursor back.
+  // Closes the toolkit's windows and puts the cursor back, shown again when it
+  // was before (the window hides it).
   void Close();
 
  private:
   bool shown_ = false;
   int cursorRow_ = 0;
   int cursorCol_ = 0;
+  bool cursorShown_ = true;
   int64_t lastPresentMs_ = INT64_MIN / 2;
 };
 

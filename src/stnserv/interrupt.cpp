@@ -3,15 +3,19 @@
 #include <csignal>
 #include <iterator>
 
+#include "signals/terminating.h"
 #include "textwin/toolkit.h"
 
 namespace kvt::stnserv {
 
 namespace {
 
-constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+using signals::kTerminatingCount;
+using signals::kTerminatingSignals;
+
 volatile sig_atomic_t g_signal = 0;
-struct sigaction g_earlier[std::size(kCaught)];
+struct sigaction g_earlier[kTerminatingCount];
+bool g_caught[kTerminatingCount];
 
 void Mark(int sig) {
   if (g_signal == 0) g_signal = sig;
@@ -32,11 +36,18 @@ InterruptCatch::InterruptCatch() {
   act.sa_handler = Mark;
   act.sa_flags = SA_RESTART;
   sigemptyset(&act.sa_mask);
-  for (std::size_t i = 0; i < std::size(kCaught); ++i) sigaction(kCaught[i], &act, &g_earlier[i]);
+  // Every terminating signal stops the download the same way, so that its
+  // end is told; one ignored at the start stays ignored.
+  for (std::size_t i = 0; i < kTerminatingCount; ++i) {
+    g_caught[i] = sigaction(kTerminatingSignals[i], nullptr, &g_earlier[i]) == 0 &&
+                  ((g_earlier[i].sa_flags & SA_SIGINFO) || g_earlier[i].sa_handler != SIG_IGN) &&
+                  sigaction(kTerminatingSignals[i], &act, nullptr) == 0;
+  }
 }
 
 InterruptCatch::~InterruptCatch() {
-  for (std::size_t i = 0; i < std::size(kCaught); ++i) sigaction(kCaught[i], &g_earlier[i], nullptr);
+  for (std::size_t i = 0; i < kTerminatingCount; ++i)
+    if (g_caught[i]) sigaction(kTerminatingSignals[i], &g_earlier[i], nullptr);
 }
 
 bool InterruptRequested() {

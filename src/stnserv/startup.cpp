@@ -111,7 +111,7 @@ void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
   if (s.Opts.OptD) EnableMouse();
   if (s.Opts.OptN == 0) {  // the port: /n:0 has no use here
     s.Err.SetErr(kProgramName, common::ERR_CMDLINE, "/n");
-    common::TellUser(ValueReason("/n:0"));
+    common::TellUser(ValueReason(LastOption(argc, argv, 'N', "/n:0")));
     ExitStnserv();
   }
   if (!IdentifyStation(s)) ExitStnserv();

@@ -24,11 +24,17 @@ void Wait(bool waitForKey) {
 
 bool StatusWindowAvailable() { return textwin::StartScreen(); }
 
+// Nothing is typed into the window, so no cursor blinks in it; the cursor is
+// given back as it was.
 bool ShowStatusWindow(const std::string& line, bool waitForKey) {
   if (!textwin::OpenWindow(0, 0, 2, 79, textwin::kBorderDouble, kStatusAttr, kStatusAttr)) return false;
+  const bool cursorShown = textwin::CursorVisible();
+  textwin::HideCursor();
   const bool ok = textwin::CenterLine(0, line, kStatusAttr);
   if (ok) Wait(waitForKey);
-  return textwin::CloseWindow() && ok;
+  const bool closed = textwin::CloseWindow();
+  if (cursorShown) textwin::ShowCursor();
+  return closed && ok;
 }
 
 }  // namespace kvt::stnserv

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 
@@ -124,6 +125,38 @@ std::string ToTerminal(std::string_view cp866) {
       out += TerminalBytes(c);
   }
   return out;
+}
+
+bool FromTerminalExact(std::string_view typed, std::string& cp866) {
+  const Charset& cs = Current();
+  if (cs.utf8) return FromUtf8Exact(typed, cp866);
+  std::string utf8;
+  bool whole = true;
+  iconv_t cd = iconv_open("UTF-8", cs.codeset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return FromUtf8Exact(typed, cp866);
+  std::string in(typed);
+  char* inPtr = in.data();
+  std::size_t inLeft = in.size();
+  while (inLeft > 0) {
+    char buf[256];
+    char* outPtr = buf;
+    std::size_t outLeft = sizeof buf;
+    const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    utf8.append(buf, static_cast<std::size_t>(outPtr - buf));
+    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    utf8 += '?';  // a byte the charset has no character for
+    whole = false;
+    ++inPtr;
+    --inLeft;
+  }
+  iconv_close(cd);
+  return FromUtf8Exact(utf8, cp866) && whole;
+}
+
+std::string FromTerminal(std::string_view typed) {
+  std::string cp866;
+  FromTerminalExact(typed, cp866);
+  return cp866;
 }
 
 char StandIn(char32_t glyph) {

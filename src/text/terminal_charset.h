@@ -30,6 +30,12 @@ std::string_view TerminalBytes(unsigned char cp866);
 // shown as their glyphs, so that it cannot command the terminal.
 std::string ToTerminal(std::string_view cp866);
 
+// Text typed in the terminal's charset (a command-line argument) as CP866;
+// false when some character has no CP866 byte or the bytes are not of the
+// charset (out is the text with '?' for those either way).
+bool FromTerminalExact(std::string_view typed, std::string& cp866);
+std::string FromTerminal(std::string_view typed);
+
 // The stand-in shown for a character a charset lacks.
 char StandIn(char32_t glyph);
 

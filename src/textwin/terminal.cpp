@@ -160,6 +160,10 @@ TerminalScreen::~TerminalScreen() { Stop(); }
 
 bool TerminalScreen::TerminalThere() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  // A program in the background of its terminal (started with "&", or by
+  // timeout) leaves the terminal's modes alone: setting them would stop it.
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  if (foreground > 0 && foreground != getpgrp()) return false;
   const char* name = std::getenv("TERM");
   return name && *name && std::strcmp(name, "dumb") != 0;
 }

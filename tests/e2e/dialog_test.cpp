@@ -180,7 +180,7 @@ TEST(DialogInTerminal, DownloadEndedBySignalTellsWhatItStored) {
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(t->WaitExit(10000), 128 + SIGTERM);
   const std::string all = t->AllText();
-  EXPECT_NE(all.find("Stnserv: загрузка прервана пользователем: до этого сохранено"), std::string::npos) << all;
+  EXPECT_NE(all.find("Stnserv: загрузка прервана сигналом SIGTERM: до этого"), std::string::npos) << all;
   EXPECT_EQ(all.find("[ Идет загрузка данных ]"), std::string::npos) << all;
   x.Stop();
   EXPECT_FALSE(x.Kept().empty());

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -35,6 +36,14 @@ using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
 inline std::string Utf8(const std::string& cp866) { return text::ToUtf8(cp866); }
+
+// A sanitizer build's options without its leak check: a program killed
+// under strace cannot run it, and would end with its failure instead of its
+// own status.
+inline std::string AsanOptionsWithoutLeakCheck() {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
+}
 
 // Standard error of a run without its dated line on what the download stored.
 inline std::string WithoutDownloadLine(const std::string& err) {

@@ -59,7 +59,7 @@ void RoundTrip(unsigned long seed) {
 
   Exchange first(dir / "one", options);
   ASSERT_TRUE(first.Started());
-  RunResult r = Prog(work, first.Slave(), {"/n:1", "/o:A.DAT"});
+  RunResult r = Prog(work, first.Slave(), {"/n:1", "/s:19200", "/o:A.DAT"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_EQ(first.Stop(), 0);
   const std::string a = Slurp(work + "/A.DAT");
@@ -75,7 +75,7 @@ void RoundTrip(unsigned long seed) {
 
   Exchange second(dir / "two", Concat({options, {"--markers"}}));
   ASSERT_TRUE(second.Started());
-  r = Prog(work, second.Slave(), {"/n:1", "/i:A.DAT"});
+  r = Prog(work, second.Slave(), {"/n:1", "/s:19200", "/i:A.DAT"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_EQ(second.Stop(), 0);
   EXPECT_EQ(Differences(StateRecords(second.State()), testing::Survivors(StateRecords(first.State()), kind)), "")

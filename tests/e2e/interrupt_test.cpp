@@ -1,6 +1,6 @@
 // Ending a download on the user's word: Ctrl-C typed in a terminal (where the
-// download window's raw mode makes it a key) and SIGINT or SIGTERM sent from
-// another shell. The run stops between two records and ends as killed by the
+// download window's raw mode makes it a key) and any terminating signal sent
+// from another shell. The run stops between two records and ends as killed by the
 // signal; the port is restored, and every call is either in the output or
 // still in the exchange, none in both.
 #include <fcntl.h>
@@ -80,8 +80,41 @@ TEST(Interrupt, CtrlCInTheTerminalEndsTheDownloadAsSigintDoes) {
   ExpectSplitWithoutLossOrDouble(dir.path, x);
 }
 
+// Started in the background of a terminal (with "&" from a shell with job
+// control, or by timeout, which runs it in a group of its own) the program
+// leaves the terminal's modes alone instead of stopping for them, and
+// downloads as without a terminal. The pane's shell tells whether the
+// terminal's modes are as before.
+TEST(Interrupt, BackgroundRunLeavesTheTerminalAlone) {
+  REQUIRE_TMUX();
+  const std::string serv = "'" + Bin("stnserv") + "' /n:1 /s:9600 /b:3";
+  for (const std::string& run : {"set -m; " + serv + " & wait $!", "timeout 60 " + serv}) {
+    SCOPED_TRACE(run);
+    TempDir dir;
+    Exchange x(dir.path, {"--speed", "9600", "--records", "5"});
+    ASSERT_TRUE(x.Started());
+    testing::TmuxSession::Options o;
+    o.cwd = dir.path;
+    o.env["KVT_COM1"] = x.Slave();
+    testing::TmuxSession t(
+        "modes=$(stty -g); " + run + "; status=$?; [ \"$(stty -g)\" = \"$modes\" ] || status=99; (exit $status)", o);
+    ASSERT_TRUE(t.Started()) << t.Error();
+    EXPECT_EQ(t.WaitExit(30000), 0) << t.AllText();
+    EXPECT_EQ(CrLfLines(Slurp(dir / "kvt_dat.txt")).size(), 5u);
+    EXPECT_TRUE(t.WaitFor("загрузка закончена")) << t.AllText();
+  }
+}
+
 TEST(Interrupt, SignalFromAnotherShellEndsTheDownloadCleanly) {
-  for (int sig : {SIGINT, SIGTERM}) {
+  const struct {
+    int sig;
+    const char* told;
+  } cases[] = {
+      {SIGINT, "загрузка прервана пользователем"},     {SIGTERM, "загрузка прервана сигналом SIGTERM"},
+      {SIGQUIT, "загрузка прервана сигналом SIGQUIT"}, {SIGALRM, "загрузка прервана сигналом SIGALRM"},
+      {SIGUSR1, "загрузка прервана сигналом SIGUSR1"}, {SIGUSR2, "загрузка прервана сигналом SIGUSR2"},
+  };
+  for (const auto& [sig, told] : cases) {
     SCOPED_TRACE(sig);
     TempDir dir;
     Exchange x(dir.path, {"--speed", "9600", "--records", std::to_string(kRecords)});
@@ -96,8 +129,7 @@ TEST(Interrupt, SignalFromAnotherShellEndsTheDownloadCleanly) {
     serv.Signal(sig);
     EXPECT_EQ(serv.Wait(5000), 128 + sig) << serv.Err();
     EXPECT_EQ(serv.Out(), "");
-    EXPECT_NE(serv.Err().find("загрузка прервана пользователем: до этого сохранено записей: "), std::string::npos)
-        << serv.Err();
+    EXPECT_NE(serv.Err().find(told + std::string(": до этого сохранено записей: ")), std::string::npos) << serv.Err();
     EXPECT_NE(serv.Err().find("в буфере станции остались записи"), std::string::npos) << serv.Err();
     ASSERT_EQ(x.Stop(), 0);
     ExpectSplitWithoutLossOrDouble(dir.path, x);

@@ -1,19 +1,20 @@
 // No call record lost, none stored twice: downloads from stnsim at 19200
 // bit/s are killed (SIGKILL) run after run, and a last run empties the
-// buffer. Half of the kills come at random moments; the other half are
-// aimed, through strace, at the moment a stored record is not yet dropped
+// buffer. Half of the kills come the moment the exchange takes a request
+// chosen at random (the identification, the program-number list's requests,
+// a fetch); the other half are aimed, through strace, at the moment a stored
+// record is not yet dropped
 // by the exchange: the sync of a record (for the database its row and the
 // header's count together), before the request that drops it, each sync of
 // a run's first ones in turn. Every record the exchange held must then be in
 // the output exactly once, in order.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 #include "call_expect.h"
 #include "e2e_rig.h"
@@ -22,28 +23,28 @@
 namespace kvt::e2e {
 namespace {
 
-// Enough that the runs before the last cannot empty the buffer, also when
-// every one of them lives to its longest.
-constexpr int kRecords = 800;
+// Enough that the runs before the last cannot empty the buffer: none of
+// them lives past its twelfth request or its tenth record.
+constexpr int kRecords = 300;
 constexpr int kRandomKills = 10;
 constexpr int kAimedKills = 10;
+// A run killed at a chosen request is killed at one of its first ones.
+constexpr int kMostRequestsBeforeKill = 12;
 
 struct KindCase {
   int Kind;
   Installation At;
   const char* Flags;
-  int LongestRunMs;  // a run is killed at a random moment up to this
-  int SyncsBefore;   // syncs of a run before its first record's (the listing's header lines)
+  int SyncsBefore;  // syncs of a run before its first record's (the listing's header lines)
 };
 
 // Each output with another model: the database of two linked stations of a
 // model 2 (markers in the buffer, and the program-number list first in each
-// run, a quarter of a second), the listing of a model 1, the import text of
-// a model 3.
+// run), the listing of a model 1, the import text of a model 3.
 const KindCase kKinds[] = {
-    {1, {2, 2, 6}, "0x05", 650, 0},
-    {2, {1, 1, 6}, "0x08", 400, 3},
-    {3, {3, 1, 6}, "0x07", 400, 0},
+    {1, {2, 2, 6}, "0x05", 0},
+    {2, {1, 1, 6}, "0x08", 3},
+    {3, {3, 1, 6}, "0x07", 0},
 };
 
 // What was stored, one text per record in the output's own form.
@@ -68,11 +69,6 @@ std::string Expected(const Bytes& call, const KindCase& k) {
 unsigned Seed() {
   const char* given = std::getenv("KVT_KILL_SEED");
   return given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-}
-
-std::string AsanOptionsWithoutLeakCheck() {
-  const char* given = std::getenv("ASAN_OPTIONS");
-  return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
 }
 
 // The strace that kills stnserv as it enters its sync number `when`.
@@ -128,8 +124,11 @@ TEST_P(KillDuringDownload, EveryRecordStoredExactlyOnce) {
     if (aim) {
       ASSERT_TRUE(serv.Start("/usr/bin/strace", KillAtSync(k.SyncsBefore + run / 2 + 1, args), o));  // record run / 2
     } else {
+      const std::size_t before = x.Requests().size();  // the log goes on from run to run
+      const std::size_t at = before + 1 + dice() % kMostRequestsBeforeKill;
       ASSERT_TRUE(serv.Start(Bin("stnserv"), args, o));
-      std::this_thread::sleep_for(std::chrono::milliseconds(dice() % k.LongestRunMs));
+      for (const long deadline = testing::NowMsec() + 10000; x.Requests().size() < at && testing::NowMsec() < deadline;)
+        usleep(200);
       serv.Signal(SIGKILL);
     }
     const int status = serv.Wait(10000);

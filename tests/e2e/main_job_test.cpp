@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "e2e_rig.h"
 #include "support/dbf_reader.h"
@@ -50,6 +51,31 @@ TEST(MainJob, KeepsItsFilesAndItsFiguresAddUp) {
   std::smatch total;
   ASSERT_TRUE(std::regex_search(r.out, total, std::regex(R"(Итого +(\d+) )"))) << r.out;
   EXPECT_EQ(std::stoi(total[1]), calls) << r.out;
+
+  // The README's commands after the main job, run as written in its folder;
+  // the report of a date range finds the job's calls.
+  const std::string readme = Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/README.md");
+  const std::string intro = "```sh\ncd build/main-job\n";
+  const std::size_t from = readme.find(intro);
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t begin = from + intro.size();
+  std::istringstream commands(readme.substr(begin, readme.find("```", begin) - begin));
+  o.cwd = out;
+  int ranged = 0;
+  for (std::string line; std::getline(commands, line);) {
+    ASSERT_EQ(line.rfind("../bin/", 0), 0u) << line;
+    const RunResult c = testing::Run("/bin/bash", {"-c", bin + "/" + line.substr(7)}, o);
+    EXPECT_EQ(c.status, 0) << line << "\n" << c.out << c.err;
+    if (line.find("--from") == std::string::npos) continue;
+    ++ranged;
+    std::istringstream rows(c.out);
+    int counted = 0;
+    std::string row;
+    std::getline(rows, row);  // the header
+    while (std::getline(rows, row)) counted += std::stoi(row.substr(row.find(',') + 1));
+    EXPECT_EQ(counted, calls) << line << "\n" << c.out;
+  }
+  EXPECT_EQ(ranged, 1);
 }
 
 }  // namespace

@@ -29,13 +29,17 @@ struct RestartCase {
   const char* Request;  // as the exchange logs it: the speed probe, identification, clock, select, ...
   int Signal;
   const char* Speed;
+  // 2 (two linked stations) for their requests; a model 1 ends its download
+  // at the empty buffer at once.
+  const char* Model;
 };
 
 const RestartCase kCases[] = {
-    {"00", SIGKILL, "9600"},   {"00", SIGTERM, "19200"},   {"01", SIGKILL, "19200"}, {"01", SIGTERM, "9600"},
-    {"85", SIGKILL, "9600"},   {"85", SIGTERM, "19200"},   {"84", SIGKILL, "19200"}, {"84", SIGTERM, "9600"},
-    {"4001", SIGKILL, "9600"}, {"4001", SIGTERM, "19200"}, {"02", SIGKILL, "19200"}, {"02", SIGTERM, "9600"},
-    {"03", SIGKILL, "9600"},   {"03", SIGTERM, "19200"},
+    {"00", SIGKILL, "9600", "1"},    {"00", SIGTERM, "19200", "1"}, {"01", SIGKILL, "19200", "1"},
+    {"01", SIGTERM, "9600", "1"},    {"85", SIGKILL, "9600", "1"},  {"85", SIGTERM, "19200", "1"},
+    {"84", SIGKILL, "19200", "2"},   {"84", SIGTERM, "9600", "2"},  {"4001", SIGKILL, "9600", "2"},
+    {"4001", SIGTERM, "19200", "2"}, {"02", SIGKILL, "19200", "1"}, {"02", SIGTERM, "9600", "1"},
+    {"03", SIGKILL, "9600", "1"},    {"03", SIGTERM, "19200", "1"},
 };
 
 void PrintTo(const RestartCase& c, std::ostream* out) {
@@ -49,8 +53,8 @@ TEST_P(Restart, RunRightAfterAKilledOneServesTheExchange) {
   TempDir dir;
   std::filesystem::create_directory(dir / "baza");
   ASSERT_TRUE(MakeDatabase(dir.path, "baza/ats.dbf"));
-  Exchange x(dir.path, {"--model", "2", "--flags", "0x03", "--speed", c.Speed, "--records", std::to_string(kRecords),
-                        "--seed", "5"});
+  Exchange x(dir.path, {"--model", c.Model, "--flags", std::string(c.Model) == "2" ? "0x03" : "0", "--speed", c.Speed,
+                        "--records", std::to_string(kRecords), "--seed", "5"});
   ASSERT_TRUE(x.Started());
   RunOptions o;
   o.cwd = dir.path;

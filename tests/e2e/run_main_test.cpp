@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "e2e_rig.h"
 
@@ -51,6 +53,39 @@ TEST(RunMain, TellsEachStepAndShowsTheBuildsProgress) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("Configuring done"), std::string::npos) << "the configure step stays quiet";
+}
+
+// The README's two commands build in folders of their own: run-main.sh's
+// build and the test run's never configure the same folder, so running one
+// after the other rebuilds nothing of the other's.
+TEST(RunMain, TheTwoCommandsBuildInFoldersOfTheirOwn) {
+  TempDir dir;
+  const fs::path tree = dir / "tree", tools = dir / "tools";
+  fs::create_directories(tree / "scripts");
+  fs::create_directories(tools);
+  for (const char* script : {"run-main.sh", "test-all.sh"})
+    fs::copy_file(fs::path(KVT_TEST_SOURCE_DIR) / "scripts" / script, tree / "scripts" / script);
+  for (const char* stub :
+       {"install-deps.sh", "main-job.sh", "check-format.sh", "test-package.sh", "test-netserial.sh", "fuzz.sh"})
+    Script(tree / "scripts" / stub, "exit 0\n");
+  Spit(tree / "scripts/check-tools.py", "");
+  // cmake notes the folder of each configure (-B) it is asked for.
+  Script(tools / "cmake", "while [ $# -gt 0 ]; do [ \"$1\" = -B ] && echo \"$2\" >>\"$KVT_FOLDERS\"; shift; done\n");
+  Script(tools / "ctest", "exit 0\n");
+  RunOptions o;
+  std::map<std::string, std::string> folders;
+  for (const char* script : {"run-main.sh", "test-all.sh"}) {
+    const fs::path log = dir / (std::string(script) + ".folders");
+    o.env = {{"PATH", tools.string() + ":/usr/bin:/bin"}, {"KVT_FOLDERS", log}};
+    const RunResult r = testing::Run("/bin/bash", {tree / "scripts" / script}, o);
+    ASSERT_EQ(r.status, 0) << script << r.out << r.err;
+    folders[script] = Slurp(log);
+  }
+  EXPECT_EQ(folders["run-main.sh"], "build\n");
+  std::istringstream tested(folders["test-all.sh"]);
+  int count = 0;
+  for (std::string folder; std::getline(tested, folder); ++count) EXPECT_NE(folder, "build") << folders["test-all.sh"];
+  EXPECT_GE(count, 2) << folders["test-all.sh"];
 }
 
 }  // namespace

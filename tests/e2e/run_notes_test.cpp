@@ -76,17 +76,18 @@ TEST(RunNotes, ErrorsSayWhy) {
     const char* Err;  // a line of standard error
   } cases[] = {
       {"no database",
-       {"/n:1", "/b:1"},
+       {"/n:1", "/s:19200", "/b:1"},
        false,
        41,
        "\nStnserv -- Ошибка открытия базы baza\\ats.dbf\n",
        "Stnserv: база baza\\ats.dbf не найдена; создайте её: mkcalldb baza/ats.dbf\n"},
       {"missing field",
-       {"/n:1", "/b:1"},
+       {"/n:1", "/s:19200", "/b:1"},
        true,
-       44,
-       "\nStnserv -- Ошибка записи в базу baza\\ats.dbf\n",
-       "Stnserv: baza\\ats.dbf: нет поля PRNOM; создайте базу с нужными полями: mkcalldb\n"},
+       41,
+       "\nStnserv -- Ошибка открытия базы baza\\ats.dbf\n",
+       "Stnserv: baza\\ats.dbf: нет поля PRNOM, нужного для этой станции; переименуйте базу и создайте новую: "
+       "mkcalldb baza/ats.dbf\n"},
       {"bad value",
        {"/n:1", "/b:7"},
        false,
@@ -101,6 +102,12 @@ TEST(RunNotes, ErrorsSayWhy) {
        "\nSTNSERV",
        "Stnserv: не задано ни одного аргумента; нужен хотя бы /n:x (номер порта)\n"},
       {"port 0", {"/n:0"}, false, 3, "\nSTNSERV", "Stnserv: неверный аргумент /n:0: /n:x, где x - от 1 до 4\n"},
+      {"port without its separator",
+       {"/n1"},
+       false,
+       3,
+       "\nSTNSERV",
+       "Stnserv: неверный аргумент /n1: /n:x, где x - от 1 до 4; знак после /n - разделитель, пишите /n:1\n"},
       {"usage asked for", {"/?"}, false, 3, "\nSTNSERV", ""},
   };
   for (const Case& c : cases) {
@@ -137,9 +144,9 @@ TEST(RunNotes, OpenErrorTellsNothingWasFetched) {
     int Status;
     const char* File;
   } cases[] = {
-      {"no database", {"/n:1", "/b:1"}, 41, R"(baza\\ats\.dbf)"},
-      {"listing in no folder", {"/n:1", "/b:2", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
-      {"import text in no folder", {"/n:1", "/b:3", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
+      {"no database", {"/n:1", "/s:19200", "/b:1"}, 41, R"(baza\\ats\.dbf)"},
+      {"listing in no folder", {"/n:1", "/s:19200", "/b:2", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
+      {"import text in no folder", {"/n:1", "/s:19200", "/b:3", "/o:nodir\\out.txt"}, 31, R"(nodir\\out\.txt)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

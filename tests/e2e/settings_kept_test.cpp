@@ -36,7 +36,7 @@ TEST_P(SettingsKept, NoRunTouchesTheFile) {
       {"no port", End::Exit, {"/n:0", "/a"}, {}, 3},
       {"missing device", End::Exit, {"/n:1", "/a"}, {}, 4},
       {"SIGTERM while the exchange is silent", End::Signal, {"/n:1", "/a"}, {"--fault", "silence:any:1:0"}, 0},
-      {"status shown", End::Exit, {"/n:1", "/a"}, {"--speed", "19200"}, 0},
+      {"status shown", End::Exit, {"/n:1", "/s:19200", "/a"}, {"--speed", "19200"}, 0},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);

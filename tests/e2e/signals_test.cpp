@@ -1,7 +1,8 @@
 // A run ended by a catchable signal leaves no temporary file behind: the
 // program-number list being built (a temporary without a name, or
 // "Prnom.tmp.XXXXXX.tmp" where the file system needs one) is removed, and
-// the exchange keeps every record.
+// the exchange keeps every record; a file put in place (a parameter file,
+// the settings) is the old one or the new one, with no temporary beside it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "e2e_rig.h"
+#include "support/tmux_session.h"
 
 namespace kvt::e2e {
 namespace {
@@ -66,6 +68,82 @@ TEST(Signals, NoTemporaryFileLeftBehind) {
     Strings found = FilesIn(dir.path);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
+  }
+}
+
+// strace delivering the signal as the program enters the system call: it
+// lands right after the call, as a signal at that moment would.
+Strings SignalAt(const std::string& call, int sig, const Strings& program) {
+  Strings args = {"-f",
+                  "-o",
+                  "/dev/null",
+                  "-e",
+                  "trace=" + call,
+                  "-e",
+                  "inject=" + call + ":signal=" + std::to_string(sig) + ":when=1"};
+  args.insert(args.end(), program.begin(), program.end());
+  return args;
+}
+
+Strings LeftBeside(const std::string& dir, const Strings& expected) {
+  Strings left;
+  for (const std::string& name : FilesIn(dir))
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) left.push_back(name);
+  return left;
+}
+
+// A handled signal while a file is put in place, in the moments its
+// temporary has a name (just linked into the folder, just renamed over the
+// file): the file is the old one or the new one, and no temporary is left.
+TEST(Signals, NoNamedTemporaryLeftWhenAFileIsPutInPlace) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  const std::string in = Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v12.2.dat");
+  for (const char* call : {"linkat", "rename"})
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+      SCOPED_TRACE(std::string(call) + ", " + strsignal(sig));
+      TempDir dir;
+      Spit(dir / "a.dat", in);
+      Spit(dir / "b.dat", "old\r\n");
+      RunOptions o;
+      o.cwd = dir.path;
+      o.env = {{"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()}};
+      const RunResult r =
+          testing::Run("/usr/bin/strace", SignalAt(call, sig, {Bin("stnprog"), "/i:a.dat", "/o:b.dat"}), o);
+      EXPECT_EQ(r.status, 128 + sig) << r.err;
+      const std::string b = Slurp(dir / "b.dat");
+      EXPECT_TRUE(b == "old\r\n" || b == in) << b.substr(0, 80);
+      EXPECT_EQ(LeftBeside(dir.path, {"a.dat", "b.dat"}), Strings{});
+    }
+}
+
+// The same for the settings editor's save at its exit, in a real terminal.
+TEST(Signals, NoNamedTemporaryLeftWhenTheSettingsAreSaved) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  if (!testing::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* call : {"linkat", "rename"}) {
+    SCOPED_TRACE(call);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "baza");
+    const std::string old = "2  \r\nOLD.DAT\r\n%\r\n";
+    Spit(dir / "baza/Tables.cfg", old);
+    Spit(dir / "baza/STNBILL.exe", "");  // the billing item can be chosen: "Общие" is two up
+    testing::TmuxSession::Options o;
+    o.cwd = dir.path;
+    o.env["ASAN_OPTIONS"] = AsanOptionsWithoutLeakCheck();
+    std::string command = "/usr/bin/strace";
+    for (const std::string& a : SignalAt(call, SIGTERM, {Bin("kvt_cfg")})) command += " '" + a + "'";
+    testing::TmuxSession t(command, o);
+    ASSERT_TRUE(t.Started()) << t.Error();
+    ASSERT_TRUE(t.WaitFor("Установки:", 10000)) << t.Text();
+    ASSERT_TRUE(t.SendKeys({"Up"}) && t.SendKeys({"Up"}) && t.SendKeys({"Enter"}));
+    ASSERT_TRUE(t.WaitFor("[ Общие установки ]")) << t.Text();
+    ASSERT_TRUE(t.SendKeys({"F10"}));
+    ASSERT_TRUE(t.WaitGone("[ Общие установки ]")) << t.Text();
+    ASSERT_TRUE(t.SendKeys({"Escape"}));  // the menu left: the settings are saved
+    EXPECT_EQ(t.WaitExit(10000), 128 + SIGTERM) << t.Text();
+    const std::string cfg = Slurp(dir / "baza/Tables.cfg");
+    EXPECT_TRUE(cfg == old || cfg.rfind("2  \r\nOLD.DAT\r\n", 0) == 0) << cfg;
+    EXPECT_EQ(LeftBeside(dir / "baza", {"Tables.cfg", "STNBILL.exe"}), Strings{});
   }
 }
 

@@ -65,25 +65,25 @@ TEST(Stndiff, TellsWhatProgrammingWouldChangeAndNothingAfterIt) {
   TempDir dir;
   Exchange x(dir.path, {"--speed", "19200", "--flags", "1"});
   ASSERT_TRUE(x.Started());
-  ASSERT_EQ(RunIn("stnprog", dir.path, x.Slave(), {"/n:1", "/o:A.DAT"}).status, 0);
+  ASSERT_EQ(RunIn("stnprog", dir.path, x.Slave(), {"/n:1", "/s:19200", "/o:A.DAT"}).status, 0);
   std::string edited = Replaced(Slurp(dir / "A.DAT"), "\r\n20 20\r\n", "\r\n20 25\r\n");
   edited = Replaced(edited, "\r\n00 20 00 00 00 00 00\r\n", "\r\n00 33 20 00 00 00 00\r\n");
   Spit(dir / "A.DAT", edited);
 
-  RunResult r = Diff(dir.path, x.Slave(), {"/n:1", "A.DAT"});
+  RunResult r = Diff(dir.path, x.Slave(), {"/n:1", "/s:19200", "A.DAT"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out,
             "Переадресация: 20: 20 -> 25\n"
             "Наведение СЛ1: 1: 20 -> 20 33\n"
             "Различий: 2 в таблицах: 2\n");
-  r = Diff(dir.path, x.Slave(), {"/n:1", "/q", "A.DAT"});
+  r = Diff(dir.path, x.Slave(), {"/n:1", "/s:19200", "/q", "A.DAT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  r = Diff(dir.path, x.Slave(), {"/n:1", "--format", "csv", "A.DAT"});
+  r = Diff(dir.path, x.Slave(), {"/n:1", "/s:19200", "--format", "csv", "A.DAT"});
   EXPECT_EQ(r.out, "table,row,column,old,new\nПереадресация,20,,20,25\nНаведение СЛ1,1,,20,20 33\n");
 
-  ASSERT_EQ(RunIn("stnprog", dir.path, x.Slave(), {"/n:1", "/i:A.DAT"}).status, 0);
-  r = Diff(dir.path, x.Slave(), {"/n:1", "A.DAT"});
+  ASSERT_EQ(RunIn("stnprog", dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:A.DAT"}).status, 0);
+  r = Diff(dir.path, x.Slave(), {"/n:1", "/s:19200", "A.DAT"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "Различий нет\n");
 }
@@ -95,11 +95,11 @@ TEST(Stndiff, WithoutAFileTheDefaultParameterFileIsCompared) {
   Exchange x(dir.path, {"--speed", "19200"});
   ASSERT_TRUE(x.Started());
   std::filesystem::create_directories(dir / "BAZA");
-  ASSERT_EQ(RunIn("stnprog", dir.path, x.Slave(), {"/n:1", "/o:BAZA\\KVT_ATS.DAT"}).status, 0);
-  RunResult r = Diff(dir.path, x.Slave(), {"/n:1"});
+  ASSERT_EQ(RunIn("stnprog", dir.path, x.Slave(), {"/n:1", "/s:19200", "/o:BAZA\\KVT_ATS.DAT"}).status, 0);
+  RunResult r = Diff(dir.path, x.Slave(), {"/n:1", "/s:19200"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   Spit(dir / "BAZA/KVT_ATS.DAT", Replaced(Slurp(dir / "BAZA/KVT_ATS.DAT"), "\r\n21 21\r\n", "\r\n21 22\r\n"));
-  r = Diff(dir.path, x.Slave(), {"/n:1"});
+  r = Diff(dir.path, x.Slave(), {"/n:1", "/s:19200"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Переадресация: 21: 21 -> 22\nРазличий: 1 в таблицах: 1\n");
 }

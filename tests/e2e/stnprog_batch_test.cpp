@@ -122,7 +122,7 @@ TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(x.Started());
   std::map<std::string, std::string> expected = TableBlocks(x.State());
-  RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat"});
+  RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:in.dat"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out,
             "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
@@ -146,7 +146,7 @@ TEST(StnprogBatch, ProgramsTheExchangeFromAFile) {
   // What the exchange keeps now reads back as the file.
   Exchange again(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(again.Started());
-  r = Prog(dir.path, again.Slave(), {"/n:1", "/o:back.dat"});
+  r = Prog(dir.path, again.Slave(), {"/n:1", "/s:19200", "/o:back.dat"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Unmarked(Slurp(dir / "back.dat")), edited);
   EXPECT_EQ(Slurp(dir / "in.dat"), edited);
@@ -199,7 +199,7 @@ TEST(StnprogBatch, ProgramsAndSavesWithAllThree) {
   Spit(dir / "in.dat", Golden(v));
   Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
   ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:in.dat", "/o:out.dat"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(TableRequests(x), Concat({{"01"}, WriteRequests(4, 20)}));
   EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
@@ -209,7 +209,7 @@ TEST(StnprogBatch, PortAloneOnlyIdentifies) {
   TempDir dir;
   Exchange x(dir.path, {"--speed", "19200"});
   ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1"});
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(TableRequests(x), Strings{});
@@ -231,7 +231,7 @@ TEST(StnprogBatch, OtherModelsAndOldSoftwareAreRefusedBeforeAnyTable) {
     TempDir dir;
     Exchange x(dir.path, Concat({{"--speed", "19200"}, c.options}));
     ASSERT_TRUE(x.Started());
-    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/o:out.dat"});
+    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/o:out.dat"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, c.message);
     EXPECT_EQ(TableRequests(x), Strings{});
@@ -245,7 +245,7 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
   Spit(dir / "in.dat", Golden(v));
   Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "nonempty:8A"});
   ASSERT_TRUE(x.Started());
-  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:in.dat", "/o:out.dat"});
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(TableRequests(x), (Strings{"01", "08", "89", "8A"}));
   EXPECT_EQ(r.out,
@@ -261,6 +261,32 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
   EXPECT_EQ(Slurp(dir / "out.dat"), Golden(v));
 }
 
+// A timer value the exchange's steps cannot hold (28 steps of 5 minutes) is
+// found after the steps are read and before the first write: nothing is
+// written, the timer and the reason are told, and the file is still saved.
+TEST(StnprogBatch, TimerValueThatDoesNotFitRefusesTheProgrammingBeforeAnyWrite) {
+  const Version& v = kVersions[2];
+  TempDir dir;
+  const std::string from = "\r\nT27 05:00:00 08 -", to = "\r\nT27 05:00:00 28 -";
+  std::string text = Golden(v);
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), to);
+  Spit(dir / "in.dat", text);
+  Exchange x(dir.path, {"--speed", "19200", "--flags", "1"});
+  ASSERT_TRUE(x.Started());
+  const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/i:in.dat", "/o:out.dat"});
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_EQ(TableRequests(x), (Strings{"01", "08"}));
+  EXPECT_EQ(r.out,
+            "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n"
+            "\n -- Конец работы - таймер T27: 28 шагов по 300 с не помещаются в станции\n"
+            "Сохранение данных в файле out.dat\n");
+  EXPECT_NE(r.err.find("таймер T27: 28 шагов по 300 с не помещаются в станции; станция не программируется"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Slurp(dir / "out.dat"), text);
+}
+
 // An exchange lost in the middle of a read, of a write, or between the
 // parameter file's header and its tables (it does not answer the second
 // identification): code 4 with the place, the reason on standard error, and
@@ -272,17 +298,17 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
     std::string message, reason;
     Strings requests;  // table requests after the first identification
   } cases[] = {
-      {{"/n:1", "/o:tables.dat"},
+      {{"/n:1", "/s:19200", "/o:tables.dat"},
        "vanish:25",
        "  - параметров АЛ\n\nal.GetStation -- Ошибка COM \n",
        "линия к станции пропала",
        Concat({{"08", "09", "0A"}, Hex(0x18, 6), Hex(0x10, 7), Hex(0x20, 6)})},
-      {{"/n:1", "/i:tables.dat"},
+      {{"/n:1", "/s:19200", "/i:tables.dat"},
        "vanish:A5",
        "  - параметров АЛ\n\n -- Ошибка COM \n",
        "линия к станции пропала",
        Concat({{"01", "08", "89", "8A"}, Hex(0x98, 6), Hex(0x90, 7), Hex(0xA0, 6)})},
-      {{"/n:1", "/i:tables.dat", "/o:tables.dat"},
+      {{"/n:1", "/s:19200", "/i:tables.dat", "/o:tables.dat"},
        "silence:01:2",
        "\nReadFilParam -- Ошибка COM : статус\n",
        "станция не ответила вовремя",
@@ -314,11 +340,11 @@ TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
   Exchange x(dir.path, {"--speed", "19200", "--trunks", "4", "--extensions", "20", "--flags", "1"});
   ASSERT_TRUE(x.Started());
   const std::string identified = "Stnprog: станция опознана: модель 1, версия 12.2, СЛ: 4, АЛ: 20, домофон: есть\n";
-  const RunResult only = Prog(dir.path, x.Slave(), {"/n:1"});
+  const RunResult only = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200"});
   EXPECT_EQ(only.status, 0);
   EXPECT_EQ(only.out, "");
   EXPECT_EQ(only.err, identified);
-  const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/o:a.dat"});
+  const RunResult read = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/o:a.dat"});
   EXPECT_EQ(
       read.err,
       identified + "Stnprog: таблицы прочитаны из станции: все шесть\nStnprog: таблицы сохранены в файле a.dat\n");
@@ -344,6 +370,11 @@ TEST(StnprogBatch, StandardErrorTellsWhatTheRunDid) {
                            "параметры АЛ, внешние номера (они остались по умолчанию)\n"
                            "Stnprog: в файле other.dat нет отметки конца: цел ли он, проверить нельзя\n"
                            "Stnprog: станция запрограммирована: записаны все шесть таблиц\n");
+  // A parameter file that cannot be read: the message as always, and why.
+  const RunResult none = Prog(dir.path, x.Slave(), {"/n:0", "/i:nosuch.dat", "/o:b.dat"});
+  EXPECT_EQ(none.status, 32);
+  EXPECT_NE(none.out.find("ReadFilParam -- Ошибка чтения файла nosuch.dat, строка 0"), std::string::npos) << none.out;
+  EXPECT_EQ(none.err, "Stnprog: nosuch.dat не прочитан: нет такого файла\n");
 }
 
 // A programming run ended by SIGTERM tells which tables the exchange took

@@ -4,9 +4,13 @@
 // backup of the tables as read.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 #include "e2e_rig.h"
 #include "support/tmux_session.h"
@@ -236,7 +240,7 @@ TEST(StnprogDialog, EditsThatWouldBeLostAreOfferedForAFile) {
     ASSERT_TRUE(t->WaitCursor(8, 15)) << t->Text();
     t->SendText("7 ");
     t->SendKeys({"Enter"});
-    ASSERT_TRUE(t->WaitFor("T12 │    7    │")) << t->Text();
+    ASSERT_TRUE(t->WaitFor("T12 │     7   │")) << t->Text();
     t->SendKeys({"C-w"});
     ASSERT_TRUE(t->WaitGone("[ Временные параметры  ]")) << t->Text();
     t->SendText("ы");
@@ -261,6 +265,75 @@ TEST(StnprogDialog, EditsThatWouldBeLostAreOfferedForAFile) {
     t->SendKeys({"Escape"});
     EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
     EXPECT_EQ(t->AllText().find("Сохранить их в файле"), std::string::npos);
+  }
+}
+
+// The process a pane's shell runs (its child), 0 when there is none.
+pid_t ChildOf(pid_t parent) {
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) return static_cast<pid_t>(std::atoi(e.path().filename().c_str()));
+  }
+  return 0;
+}
+
+// A dialog run ended by a signal while it programs the exchange (the
+// terminal closed, or SIGTERM) still writes the lines it kept while the
+// screen was up, the backup's name among them, and then how far the
+// programming got.
+TEST(StnprogDialog, SignalWhileProgrammingWritesTheKeptLines) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  for (const bool closeTerminal : {true, false}) {
+    SCOPED_TRACE(closeTerminal ? "terminal closed" : "SIGTERM");
+    TempDir dir;
+    fs::create_directory(dir / "baza");
+    Exchange x(dir.path, {"--speed", "19200", "--flags", "1", "--fault", "silence:A2:1:0"});
+    ASSERT_TRUE(x.Started());
+    auto t = InTerminal(dir, x.Slave(), "/d /n:1 2>err.txt");
+    ASSERT_TRUE(t->Started()) << t->Error();
+    ProgramFromTheMenu(*t);
+    ASSERT_TRUE(x.WaitForRequest());
+    const long deadline = testing::NowMsec() + 15000;
+    auto sent = [&x] {
+      const Strings r = x.Requests();
+      return std::find(r.begin(), r.end(), "A2") != r.end();
+    };
+    while (!sent() && testing::NowMsec() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(sent()) << t->Text();
+    if (closeTerminal) {
+      t.reset();
+    } else {
+      std::string pane;
+      ASSERT_EQ(t->Tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"}, &pane), 0);
+      const pid_t prog = ChildOf(static_cast<pid_t>(std::atoi(pane.c_str())));
+      ASSERT_GT(prog, 0);
+      kill(prog, SIGTERM);
+      EXPECT_EQ(t->WaitExit(15000), 128 + SIGTERM) << t->Text();
+    }
+    const std::string last = "повторите программирование\n";
+    std::string err;
+    for (const long end = testing::NowMsec() + 15000; testing::NowMsec() < end;) {
+      err = Slurp(dir / "err.txt");
+      if (err.size() >= last.size() && err.compare(err.size() - last.size(), last.size(), last) == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(err.find("Stnprog: станция опознана: модель 1"), std::string::npos) << err;
+    EXPECT_NE(err.find("Stnprog: таблицы прочитаны из станции: все шесть\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Stnprog: таблицы станции до программирования сохранены в файле BAZA\\KVT_ATS_"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("; записаны частично: параметры АЛ (записей отправлено: 3, принято станцией: 2); не "
+                       "записаны: внешние номера; повторите программирование\n"),
+              std::string::npos)
+        << err;
   }
 }
 

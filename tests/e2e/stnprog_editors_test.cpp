@@ -100,7 +100,7 @@ TEST(StnprogEditors, EveryTableEditedProgrammedAndSaved) {
 
   // T12 from 3 steps to 7.
   ASSERT_TRUE(s.Open("В", "[ Временные параметры  ]", 8, 15));
-  ASSERT_TRUE(s.Type("7 ", "T12 │    7    │10 сек"));
+  ASSERT_TRUE(s.Type("7 ", "T12 │     7   │10 сек"));  // right-aligned with the others once accepted
   ASSERT_TRUE(s.Keep("[ Временные параметры  ]"));
   // Extension 20 forwarded to 25.
   ASSERT_TRUE(s.Open("П", "[ Переадресация ]", 6, 32));

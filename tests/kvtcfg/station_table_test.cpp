@@ -194,6 +194,7 @@ TEST(StationTable, ASaveRebuildsTheLettersAndADiscardLeavesTheBuffer) {
        "AACC"},
       {"type A with the sorting P left as it was", {key::kDown, key::kEnter, key::kEnter, key::kCtrlW}, true, "AaCC"},
       {"F4: the standard editor on the type", {key::kF4, 'c', key::kEnter, key::kCtrlW}, true, "CbCC"},
+      {"F4: a letter that is no station type is refused", {key::kF4, 'Q', key::kEnter, key::kCtrlW}, true, "AbCC"},
       {"Ctrl-W without an edit", {key::kCtrlW}, true, "AbCC"},
       {"Esc, then Esc on the question: back in the table", {key::kEsc, key::kEsc, key::kCtrlW}, true, "AbCC"},
       {"Esc, Выход", {key::kEnter, key::kDown, key::kEnter, key::kEsc, key::kRight, key::kEnter}, false, nullptr},

@@ -18,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The order of layers.txt: each folder's layer (0 at the bottom) and, for a
-// folder with ordered parts, its parts from the bottom up.
+// The order of layers.txt: each layer's floor (0 at the bottom; a layer is a
+// folder or a part of one, "folder/part") and, for a folder with ordered
+// parts, its parts from the bottom up.
 struct Layers {
   std::map<std::string, int> Level;
   std::map<std::string, std::vector<std::string>> Parts;
@@ -71,28 +72,41 @@ int PartIndex(const std::vector<std::string>& parts, const std::string& part) {
   return it == parts.end() ? -1 : static_cast<int>(it - parts.begin());
 }
 
+// The layer a path below src/ belongs to: its folder's part when that has a
+// layer of its own, else its folder; "" for none.
+std::string LayerOf(const Layers& layers, const std::string& path) {
+  const std::string part = Component(path, 0) + "/" + Component(path, 1);
+  if (layers.Level.count(part)) return part;
+  return layers.Level.count(Component(path, 0)) ? Component(path, 0) : "";
+}
+
+// The fault of an include between two parts of one folder against their
+// order, or "".
+std::string PartFault(const Include& inc, const std::string& fileInFolder, const std::string& folder,
+                      const Layers& layers) {
+  const auto parts = layers.Parts.find(folder);
+  if (parts == layers.Parts.end()) return "";
+  const int own = PartIndex(parts->second, Component(fileInFolder, 1));
+  const int used = PartIndex(parts->second, Component(inc.Path, 1));
+  if (own < 0 || used <= own) return "";
+  return "includes " + folder + "/" + parts->second[used] + ", which is not below " + folder + "/" + parts->second[own];
+}
+
 // What is wrong with one include of a file in src/<folder>/ (fileInFolder is
 // the file's path below src/), or "" when nothing is.
 std::string IncludeFault(const Include& inc, const fs::path& file, const std::string& fileInFolder,
                          const std::string& folder, const Layers& layers) {
-  const std::string first = inc.Path.find('/') == std::string::npos ? "" : Component(inc.Path, 0);
-  const bool project = layers.Level.count(first) != 0;
+  const std::string used = inc.Path.find('/') == std::string::npos ? "" : LayerOf(layers, inc.Path);
+  const bool project = !used.empty();
   static const std::regex dots(R"((^|/)\.\.?/)");
   if (std::regex_search(inc.Path, dots)) return "includes " + inc.Path + " by a relative path";
   if (inc.Angle) return project ? "includes " + inc.Path + " in angle brackets" : "";
   if (!project) return fs::exists(file.parent_path() / inc.Path) ? "includes " + inc.Path + " by a relative path" : "";
-  if (first == folder) {
-    const auto parts = layers.Parts.find(folder);
-    if (parts == layers.Parts.end()) return "";
-    const int own = PartIndex(parts->second, Component(fileInFolder, 1));
-    const int used = PartIndex(parts->second, Component(inc.Path, 1));
-    if (own < 0 || used <= own) return "";
-    return "includes " + folder + "/" + parts->second[used] + ", which is not below " + folder + "/" +
-           parts->second[own];
-  }
-  const int own = layers.Level.at(folder);
-  if (layers.Level.at(first) < own) return "";
-  return "includes " + first + ", which is not below " + folder;
+  if (Component(inc.Path, 0) == folder)
+    if (std::string fault = PartFault(inc, fileInFolder, folder, layers); !fault.empty()) return fault;
+  const std::string own = LayerOf(layers, fileInFolder);
+  if (used == own || layers.Level.at(used) < layers.Level.at(own)) return "";
+  return "includes " + used + ", which is not below " + own;
 }
 
 // One line per fault: an include that runs up or sideways (also between the
@@ -193,6 +207,22 @@ TEST(Layers, CheckFindsAngleRelativeAndInnerIncludes) {
       "src/top/low/l.h:1 includes top/mid, which is not below top/low",
       "src/top/main.cpp:2 includes low/l.h by a relative path",
       "src/top/mid/m.h:2 includes top/high, which is not below top/mid",
+  };
+  EXPECT_EQ(faults, expected);
+}
+
+// A part of a folder with a layer of its own stands apart from its folder:
+// it may be used from below the folder and uses only what is below itself.
+TEST(Layers, CheckTakesAPartWithItsOwnLayerApart) {
+  const auto faults =
+      FaultsOfTree("top/low\nside\ntop\n", {
+                                               {"side/s.cpp", "#include \"top/low/l.h\"\n#include \"top/mid/m.h\"\n"},
+                                               {"top/low/l.h", "#include \"side/s.h\"\n#include \"top/low/k.h\"\n"},
+                                               {"top/mid/m.h", "#include \"top/low/l.h\"\n#include \"side/s.h\"\n"},
+                                           });
+  const std::vector<std::string> expected = {
+      "src/side/s.cpp:2 includes top, which is not below side",
+      "src/top/low/l.h:1 includes side, which is not below top/low",
   };
   EXPECT_EQ(faults, expected);
 }

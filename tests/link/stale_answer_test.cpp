@@ -77,12 +77,17 @@ TEST(StaleAnswer, OpeningLetsTheOldAnswerEndAndDropsIt) {
 }
 
 // The in-process exchange behind a line on which the tail of an answer to
-// another program arrives just before the first byte is sent.
+// another program arrives just before the first byte is sent (none when the
+// tail is empty); it adds up the waits for bytes asked before that byte.
 class LateTailPort final : public Port {
  public:
   LateTailPort(sim::SimCore& core, std::vector<uint8_t> tail) : inner_(core), tail_(std::move(tail)) {}
-  bool WriteByte(uint8_t byte) override { return inner_.WriteByte(byte); }
+  bool WriteByte(uint8_t byte) override {
+    sent_ = true;
+    return inner_.WriteByte(byte);
+  }
   int ReadByte(int timeoutMs) override {
+    if (!sent_) waitedMs_ += timeoutMs;
     if (timeoutMs == 0 && !arrived_) {  // the look for waiting bytes before a send
       arrived_ = true;
       pending_.assign(tail_.begin(), tail_.end());
@@ -100,13 +105,33 @@ class LateTailPort final : public Port {
   }
   void SaveState() override { inner_.SaveState(); }
   void RestoreState() override { inner_.RestoreState(); }
+  int WaitedBeforeSendingMs() const { return waitedMs_; }
 
  private:
   sim::LoopbackPort inner_;
   std::vector<uint8_t> tail_;
   std::deque<uint8_t> pending_;
   bool arrived_ = false;
+  bool sent_ = false;
+  int waitedMs_ = 0;
 };
+
+// Nothing on its way: the first request goes out after a look of a few byte
+// times, not after a byte's time-out.
+TEST(StaleAnswer, QuietLineIsLookedAtOnlyBriefly) {
+  for (uint16_t lineSpeed : {9600, 19200}) {
+    sim::SimCore core({}, lineSpeed);
+    uint8_t port, retries, irq;
+    uint16_t speed;
+    StationLink link(port, retries, irq, speed);
+    speed = lineSpeed;
+    auto quiet = std::make_unique<LateTailPort>(core, std::vector<uint8_t>{});
+    const LateTailPort& seen = *quiet;
+    link.UsePort(std::move(quiet));
+    EXPECT_EQ(link.Identify(), 16);
+    EXPECT_LE(seen.WaitedBeforeSendingMs(), 5) << lineSpeed;
+  }
+}
 
 TEST(StaleAnswer, OneThatBeginsAfterTheQuietLookIsDroppedAndTheIdentificationAskedAgain) {
   sim::Identity id;

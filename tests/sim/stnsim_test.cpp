@@ -111,6 +111,28 @@ TEST(Stnsim, IdentifiedThroughALinkAndStoppedBySigterm) {
   EXPECT_NE(access((dir / "ttyKVT").c_str(), F_OK), 0);  // the link is gone
 }
 
+// A link that is in use (another stnsim's) is refused and left as it is; a
+// link whose target is gone (a killed run's) is replaced.
+TEST(Stnsim, LinkThatExistsIsRefused) {
+  TempDir dir;
+  const std::string path = dir / "ttyKVT";
+  Stnsim first;
+  ASSERT_TRUE(first.Start({"--link", path}));
+  // (timeout: a second one that took the path would serve until stopped)
+  EXPECT_EQ(Shell("timeout 10 " + Bin("stnsim") + " --link '" + path + "' >/dev/null 2>&1"), 1);
+  char target[256] = {};
+  ASSERT_GT(readlink(path.c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(first.Slave(), target) << "the first one's link stays";
+  EXPECT_EQ(first.Stop(), 0);
+  ASSERT_EQ(symlink((dir / "gone").c_str(), path.c_str()), 0);
+  Stnsim second;
+  ASSERT_TRUE(second.Start({"--link", path}));
+  std::fill(std::begin(target), std::end(target), 0);
+  ASSERT_GT(readlink(path.c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(second.Slave(), target);
+  EXPECT_EQ(second.Stop(), 0);
+}
+
 TEST(Stnsim, LineWithoutEchoAndTheBufferItHeld) {
   TempDir dir;
   Stnsim sim;

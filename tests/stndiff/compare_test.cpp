@@ -93,6 +93,39 @@ TEST(Compare, WhatTheExchangeKeepsTheSameIsNoDifference) {
   }
 }
 
+// A timer value its slot cannot hold (28 steps of 5 minutes) compares as
+// itself, never as what a 16-bit slot would wrap it to; against an exchange
+// the file's steps are counted in the exchange's own step lengths.
+TEST(Compare, TimerValuesThatDoNotFitCompareAsThemselves) {
+  constexpr int kT27 = 14;
+  const char* const line = "Временные параметры: T27 Время автоотключения СЛ: ";
+  const struct {
+    int a, b;
+    const char* told;  // "" for no difference
+  } cases[] = {{28, 55, "28 -> 55"}, {28, 0, "28 -> 0"}, {0, 28, "0 -> 28"}, {28, 28, ""}};
+  for (const auto& c : cases) {
+    Side a, b;
+    ReadGolden("12.2", a);
+    ReadGolden("12.2", b);
+    a.T->vr.Value[kT27] = static_cast<int16_t>(c.a);
+    b.T->vr.Value[kT27] = static_cast<int16_t>(c.b);
+    const std::vector<std::string> want =
+        *c.told ? std::vector<std::string>{line + std::string(c.told)} : std::vector<std::string>{};
+    EXPECT_EQ(Between(a, b), want) << c.a << " " << c.b;
+  }
+  Side exchange, file;
+  ReadGolden("12.2", exchange);
+  ReadGolden("12.2", file);
+  exchange.FromExchange = true;
+  exchange.T->vr.Unit[kT27] = 240;  // steps of a minute
+  exchange.T->vr.Value[kT27] = 28;
+  file.T->vr.Value[kT27] = 28;
+  TakeExchangeSteps(file, exchange);
+  EXPECT_TRUE(Lines(Compare(exchange, file, false)).empty());
+  file.T->vr.Value[kT27] = 300;  // 300 minutes do not fit: as itself
+  EXPECT_EQ(Lines(Compare(exchange, file, false)), std::vector<std::string>{line + std::string("28 -> 300")});
+}
+
 void AtVersion(Side& s, const char* version) {
   s.Env.Version = s.FileHeader.Version = version;
   s.Env.VerNum = stnprog::VersionValue(version);
@@ -127,6 +160,22 @@ TEST(Compare, ComparesTheColumnsBothVersionsHave) {
     }
     EXPECT_EQ(told, v.told) << v.a << " " << v.b;
   }
+}
+
+// A short header has no version: the file is of version 10.x, which the
+// header difference shows, and only what version 10 has is compared (no
+// exit digit, line type, dial buffer, direct call, settings from 11).
+TEST(Compare, AShortHeaderIsVersionTenAndComparesWhatItHas) {
+  Side old, current;
+  ReadGolden("10.2", old);
+  ReadGolden("12.2", current);
+  EXPECT_EQ(old.FileHeader.Version, "10.x");
+  EXPECT_EQ(Between(old, current), (std::vector<std::string>{"Станция: Число СЛ: 5 -> 6", "Станция: Число АЛ: 16 -> 32",
+                                                             "Станция: Версия ПО: 10.x -> 12.2"}));
+  for (int bit : {2, 20, 21}) current.T->al.Rec[0].Settings[stnprog::AlTbl::BitRow(bit)] = "1 ";
+  EXPECT_EQ(Between(old, current).size(), 3u);
+  current.T->al.Rec[0].Settings[0] = "1 ";
+  EXPECT_EQ(Between(old, current).size(), 4u);
 }
 
 // Between exchanges of 4 and 6 trunk lines, 20 and 32 extensions, with and

@@ -156,6 +156,20 @@ TEST(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
   EXPECT_EQ(vr.Value[3], 0);
 }
 
+// A value typed at the field's start stands right-aligned with the others once
+// accepted, without reopening the table.
+TEST(VrEdit, AcceptedValueStandsWithTheOthers) {
+  EditorRig rig;
+  rig.h.PushKeys({'7', key::kEnter, key::kDown, '6', key::kEnter});  // T12 was 2, T13 was 5
+  rig.h.PushSnapshot();
+  rig.Keep();
+  EditTimers(rig.tables->vr, rig.colors);
+  ASSERT_EQ(rig.h.Snapshots().size(), 1u);
+  EXPECT_TRUE(PictureIs(rig.Shot(0), 8, 4, {"║ T12 │     7   │", "║ T13 │     6   │", "║ T14 │     2   │"}));
+  EXPECT_EQ(rig.tables->vr.Value[0], 7);
+  EXPECT_EQ(rig.tables->vr.Value[1], 6);
+}
+
 // An edit reaches the table only when the user keeps the changes.
 TEST(VrEdit, KeptEditReachesTheTableDiscardedDoesNot) {
   for (bool keep : {true, false}) {

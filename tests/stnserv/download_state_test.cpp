@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "clock/fake_clock.h"
 #include "dbase/call_db.h"
 #include "dbase/database.h"
 #include "serv_rig.h"
@@ -182,6 +183,7 @@ TEST_P(EachOutput, EqualConsecutiveRecordsAreBothStored) {
 // the exchange (here another program emptied it after the killed run): a
 // call equal to the output's last one that comes later is a new one.
 TEST_P(EachOutput, EmptyBufferEndsTheDoubt) {
+  clock::ScopedFakeClock fake;  // the pause after "Буфер пуст"
   Rig rig(GetParam());
   rig.core.ResetContents(5, kRecords);
   const sim::RecordBuffer all = rig.core.Records();

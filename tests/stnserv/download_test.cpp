@@ -66,6 +66,7 @@ class DownloadEachModel : public ::testing::TestWithParam<std::tuple<int, int16_
 TEST_P(DownloadEachModel, FilesMatchAndBufferIsEmptied) {
   const ModelCase& m = kModels[std::get<0>(GetParam())];
   const int16_t kind = std::get<1>(GetParam());
+  clock::ScopedFakeClock fake;  // the asking again at the end takes no real time
   ServRig rig(m.Model, m.Flags, m.Stations);
   rig.LoadRecords(m.Records);
   ASSERT_TRUE(rig.Identify());
@@ -200,6 +201,7 @@ TEST(Download, ShortAnswersAskedAgainForLinkedStations) {
 }
 
 TEST(Download, BusyLinkedExchangeIsWaitedFor) {
+  clock::ScopedFakeClock fake;
   ServRig rig(3, 0x01, 1);
   rig.LoadRecords("model23.hex");
   ASSERT_TRUE(rig.Identify());
@@ -248,7 +250,7 @@ TEST(Download, FailurePaths) {
        2},
       {"garbled record", 1, 1, "ats.dbf", "checksum:03:1:0 checksum:02:2:0", true, false, 4, "", 3, 1},
       {"database missing", 1, 1, "ats.dbf", nullptr, false, false, 41, "ats.dbf", 4, 0},
-      {"no PRNOM field for model 2", 2, 1, "ats.dbf", nullptr, true, true, 44, "ats.dbf", 4, 0},
+      {"no PRNOM field for model 2", 2, 1, "ats.dbf", nullptr, true, true, 41, "ats.dbf", 4, 0},
       {"text file cannot be opened", 1, 3, "nodir\\kvt_dat.txt", nullptr, false, false, 31, "nodir\\kvt_dat.txt", 4, 0},
       {"header cannot be written", 1, 2, "/dev/full", nullptr, false, false, 34, "/dev/full", 4, 0},
       {"record cannot be written", 3, 3, "/dev/full", nullptr, false, false, 34, "/dev/full", 4, 0},

@@ -45,9 +45,11 @@ TEST(DownloadWindow, ShowsTheBarWhileRecordsArriveAndRestoresTheScreen) {
   EXPECT_EQ(two.Text(12, 21, 37), std::string(2, stnserv::ProgressBar::kBlock) + std::string(35, ' '));
   EXPECT_EQ(two.At(12, 21).attr, 0x0F);
   EXPECT_EQ(two.At(15, 21).attr, 0x08);  // shadow below
+  EXPECT_FALSE(two.CursorVisible()) << "no cursor in a window nothing is typed into";
   EXPECT_EQ(seen[3].Text(12, 21, 4), std::string(4, stnserv::ProgressBar::kBlock));
 
   EXPECT_EQ(tw::CurrentScreen(), before);
+  EXPECT_TRUE(tw::CursorVisible());
   EXPECT_EQ(tw::WindowCount(), 0);
 }
 
@@ -76,6 +78,8 @@ TEST(StatusWindow, WaitsForAKey) {
   screen.PushKey('x');
   ASSERT_TRUE(stnserv::ShowStatus(rig.s, true));
   EXPECT_EQ(screen.Pending(), 0u);
+  EXPECT_FALSE(shown.CursorVisible()) << "no cursor in a window nothing is typed into";
+  EXPECT_TRUE(tw::CursorVisible());
   const std::string line = text::FromUtf8(kLine);
   EXPECT_EQ(shown.Text(1, 1, 78), std::string((78 - line.size()) / 2, ' ') + line +
                                       std::string(78 - line.size() - (78 - line.size()) / 2, ' '));

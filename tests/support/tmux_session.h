@@ -1,15 +1,21 @@
 // A program run in a real terminal for tests: a detached tmux server on its
 // own socket (in its own temporary directory) with one pane of a given size.
 // Tests wait for text, send keys and mouse clicks, and read the pane back as
-// text and as cells with colours. The server is stopped by its process id.
+// text and as cells with colours. A wait looks again when the pane's output
+// or the command's status changed (the output is copied into the session's
+// directory, which is watched), not at a fixed pace. The server is stopped
+// by its process id.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -168,7 +174,7 @@ class TmuxSession {
   // row) and gives that place; false when it never did within timeoutMs.
   bool WaitCursorStill(int& row, int& col, int timeoutMs = 3000) {
     int settled = 0, lastRow = -1, lastCol = -1;
-    return Poll(timeoutMs, [&] {
+    return PollPaced(timeoutMs, [&] {
       bool visible = false;
       if (!Cursor(row, col, visible)) return false;
       settled = row == lastRow && col == lastCol ? settled + 1 : 0;
@@ -215,10 +221,13 @@ class TmuxSession {
     for (const auto& [k, v] : options_.env) args.insert(args.end(), {"-e", k + "=" + v});
     args.push_back(command + "\necho $? > '" + dir_ / "status.new" + "' && mv '" + dir_ / "status.new" + "' '" +
                    dir_ / "status" + "'");
+    changes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (changes_ >= 0) inotify_add_watch(changes_, dir_.path.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
     if (Tmux(args) != 0) {
       error_ = "tmux new-session failed";
       return;
     }
+    Tmux({"pipe-pane", "-t", "main", "cat >> '" + dir_ / "pane.out" + "'"});
     std::string pid;
     if (Tmux({"display-message", "-p", "#{pid}"}, &pid) == 0) serverPid_ = std::atoi(pid.c_str());
     if (serverPid_ <= 0) error_ = "no tmux server pid";
@@ -237,16 +246,39 @@ class TmuxSession {
   void Stop() {
     if (serverPid_ > 0) {
       kill(serverPid_, SIGTERM);
-      if (!Poll(3000, [&] { return Ended(serverPid_); })) {
+      if (!PollPaced(3000, [&] { return Ended(serverPid_); })) {
         kill(serverPid_, SIGKILL);
-        Poll(2000, [&] { return Ended(serverPid_); });
+        PollPaced(2000, [&] { return Ended(serverPid_); });
       }
       serverPid_ = 0;
     }
+    if (changes_ >= 0) close(changes_);
+    changes_ = -1;
   }
 
+  // Looks until done, again each time the pane's output or the status file
+  // changed (what changed before a look wakes the wait after it), and at the
+  // latest every kLongestLookGapMs for what no output tells.
   template <class Pred>
-  static bool Poll(int timeoutMs, Pred done) {
+  bool Poll(int timeoutMs, Pred done) {
+    if (changes_ < 0) return PollPaced(timeoutMs, done);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      char events[4096];
+      while (read(changes_, events, sizeof events) > 0) {
+      }
+      if (done()) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{changes_, POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kLongestLookGapMs)));
+    }
+  }
+
+  // Looks every 30 ms: for what is not seen in the output (the cursor
+  // standing still, the server gone).
+  template <class Pred>
+  static bool PollPaced(int timeoutMs, Pred done) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       if (done()) return true;
@@ -255,6 +287,8 @@ class TmuxSession {
       nanosleep(&ts, nullptr);
     }
   }
+
+  static constexpr int kLongestLookGapMs = 250;
 
   // The characters of a row from a column on, as many bytes as wanted (UTF-8).
   static std::string TextAt(const std::vector<std::vector<PaneCell>>& cells, int row, int col, std::size_t bytes) {
@@ -385,6 +419,7 @@ class TmuxSession {
   TempDir dir_;  // the server's socket, configuration and the command's status
   std::string socket_;
   pid_t serverPid_ = 0;
+  int changes_ = -1;  // inotify on the session's directory
   std::string error_;
 };
 

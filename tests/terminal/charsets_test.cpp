@@ -4,7 +4,8 @@
 // that charset (charset_pty) inside a UTF-8 tmux pane, so the pane shows what
 // a terminal of that charset would. Locales are made for the test with
 // localedef in its own folder (LOCPATH); a charset whose locale cannot be made
-// is skipped with the reason.
+// is skipped with the reason. A file name given on the command line in the
+// charset names the file, and the line on standard error comes back in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,13 +23,14 @@ using testing::TmuxSession;
 struct Charset {
   const char* Name;    // iconv's name, as nl_langinfo gives it
   const char* Locale;  // the locale made for it
+  const char* Corner;  // the main frame's top left corner in it
 };
 
 const Charset kCharsets[] = {
-    {"UTF-8", "ru_RU.UTF-8"},
-    {"KOI8-R", "ru_RU.KOI8-R"},
-    {"IBM866", "ru_RU.IBM866"},
-    {"ISO-8859-5", "ru_RU.ISO-8859-5"},
+    {"UTF-8", "ru_RU.UTF-8", "╔"},
+    {"KOI8-R", "ru_RU.KOI8-R", "╔"},
+    {"IBM866", "ru_RU.IBM866", "╔"},
+    {"ISO-8859-5", "ru_RU.ISO-8859-5", "+"},  // it has no box lines: their stand-ins
 };
 
 // Makes the locale in dir; empty on success, else why it could not be made.
@@ -70,6 +72,26 @@ std::string CfgFile() {
   return file + "%\r\n";
 }
 
+// UTF-8 text in the charset's bytes, through iconv as the user's terminal sends it.
+std::string InCharset(const Charset& c, const std::string& utf8) {
+  testing::RunOptions o;
+  o.input = utf8;
+  return testing::Run("/usr/bin/iconv", {"-f", "UTF-8", "-t", c.Name}, o).out;
+}
+
+// A download into a listing named in Cyrillic, the name given in the charset.
+void NamedInCharset(const TempDir& dir, const Charset& c) {
+  Exchange x(dir.path, {"--link", dir / "tty", "--records", "2"});
+  ASSERT_TRUE(x.Started());
+  testing::RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", c.Locale}, {"KVT_COM1", dir / "tty"}};
+  const testing::RunResult r = testing::Run(Bin("stnserv"), {"/n:1", "/b:2", InCharset(c, "/o:Звонки.txt")}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "Звонки.txt"));
+  EXPECT_NE(r.err.find(InCharset(c, "сохранено записей: 2 в Звонки.txt")), std::string::npos) << r.err;
+}
+
 void RunCharset(const Charset& c) {
   TempDir dir;
   std::filesystem::create_directories(dir / "locales");
@@ -78,6 +100,7 @@ void RunCharset(const Charset& c) {
   if (!why.empty()) GTEST_SKIP() << why;
   Spit(dir / "baza/Tables.cfg", CfgFile());
   Spit(dir / "baza/STNBILL.exe", "");  // the billing form is offered only beside it
+  NamedInCharset(dir, c);
 
   {  // the status line, on the screen and on the console after it
     Exchange x(dir.path, {"--link", dir / "tty", "--records", "1"});
@@ -91,6 +114,7 @@ void RunCharset(const Charset& c) {
   auto t = InCharset(dir, c, "'" + Bin("kvt_cfg") + "'");
   ASSERT_TRUE(t->Started()) << t->Error();
   ASSERT_TRUE(t->WaitFor("Установки:")) << t->Text();
+  EXPECT_EQ(t->Lines().at(0).rfind(c.Corner, 0), 0u) << t->Text();
   ASSERT_TRUE(t->SendKeys({"Up", "Enter"}));
   ASSERT_TRUE(t->WaitFor("[ Установки тарификации ]")) << t->Text();
   ASSERT_TRUE(t->SendKeys({"Tab"}));  // leaving the count opens the station table

@@ -13,8 +13,8 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/editors/edit_labels.h"
 #include "stnprog/tables/al_tbl.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 #include "textwin/form.h"
 #include "textwin/keys.h"
@@ -31,7 +31,6 @@ constexpr int kTextChars = 38, kCellChars = 2, kCodeChars = 3;
 constexpr int kFirstNumber = 20;
 constexpr int kOldDirectExitRow = 13;  // means something only up to version 12.1
 constexpr int kBookCols = 32, kBookRows = 15;
-constexpr double kLastOld = 12.1, kFirstNew = 12.2;
 
 const char* const kCaption[] = {
     "                                     │ Номера АЛ (внутренние абоненты)      "_cp,
@@ -56,10 +55,10 @@ int CheckFlag(const std::string& text, const common::BoxColors& message) {
 
 // Before version 12.2 the exchange has no direct call: anything typed is
 // told, blanked and taken as blank.
-int CheckDirectCall(std::string& text, double verNum, const common::BoxColors& message) {
+int CheckDirectCall(std::string& text, Version version, const common::BoxColors& message) {
   const char first = At(text, 0), second = At(text, 1);
   const bool blank = Blank(first) && Blank(second);
-  if (verNum < kFirstNew) {
+  if (!version.EditsDirectCall()) {
     if (blank) return 0;
     dialogs::AttnBox("Ввод в поле разрешен для версии 12.2 и больше"_cp, &message);
     text.assign(kCellChars, ' ');
@@ -89,7 +88,8 @@ bool EditsText(uint16_t key) {
 // of the flags), a digit or a blank a position, the row's check. A priority
 // of two digits stays whole unless a key changed the field. In a column cut
 // at the window's edge the field shows what fits and scrolls.
-void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verNum, const common::BoxColors& message) {
+void EditSettingCell(const grid::GridTbl& grid, char* text, int row, Version version,
+                     const common::BoxColors& message) {
   const bool twoDigits = row == AlTbl::kDirectCallRow;
   int cursorRow = 0, cursorCol = 0;
   tw::GetCursor(cursorRow, cursorCol);
@@ -102,7 +102,7 @@ void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verN
   field.pattern = twoDigits ? "%%" : "%";
   field.keepText = true;
   field.view = std::max(1, std::min(twoDigits ? kCellChars : 1, grid.RightLimit() - cursorCol));
-  field.check = [row, verNum, &message](std::string& t) { return CheckSetting(t, row, verNum, message); };
+  field.check = [row, version, &message](std::string& t) { return CheckSetting(t, row, version, message); };
   tw::Form form;
   form.fields.push_back(std::move(field));
   form.normalAttr = grid.NormalAttr();
@@ -120,10 +120,10 @@ void EditSettingCell(const grid::GridTbl& grid, char* text, int row, double verN
 
 }  // namespace
 
-int CheckSetting(std::string& text, int row, double verNum, const common::BoxColors& message) {
+int CheckSetting(std::string& text, int row, Version version, const common::BoxColors& message) {
   if (row == AlTbl::kPriorityRow) return CheckPriority(text);
-  if (row == AlTbl::kDirectCallRow) return CheckDirectCall(text, verNum, message);
-  if (row != kOldDirectExitRow || verNum <= kLastOld) return CheckFlag(text, message);
+  if (row == AlTbl::kDirectCallRow) return CheckDirectCall(text, version, message);
+  if (row != kOldDirectExitRow || version.EditsOldDirectExit()) return CheckFlag(text, message);
   if (Blank(At(text, 0))) return 0;
   dialogs::AttnBox("Ввод в поле имеет смысл для версии 12.1 и меньше"_cp, &message);
   text[0] = ' ';
@@ -152,10 +152,11 @@ namespace {
 
 // The editor of an extension's column: the settings cell in place, or on the
 // last row the extension's phonebook.
-grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, double verNum, const common::ColorSets& colors) {
-  return [&al, &grid, &colors, verNum](char* text, int row, int col) {
+grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, Version version,
+                                const common::ColorSets& colors) {
+  return [&al, &grid, &colors, version](char* text, int row, int col) {
     if (row != AlTbl::kPhonebookRow) {
-      EditSettingCell(grid, text, row, verNum, colors.BoxBlue);
+      EditSettingCell(grid, text, row, version, colors.BoxBlue);
       return;
     }
     tw::DropStuffedKeys();  // a typed key only opens the phonebook
@@ -182,7 +183,7 @@ void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& c
   std::string texts[kSettingRows];
   for (int r = 0; r < kSettingRows; ++r) texts[r] = AlTbl::SettingText(r);
   grid.AddCol({.width = kTextChars, .header = " ", .data = texts});
-  const grid::CellEditFn editor = SettingsEditor(al, grid, env.VerNum, colors);
+  const grid::CellEditFn editor = SettingsEditor(al, grid, env.Taken(), colors);
   std::vector<std::string> headers;
   for (int k = 0; k < extensions; ++k) headers.push_back(std::to_string(kFirstNumber + k));
   for (int k = 0; k < extensions; ++k)

@@ -18,6 +18,6 @@ void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors);
 // The check of a settings cell's field (row 0-21) at version verNum: 0
 // accepts, non-zero refuses; a message box says why, and the text may be
 // blanked (row 13 from version 12.2 on, row 21 before it).
-int CheckSetting(std::string& text, int row, double verNum, const common::BoxColors& message);
+int CheckSetting(std::string& text, int row, Version version, const common::BoxColors& message);
 
 }  // namespace kvt::stnprog

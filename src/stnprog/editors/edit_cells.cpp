@@ -1,5 +1,6 @@
 #include "stnprog/editors/edit_cells.h"
 
+#include "common/format.h"
 #include "common/format_fixed.h"
 #include "dialogs/dialogs.h"
 #include "textwin/mouse.h"
@@ -14,7 +15,11 @@ grid::GridTbl PlacedGrid(const grid::GridSpec& shape, int innerCols, int innerRo
 grid::CellCheckFn RangeCheck(long low, long high, std::string message, const common::BoxColors& colors) {
   return [low, high, message = std::move(message), &colors](std::string& text) {
     const long value = common::ReadDecimal(text.c_str());
-    if (value >= low && value <= high) return 0;
+    if (value >= low && value <= high) {
+      // Right-aligned in the field's width, as the grid shows the numbers it loaded.
+      text = common::Format("%*ld", static_cast<int>(text.size()), value);
+      return 0;
+    }
     dialogs::AttnBox(message.c_str(), &colors);
     return 1;
   };

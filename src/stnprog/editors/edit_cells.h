@@ -16,8 +16,9 @@ grid::GridTbl PlacedGrid(const grid::GridSpec& shape, int innerCols, int innerRo
                          int top = -1);
 
 // The check of a cell holding a decimal number (leading blanks, conversion up
-// to the first other character, blank gives 0): inside low..high it accepts,
-// otherwise it shows the message and keeps the field open.
+// to the first other character, blank gives 0): inside low..high it accepts
+// and stands the number right-aligned in the field, as the column's other
+// numbers stand, otherwise it shows the message and keeps the field open.
 grid::CellCheckFn RangeCheck(long low, long high, std::string message, const common::BoxColors& colors);
 
 // Shows the grid until the user leaves it; when the changes were accepted

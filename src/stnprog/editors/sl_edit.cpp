@@ -8,8 +8,8 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/editors/edit_labels.h"
 #include "stnprog/tables/sl_tbl.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -56,8 +56,8 @@ grid::GridColDef FlagColumn(bool editable, const char* header, int16_t* data, co
 
 // The ten columns under the caption; the later ones may be edited only with
 // newer software.
-void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, double version, const common::ColorSets& colors) {
-  const bool newer = version > 10.0, newest = version > 12.2;
+void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, Version version, const common::ColorSets& colors) {
+  const bool newer = version.EditsLongTrunkRecord(), newest = version.EditsTariffFlag();
   const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);
   const grid::GridColDef defs[] = {
       {.editable = true,

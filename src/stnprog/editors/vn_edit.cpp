@@ -8,7 +8,7 @@
 
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/table_labels.h"
 #include "stnprog/tables/vn_tbl.h"
 #include "text/cp866.h"
 

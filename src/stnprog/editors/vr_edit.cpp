@@ -7,7 +7,7 @@
 #include "common/format.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/table_labels.h"
 #include "stnprog/tables/vr_tbl.h"
 #include "text/cp866.h"
 

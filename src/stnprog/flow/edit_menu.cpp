@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "stnprog/editors/edit_labels.h"
 #include "stnprog/editors/editor_list.h"
 #include "stnprog/editors/nav_edit.h"
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/tables/param_file.h"
+#include "stnprog/tables/table_labels.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 

@@ -1,5 +1,6 @@
 // ReadFilParam, WriteFile and the backup: the parameter file on disk.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "common/dos_path.h"
 #include "common/format.h"
 #include "common/open_no_wait.h"
+#include "common/user_notes.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/flow/backup.h"
 #include "stnprog/flow/file_check.h"
@@ -36,6 +38,14 @@ bool FileError(Stnprog& p, int code, int lineNo) {
   p.Err.SetErr("ReadFilParam", static_cast<int16_t>(code),
                common::Format("%s, строка %i"_cp, p.Opts.InName, lineNo).c_str());
   return false;
+}
+
+// Why the parameter file could not be opened, on standard error.
+void TellUnreadable(const std::string& name, int error) {
+  const std::string why = error == EINVAL   ? "это не обычный файл"_cp
+                          : error == ENOENT ? "нет такого файла"_cp
+                                            : text::FromUtf8(std::strerror(error));
+  common::TellUser(name + " не прочитан: "_cp + why);
 }
 
 }  // namespace
@@ -84,7 +94,10 @@ bool ReadFilParam(Stnprog& p) {
   // A FIFO or a device is not a parameter file: it reads as missing, and
   // opening it never waits.
   std::FILE* file = common::OpenRegularFile(common::ResolveDosPath(p.Opts.InName), "rb");
-  if (!file) return FileError(p, common::ERR_FILE_READ, 0);
+  if (!file) {
+    TellUnreadable(p.Opts.InName, errno);
+    return FileError(p, common::ERR_FILE_READ, 0);
+  }
   StationEnv env = p.Env();
   bool lost = false;
   const ReadOutcome r = ReadParams(file, p.T, env, [&] {

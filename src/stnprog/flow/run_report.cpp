@@ -95,6 +95,7 @@ void RunReport::RequestFailed(int code, const std::string& why) {
 
 void RunReport::EndProgramming() {
   g_signalLine.store(-1);
+  common::HoldSignalLine("");
   Tell(ProgrammingLine(true));
 }
 
@@ -127,8 +128,16 @@ std::string RunReport::ProgrammingLine(bool ended) const {
 }
 
 void RunReport::PublishSignalLine() const {
-  const int next = g_signalLine.load() == 0 ? 1 : 0;
   const std::string line = text::ToTerminal("Stnprog: " + ProgrammingLine(false)) + "\n";
+  // While the screen is up the line goes after the kept lines, once the
+  // terminal is given back.
+  if (common::NotesHeld()) {
+    g_signalLine.store(-1);
+    common::HoldSignalLine(line);
+    return;
+  }
+  common::HoldSignalLine("");
+  const int next = g_signalLine.load() == 0 ? 1 : 0;
   std::snprintf(g_signalLines[next], kSignalLineChars, "%s", line.c_str());
   g_signalLine.store(next);
 }

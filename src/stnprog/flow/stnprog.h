@@ -13,13 +13,13 @@
 #include "common/tables_cfg.h"
 #include "link/station_link.h"
 #include "stnprog/flow/run_report.h"
+#include "stnprog/tables/param_file.h"
 #include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/station_env.h"
 #include "stnprog/tables/tables.h"
 
 namespace kvt::stnprog {
 
-inline constexpr const char* kDefaultParamFile = "BAZA\\KVT_ATS.DAT";
 inline constexpr int kNameChars = 40;
 // The name in front of the program's lines on standard error.
 inline constexpr const char* kProgramName = "Stnprog";

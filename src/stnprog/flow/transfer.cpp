@@ -45,6 +45,19 @@ bool PutAll(Stnprog& p, ZagTbl& progress) {
       [&p](int table, bool ok) { p.Report.TableWritten(table, ok); });
 }
 
+// Timer values the exchange's steps cannot hold: nothing was written and a
+// repeat would change nothing, so the programming is refused with the timer
+// and the reason (code 2, reported at once); the run goes on to its file.
+bool RefuseUnfitTimers(Stnprog& p) {
+  const int row = p.T.vr.RowBeyondSlot();
+  if (row < 0) return false;
+  p.Err.ResetPlace();
+  p.Err.ClearMsg();
+  p.Err.SetErr("", common::ERR_END, ("- "_cp + p.T.vr.BeyondSlotReason(row)).c_str());
+  p.Err.ReportErr();
+  return true;
+}
+
 }  // namespace
 
 bool LoadStation(Stnprog& p) {
@@ -75,6 +88,7 @@ bool UnloadStation(Stnprog& p) {
     const bool ok = PutAll(p, progress);
     p.Report.EndProgramming();
     if (ok) break;
+    if (RefuseUnfitTimers(p)) break;
     if (!p.Dialog()) {
       p.Err.SetCode(common::ERR_COM);
       p.Err.ReportErr();

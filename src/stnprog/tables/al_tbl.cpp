@@ -74,7 +74,7 @@ void TellUnkept(int k, const uint8_t* answer, int length, const StationEnv& env)
   uint32_t fromEleven = 0;
   for (int b = 0; b < 32; ++b)
     if (AlTbl::FromEleven(b)) fromEleven |= mask & (1u << b);
-  if (fromEleven != 0 && env.VersionWhole() <= 10)
+  if (fromEleven != 0 && !env.Current().HasElevenSettings())
     common::TellUser(common::Format("АЛ%02i: установки версии 11 (биты %08X) в файл станции версии %s не попадают"_cp,
                                     kFirstNumber + k, fromEleven, env.Version.c_str()));
   if (length > p::kPriority && answer[p::kPriority] > kMaxPriority)
@@ -109,7 +109,7 @@ void AlTbl::Decode(int k, const uint8_t* answer, int length) {
   e.Settings[kDirectCallRow] = e.DirectCall;
 }
 
-Bytes AlTbl::Encode(int k, double verNum) const {
+Bytes AlTbl::Encode(int k, Version version) const {
   const Ext& e = Rec[k];
   uint32_t mask = 0;
   for (int b = 0; b < 32; ++b)
@@ -119,7 +119,7 @@ Bytes AlTbl::Encode(int k, double verNum) const {
   const long priority = common::ReadDecimal(e.Settings[kPriorityRow].c_str());
   data[4] = static_cast<uint8_t>(std::clamp<long>(priority, 0, 255));
   e.Phonebook.Pack(data);
-  if (verNum > 12.1) {
+  if (version.HasDirectCall()) {
     const Bytes direct = link::PackDigits(e.DirectCall, 2);
     data.insert(data.end(), direct.begin(), direct.end());
   }
@@ -138,7 +138,7 @@ bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress&
 bool AlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return WriteRecords(
       link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
-      [&](int k) { return Encode(k, env.VerNum); });
+      [&](int k) { return Encode(k, env.Taken()); });
 }
 
 // A blank priority is written as two blanks, so that it reads back blank and
@@ -156,7 +156,7 @@ std::string AlTbl::SettingsLine(int k, const StationEnv& env) const {
   const char p = e.Settings[kPriorityRow][0];
   const long priority = common::ReadDecimal(e.Settings[kPriorityRow].c_str());
   line += p >= '0' && p <= '9' ? common::Format(" %02li", priority) : std::string(3, ' ');
-  if (env.VerNum > 12.1) line += " " + e.DirectCall;
+  if (env.Taken().HasDirectCall()) line += " " + e.DirectCall;
   return line;
 }
 
@@ -179,7 +179,7 @@ int AlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
 // The priority is the number in columns 39-40; two blanks there are a blank
 // priority.
 int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {
-  const bool oldVersion = env.VersionWhole() <= 10;
+  const bool oldVersion = !env.Current().HasElevenSettings();
   int n = 0;
   for (int i = 0; i < kRecords; ++i) {
     n = in.ReadLine(kMinLine);

@@ -57,7 +57,7 @@ class AlTbl {
   static bool FromEleven(int bit);
 
   void Decode(int k, const uint8_t* answer, int length);
-  Bytes Encode(int k, double verNum) const;
+  Bytes Encode(int k, Version version) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
   bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);

@@ -16,7 +16,7 @@ constexpr int kShortHeader = 9;
 constexpr std::size_t kVersionChars = 5;
 
 std::string HeaderLine(const StationEnv& env) {
-  if (env.VerMajor > 10)
+  if (env.Taken().HeaderNamesModel())
     return common::Format("%02i %03i %01i %02i %s", env.Trunks, env.Extensions, env.Intercom ? 1 : 0, env.Model,
                           env.Version.c_str());
   return common::Format("%02i %03i %01i", env.Trunks, env.Extensions, env.Intercom ? 1 : 0);
@@ -36,7 +36,7 @@ bool TakeHeader(const std::string& line, StationEnv& env) {
   const std::string version = line.size() > 12 ? line.substr(12) : "";
   if (version.size() > kVersionChars) return false;
   env.Version = version;
-  return env.VersionWhole() >= 10;
+  return env.Current().Served();
 }
 
 // The lines of a rendered text that a reader takes (neither empty nor a

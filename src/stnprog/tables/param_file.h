@@ -17,6 +17,9 @@
 
 namespace kvt::stnprog {
 
+// The parameter file when neither the command line nor the settings name one.
+inline constexpr const char* kDefaultParamFile = "BAZA\\KVT_ATS.DAT";
+
 // The whole file's text (CP866, CR LF line ends) for the tables and the
 // exchange's description.
 std::string RenderParamFile(const Tables& tables, const StationEnv& env);

@@ -21,17 +21,17 @@ constexpr int kMaxLineTypeCode = 2;
 int Bit(int16_t flag) { return flag != 0 ? 1 : 0; }
 
 // The flag bits that stand for a setting of the software's version.
-uint8_t KnownFlags(int verMajor) { return verMajor > 10 ? 0x1F : 0x07; }
+uint8_t KnownFlags(Version version) { return version.HasLongTrunkRecord() ? 0x1F : 0x07; }
 
 // What of line i's record the table has no room for, told before the record
 // is taken: the table keeps what it held (exitDigit, lineType) instead.
-void TellUnkept(int i, const uint8_t* answer, int length, int verMajor, char exitDigit, int lineType) {
+void TellUnkept(int i, const uint8_t* answer, int length, Version version, char exitDigit, int lineType) {
   if (length <= 0) return;
   const int line = i + 1;
-  if (const int unknown = answer[0] & ~KnownFlags(verMajor))
+  if (const int unknown = answer[0] & ~KnownFlags(version))
     common::TellUser(common::Format(
         "СЛ%i: биты флагов %02X в станции не значат ни одной установки; в таблицах их нет"_cp, line, unknown));
-  if (verMajor <= 10) return;
+  if (!version.HasLongTrunkRecord()) return;
   if (length > 1 && answer[1] > kMaxExitCode)
     common::TellUser(common::Format("СЛ%i: цифра выхода %i в станции больше %i; в таблицах она %c"_cp, line, answer[1],
                                     kMaxExitCode, exitDigit));
@@ -57,19 +57,19 @@ SlTbl::SlTbl() {
   }
 }
 
-uint8_t SlTbl::Flags(int i, int verMajor) const {
+uint8_t SlTbl::Flags(int i, Version version) const {
   int b = Bit(BanOutAll[i]) | Bit(BanOut9[i]) << 1 | Bit(BanOffT27[i]) << 2;
-  if (verMajor > 10) b |= Bit(FaxMode[i]) << 3 | Bit(NoTariffIn[i]) << 4;
+  if (version.HasLongTrunkRecord()) b |= Bit(FaxMode[i]) << 3 | Bit(NoTariffIn[i]) << 4;
   return static_cast<uint8_t>(b);
 }
 
-void SlTbl::Decode(int i, const uint8_t* answer, int length, int verMajor) {
+void SlTbl::Decode(int i, const uint8_t* answer, int length, Version version) {
   if (length <= 0) return;
   const uint8_t flags = answer[0];
   BanOutAll[i] = flags & 1;
   BanOut9[i] = (flags >> 1) & 1;
   BanOffT27[i] = (flags >> 2) & 1;
-  if (verMajor <= 10) return;
+  if (!version.HasLongTrunkRecord()) return;
   FaxMode[i] = (flags >> 3) & 1;
   NoTariffIn[i] = (flags >> 4) & 1;
   if (length > 1 && answer[1] <= kMaxExitCode)
@@ -78,9 +78,9 @@ void SlTbl::Decode(int i, const uint8_t* answer, int length, int verMajor) {
   if (length > 3) link::UnpackDigitsInto(answer + 3, length - 3, DialBuffer[i], kDialChars);
 }
 
-Bytes SlTbl::Encode(int i, int verMajor) const {
-  Bytes data = {Flags(i, verMajor)};
-  if (verMajor <= 10) return data;
+Bytes SlTbl::Encode(int i, Version version) const {
+  Bytes data = {Flags(i, version)};
+  if (!version.HasLongTrunkRecord()) return data;
   const char d = ExitDigit[i];
   data.push_back(d == '0' ? 10 : (d >= '1' && d <= '9') ? static_cast<uint8_t>(d - '0') : 0);
   data.push_back(static_cast<uint8_t>(LineType[i] - 1));
@@ -93,21 +93,21 @@ bool SlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress&
   return ReadRecords(
       link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
       [&](int i, const uint8_t* answer, int n) {
-        TellUnkept(i, answer, n, env.VerMajor, ExitDigit[i], LineType[i]);
-        Decode(i, answer, n, env.VerMajor);
+        TellUnkept(i, answer, n, env.Taken(), ExitDigit[i], LineType[i]);
+        Decode(i, answer, n, env.Taken());
       });
 }
 
 bool SlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return WriteRecords(
       link, progress, std::min(Rows, kRows), kFirstRequest, [](int i) { return i + 1; },
-      [&](int i) { return Encode(i, env.VerMajor); });
+      [&](int i) { return Encode(i, env.Taken()); });
 }
 
 void SlTbl::PutFile(std::string& out, const StationEnv& env) const {
   PutSection(out, 3, 0);
   for (int k = 0; k < std::min(env.Trunks, kRows); ++k) {
-    if (env.VerMajor > 10)
+    if (env.Taken().HasLongTrunkRecord())
       PutLine(out, common::Format("%01i %01i%01i%01i%01i%01i000 %c %01i %s", k, Bit(BanOutAll[k]), Bit(BanOut9[k]),
                                   Bit(BanOffT27[k]), Bit(FaxMode[k]), Bit(NoTariffIn[k]), ExitDigit[k], LineType[k],
                                   DialBuffer[k].c_str()));
@@ -129,7 +129,7 @@ int SlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
     if (k < 0 || k >= trunks) return kMalformed;
     if (!FlagChar(line[2], BanOutAll[k]) || !FlagChar(line[3], BanOut9[k]) || !FlagChar(line[4], BanOffT27[k]))
       return kMalformed;
-    if (env.VerMajor <= 10) continue;
+    if (!env.Taken().HasLongTrunkRecord()) continue;
     if (n < kMinLongLine || !FlagChar(line[5], FaxMode[k]) || !FlagChar(line[6], NoTariffIn[k])) return kMalformed;
     if (line[11] < '0' || line[11] > '9' || line[13] < '1' || line[13] > '3') return kMalformed;
     ExitDigit[k] = line[11];

@@ -52,8 +52,8 @@ class SlTbl {
   std::string DialBuffer[kRows];
 
   // The record of line i; an empty answer leaves the row as it was.
-  void Decode(int i, const uint8_t* answer, int length, int verMajor);
-  Bytes Encode(int i, int verMajor) const;
+  void Decode(int i, const uint8_t* answer, int length, Version version);
+  Bytes Encode(int i, Version version) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
   bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
@@ -71,7 +71,7 @@ class SlTbl {
   bool SaveCityNumbers(const std::string& dosName) const;
 
  private:
-  uint8_t Flags(int i, int verMajor) const;
+  uint8_t Flags(int i, Version version) const;
 };
 
 }  // namespace kvt::stnprog

@@ -30,9 +30,9 @@ double VersionValue(const std::string& version) {
   return number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);
 }
 
-const char* StationRefusal(int model, int verMajor, int trunks, int extensions) {
+const char* StationRefusal(int model, Version version, int trunks, int extensions) {
   if (model != 1) return "- Программа работает только с Р20 и Р38"_cp;
-  if (verMajor < 10) return "- Программа работает с версией ПО не ниже 10.0"_cp;
+  if (!version.Served()) return "- Программа работает с версией ПО не ниже 10.0"_cp;
   if (!SizeServed(trunks, extensions)) return "- Программа работает со станциями до 6 СЛ и от 1 до 32 АЛ"_cp;
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/protocol.h"
+#include "stnprog/tables/version.h"
 
 namespace kvt::stnprog {
 
@@ -27,6 +28,11 @@ struct StationEnv {
 
   // Whole-number value of the current version text.
   int VersionWhole() const;
+  // The version the records are moved by: the one taken at start-up.
+  stnprog::Version Taken() const { return VerNum; }
+  // The current version text, by its whole part (what a parameter file's
+  // sections hold depends on it).
+  stnprog::Version Current() const { return VersionWhole(); }
 };
 
 // An exchange of a size the tables hold (see kMaxTrunks).
@@ -39,6 +45,6 @@ double VersionValue(const std::string& version);
 // Why the tables of an exchange of this model and major software version are
 // not served (the detail of the message that ends the run), or null when
 // they are: model 1 from version 10 on.
-const char* StationRefusal(int model, int verMajor, int trunks, int extensions);
+const char* StationRefusal(int model, Version version, int trunks, int extensions);
 
 }  // namespace kvt::stnprog

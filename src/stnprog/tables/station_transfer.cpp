@@ -36,7 +36,7 @@ bool WriteStationTables(link::StationLink& link, Tables& tables, const StationEn
     const bool ok = kTableList[table].PutStation(tables, link, env, progress);
     if (written) written(table, ok);
     all &= ok;
-    if (!all && stopAtFailure) break;
+    if (!all && (stopAtFailure || tables.vr.RowBeyondSlot() >= 0)) break;
   }
   return all;
 }

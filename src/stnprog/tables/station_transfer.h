@@ -26,7 +26,9 @@ int ReadStationTables(link::StationLink& link, Tables& tables, const StationEnv&
 
 // Writes the tables of the list in order, calling beforeTable(i) before table
 // i and written(i, ok) after it; with stopAtFailure it stops after the first
-// table that failed. True when every table was written.
+// table that failed. Timer values that do not fit the exchange's steps
+// (found by the timers, the first table, before their first write) stop it
+// always, so nothing is written. True when every table was written.
 bool WriteStationTables(link::StationLink& link, Tables& tables, const StationEnv& env, Progress& progress,
                         bool stopAtFailure, const std::function<void(int)>& beforeTable,
                         const std::function<void(int, bool)>& written);

@@ -121,10 +121,19 @@ Bytes VrTbl::EncodeValues() const {
   return data;
 }
 
+bool VrTbl::FitsSlot(int row) const { return Value[row] >= 0 && long{Value[row]} * Unit[row] * 2 <= 0xFFFF; }
+
 int VrTbl::RowBeyondSlot() const {
   for (int r = 0; r < kRows; ++r)
-    if (Value[r] < 0 || long{Value[r]} * Unit[r] * 2 > 0xFFFF) return r;
+    if (!FitsSlot(r)) return r;
   return -1;
+}
+
+std::string VrTbl::BeyondSlotReason(int row) const {
+  const int u = Unit[row];
+  const std::string step = u % 4 == 0 ? common::Format("%i", u / 4) : common::Format("%i.%02i", u / 4, u % 4 * 25);
+  return common::Format("таймер %s: %i шагов по %s с не помещаются в станции"_cp, Name(row), int{Value[row]},
+                        step.c_str());
 }
 
 bool VrTbl::GetStation(link::StationLink& link, const StationEnv&, Progress& progress) {
@@ -148,8 +157,7 @@ bool VrTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& pro
   const int beyond = n >= 0 ? RowBeyondSlot() : -1;
   if (beyond >= 0)
     TellRequestFailed(kValuesRequest | link::protocol::kWriteFlag,
-                      common::Format("таймер %s: %i шагов по %i/4 с не помещаются в станции; таблица не записана"_cp,
-                                     Name(beyond), Value[beyond], Unit[beyond]));
+                      BeyondSlotReason(beyond) + "; станция не программируется"_cp);
   const bool ok = n >= 0 && beyond < 0 && WriteRecord(link, kValuesRequest, EncodeValues()) == WriteResult::Taken;
   progress.EndMark(!ok);
   return ok;

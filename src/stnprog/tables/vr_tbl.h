@@ -50,15 +50,21 @@ class VrTbl {
   void DecodeValues(const uint8_t* answer, int length);
   // The 46 bytes of write 137.
   Bytes EncodeValues() const;
-  // The first row whose steps times its step length do not fit a slot (a
-  // value taken from a file of an exchange with shorter steps), or -1.
+  // Whether the row's steps times its step length fit its 16-bit slot (not
+  // so for a value taken from a file of an exchange with shorter steps).
+  bool FitsSlot(int row) const;
+  // The first row that does not fit, or -1.
   int RowBeyondSlot() const;
+  // Why the row does not fit (CP866): "таймер T27: 28 шагов по 300 с не
+  // помещаются в станции".
+  std::string BeyondSlotReason(int row) const;
 
   // Reads 8 then 9; false when either fails (the progress shows the end mark).
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
   // Refreshes Unit and Default with request 8, then writes; false when
-  // either fails (nothing is sent when 8 fails, nor when a value
-  // does not fit its slot: the hook of record_io hears why).
+  // either fails (nothing is sent when 8 fails, nor when a value does not
+  // fit its slot in the exchange's steps: the hook of record_io hears why,
+  // and RowBeyondSlot then names the row).
   bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);
 
   // Section 01 (any number of steps a slot can give, 0 included); GetFile

@@ -1,4 +1,4 @@
-#include "stnprog/editors/edit_labels.h"
+#include "stnprog/tables/table_labels.h"
 
 #include <cstring>
 
