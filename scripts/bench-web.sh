@@ -28,10 +28,11 @@ trap cleanup EXIT
 db="sqlite:$scratch/calls.sqlite"
 "$bin/calls_gen" 3 1 1 "$calls" 1 365 "$scratch/calls.txt"
 "$bin/stncalls" import --db "$db" --exchange bench "$scratch/calls.txt" >/dev/null 2>&1
-month=$("$bin/stncalls" report --db "$db" --by month --format csv | sed -n 2p | cut -d, -f1)
+# The second month: the first may be a part of one.
+read -r month month_calls < <("$bin/stncalls" report --db "$db" --by month --format csv | sed -n 3p | cut -d, -f1,2 | tr , ' ')
 from=$month-01
 to=$month-28
-echo "calls: $calls in the store; the month asked for: $from - $to"
+echo "calls: $calls in the store; the month asked for: $from - $to (about $month_calls calls)"
 
 "$bin/stncalls" serve --db "$db" --listen 127.0.0.1:0 >"$scratch/serve.out" 2>"$scratch/serve.err" &
 server_pid=$!

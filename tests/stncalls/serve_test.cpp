@@ -116,7 +116,8 @@ RunResult Chromium(const Strings& what, const std::string& profile) {
 std::string Unescaped(std::string s) {
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
            {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+      s.replace(at, from.size(), to);
   return s;
 }
 
@@ -278,8 +279,8 @@ TEST_F(ServeTest, TheBrowserShowsTheReportsNumbersAndMarkupAsText) {
     Strings Args;  // the command line's report of the same table, {} for none
   } kPages[] = {
       {"/report?by=extension", {"report", "--by", "extension"}},
-      {"/report?by=day&direction=out&from=2000-01-01", {"report", "--by", "day", "--direction", "out", "--from",
-                                                        "2000-01-01"}},
+      {"/report?by=day&direction=out&from=2000-01-01",
+       {"report", "--by", "day", "--direction", "out", "--from", "2000-01-01"}},
       {"/report?by=exchange", {"report", "--by", "exchange"}},
       {"/list?extension=20&exchange=north", {}},
       {"/exchanges", {}},
@@ -288,7 +289,8 @@ TEST_F(ServeTest, TheBrowserShowsTheReportsNumbersAndMarkupAsText) {
   int n = 0;
   for (const auto& p : kPages) {
     SCOPED_TRACE(p.Address);
-    const RunResult shown = Chromium({"--dump-dom", url_ + p.Address.substr(1)}, Dir() + "/profile" + std::to_string(n++));
+    const RunResult shown =
+        Chromium({"--dump-dom", url_ + p.Address.substr(1)}, Dir() + "/profile" + std::to_string(n++));
     ASSERT_EQ(shown.status, 0) << shown.err;
     // The page's own script ran, nothing went to the console, and no markup of a stored text became an element.
     EXPECT_NE(shown.out.find("data-script=\"ready\""), std::string::npos);
