@@ -50,7 +50,16 @@ std::unique_ptr<Store> OpenServeStore(const StoreUrl& url, std::string& reason) 
     reason = url.Target + Shown(": хранилища нет, сначала stncalls import"_cp);
     return nullptr;
   }
-  return OpenStore(ReadOnlyUrl(url), reason);
+  const StoreUrl ro = ReadOnlyUrl(url);
+  std::unique_ptr<Store> store = OpenStore(ro, reason);
+  if (store) return store;
+  // Only a migration writes while a store opens.
+  if (reason.find("readonly") != std::string::npos || reason.find("read-only") != std::string::npos)
+    reason = (url.Kind == Engine::Sqlite ? url.Target : url.Shown) +
+             Shown(": хранилище прежней версии, его обновит stncalls import"_cp);
+  for (std::size_t at; (at = reason.find(ro.Target)) != std::string::npos;)
+    reason.replace(at, ro.Target.size(), url.Target);
+  return nullptr;
 }
 
 }  // namespace kvt::stncalls

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "stncalls/calls_rig.h"
+#include "stncalls/store.h"
+#include "stncalls/store_url.h"
 
 namespace kvt::stncalls {
 namespace {
@@ -223,12 +225,24 @@ TEST_F(ServeTest, BadAddressesAreRefusedAndNothingWrites) {
   EXPECT_EQ(Slurp(db), before);
 }
 
-TEST_F(ServeTest, AStoreThatIsNotThereIsNotMade) {
-  const RunResult r = Stncalls(Dir(), {"serve", "--db", "sqlite:" + Dir() + "/none.sqlite", "--listen", "127.0.0.1:0"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("none.sqlite"), std::string::npos) << r.err;
+// Serve neither makes a store that is not there nor brings an older one up to date.
+TEST_F(ServeTest, AStoreIsNeitherMadeNorMigrated) {
+  const std::string none = Dir() + "/none.sqlite", old = Dir() + "/old.sqlite";
+  {
+    StoreUrl url;
+    std::string reason;
+    ASSERT_TRUE(ParseStoreUrl("sqlite:" + old, url, reason));
+    ASSERT_TRUE(OpenStoreAtVersion(url, 1, reason)) << reason;
+  }
+  const std::string oldBytes = Slurp(old);
+  for (const std::string& path : {none, old}) {
+    const RunResult r = Stncalls(Dir(), {"serve", "--db", "sqlite:" + path, "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_NE(r.err.find(path == none ? "none.sqlite" : "stncalls import"), std::string::npos) << r.err;
+  }
   struct stat st;
-  EXPECT_NE(stat((Dir() + "/none.sqlite").c_str(), &st), 0);
+  EXPECT_NE(stat(none.c_str(), &st), 0);
+  EXPECT_EQ(Slurp(old), oldBytes);
 }
 
 TEST_F(ServeTest, UsersAreCheckedOnEveryRequest) {
