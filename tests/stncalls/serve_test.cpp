@@ -1,8 +1,11 @@
 // stncalls serve against a store of generated calls: the pages as headless
 // Chromium shows them, their tables against the command line's, its users,
 // and that it never writes the store.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +226,48 @@ TEST_F(ServeTest, BadAddressesAreRefusedAndNothingWrites) {
   kill(server_.Pid(), SIGTERM);
   EXPECT_EQ(server_.Wait(20000), 0) << server_.Err();
   EXPECT_EQ(Slurp(db), before);
+}
+
+// A connection to the server on loopback (-1 when it fails).
+int Connect(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+TEST_F(ServeTest, SlowAndOversizedRequestsDoNotStopOthers) {
+  Serve();
+  // Clients that started a request and send no more, each holding a connection.
+  std::vector<int> slow;
+  for (int i = 0; i < 8; ++i) {
+    slow.push_back(Connect(port_));
+    ASSERT_GE(slow.back(), 0);
+    ASSERT_GT(write(slow.back(), "GET /report?by=ext", 18), 0);
+  }
+  // Meanwhile others are answered, well before the slow ones' 10 s are up.
+  httplib::Client client("127.0.0.1", port_);
+  client.set_connection_timeout(5, 0);
+  client.set_read_timeout(5, 0);
+  for (int i = 0; i < 3; ++i) {
+    const auto res = client.Get("/report?by=extension&format=csv");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  // A request line far beyond the bound is refused, not read on.
+  const int big = Connect(port_);
+  ASSERT_GE(big, 0);
+  const std::string huge = "GET /report?number=" + std::string(64 * 1024, '1') + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  EXPECT_GT(write(big, huge.data(), huge.size()), 0);
+  char answer[64] = {};
+  const ssize_t got = read(big, answer, sizeof answer - 1);
+  EXPECT_TRUE(got <= 0 || std::string(answer).find(" 200 ") == std::string::npos) << answer;
+  close(big);
+  for (int fd : slow) close(fd);
 }
 
 // Serve neither makes a store that is not there nor brings an older one up to date.
