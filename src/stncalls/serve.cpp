@@ -73,16 +73,24 @@ bool ParseServeArgs(const std::vector<std::string>& args, ServeOptions& serve, O
   return ParseOptions(rest, opts, reason);
 }
 
+constexpr char kPagePolicy[] =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; form-action 'self'; "
+    "frame-ancestors 'none'; base-uri 'none'";
+// A chart opened alone: its own style element and nothing else.
+constexpr char kChartPolicy[] = "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'";
+
 void Answer(httplib::Response& res, const WebAnswer& a) {
   res.status = a.Status;
   res.set_content(a.Body, a.Type.c_str());
+  if (a.Type == "image/svg+xml") {
+    res.headers.erase("Content-Security-Policy");
+    res.set_header("Content-Security-Policy", kChartPolicy);
+  }
 }
 
 // Every answer: no script or style from elsewhere, not framed, its type as sent.
 void Harden(httplib::Response& res) {
-  res.set_header("Content-Security-Policy",
-                 "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
-                 "form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+  res.set_header("Content-Security-Policy", kPagePolicy);
   res.set_header("X-Content-Type-Options", "nosniff");
   res.set_header("Referrer-Policy", "no-referrer");
   res.set_header("Cache-Control", "no-store");

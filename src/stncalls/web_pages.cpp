@@ -209,6 +209,8 @@ WebAnswer ReportPage(Store& store, const WebRequest& request, const WebParams& p
 }
 
 WebAnswer OverviewPage(Store& store, const WebRequest& request, const WebParams& params) {
+  if (request.Form != WebForm::Html)
+    return PlainAnswer(400, "the overview is a page; its tables are /report?by=day|extension|number&format=...\n");
   Options opts = request.Opts;
   opts.Sort = SortBy::Group;
   opts.Top = 0;
