@@ -6,7 +6,10 @@
 # the file grows), then the same import again, which adds nothing, and its
 # time; then a month's report by extension, the program's whole run (start,
 # open, query, output; median of 5) beside sqlite3's for the same query on
-# the same file, its whole run and its own timer's figure for the query.
+# the same file, its whole run and its own timer's figure for the query. Side by side,
+# the same rows as plain loads into the same table (sqlite3 .import, psql \copy) and
+# stncalls's import time over theirs; each report's peak memory over the year and over a
+# tenth; the month's report over sqlite3's whole run.
 # Usage: scripts/bench-calls.sh [build-dir] [calls]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +42,7 @@ timed() {
 bench_engine() {
   local name=$1 db=$2 tenth_db=$3
   read -r s kb < <(timed import --db "$db" --exchange bench "$scratch/calls.txt")
+  import_s=$s
   read -r again again_kb < <(timed import --db "$db" --exchange bench "$scratch/calls.txt")
   grep -q "добавлено звонков: 0," "$scratch/out" || { echo "$name: the second import added calls" >&2; exit 1; }
   read -r ts tkb < <(timed import --db "$tenth_db" --exchange bench "$scratch/tenth.txt")
@@ -48,6 +52,25 @@ bench_engine() {
 }
 
 bench_engine SQLite "sqlite:$scratch/calls.sqlite" "sqlite:$scratch/tenth.sqlite"
+
+# The same rows as a plain load, one core: into a store stncalls made empty (the same table, its
+# unique key and index), by sqlite3 .import here and by psql \copy below.
+: >"$scratch/empty.txt"
+sqlite3 -csv "$scratch/calls.sqlite" "SELECT * FROM calls" >"$scratch/rows.csv"
+"$bin/stncalls" import --db "sqlite:$scratch/plain.sqlite" --exchange bench "$scratch/empty.txt" >/dev/null
+printf '.import --csv %s calls\n' "$scratch/rows.csv" >"$scratch/plain.sql"
+/usr/bin/time -f "%e %M" -o "$scratch/time" $one_core sqlite3 "$scratch/plain.sqlite" <"$scratch/plain.sql"
+read -r plain_s plain_kb <"$scratch/time"
+awk -v a="$import_s" -v p="$plain_s" \
+  'BEGIN { printf "SQLite     plain load (sqlite3 .import, same table, key and index): %.2f s; stncalls import / plain load: %.2f\n", p, a / p }'
+
+# Each report's peak memory over the year and over a tenth of it (flat when it streams its rows).
+for by in number extension day; do
+  /usr/bin/time -f "%M" -o "$scratch/time" "$bin/stncalls" report --db "sqlite:$scratch/calls.sqlite" --by "$by" >/dev/null
+  year_kb=$(cat "$scratch/time")
+  /usr/bin/time -f "%M" -o "$scratch/time" "$bin/stncalls" report --db "sqlite:$scratch/tenth.sqlite" --by "$by" >/dev/null
+  echo "report --by $by: peak $(( year_kb / 1024 )) MB over the year, $(( $(cat "$scratch/time") / 1024 )) MB over a tenth"
+done
 
 query="SELECT CAST(extension AS TEXT), count(*), sum(duration) FROM calls WHERE started >= '2024-05-01' AND started <= '2024-05-31 23:59:59' GROUP BY extension ORDER BY extension"
 runs=()
@@ -70,8 +93,8 @@ if command -v sqlite3 >/dev/null; then
   own_whole=$(printf '%s\n' "${whole[@]}" | sort -n | sed -n 3p)
   printf "month's report by extension (%d of the calls), medians of 5: stncalls report %.1f ms (whole run);" \
     "$in_month" "$(echo "$median / 1000" | bc -l)"
-  printf " sqlite3 %.1f ms (whole run), %.1f ms (its timer, the query alone)\n" \
-    "$(echo "$own_whole / 1000" | bc -l)" "$(echo "$own / 1000" | bc -l)"
+  printf " sqlite3 %.1f ms (whole run), %.1f ms (its timer, the query alone); stncalls / sqlite3 whole run: %.2f\n" \
+    "$(echo "$own_whole / 1000" | bc -l)" "$(echo "$own / 1000" | bc -l)" "$(echo "$median / $own_whole" | bc -l)"
 fi
 
 # PostgreSQL: a server in the scratch folder, a Unix socket only, run as nobody.
@@ -87,5 +110,13 @@ $as_nobody "$pg_bin/postgres" -D "$scratch/pg/data" -k "$scratch/pg" -c listen_a
 server_pid=$!
 for i in $(seq 100); do "$pg_bin/pg_isready" -q -h "$scratch/pg" && break; sleep 0.1; done
 for db in calls tenth; do "$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "CREATE DATABASE $db"; done
+
+"$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "CREATE DATABASE plain"
 bench_engine PostgreSQL "postgresql://kvt@/calls?host=$scratch/pg" "postgresql://kvt@/tenth?host=$scratch/pg"
+"$bin/stncalls" import --db "postgresql://kvt@/plain?host=$scratch/pg" --exchange bench "$scratch/empty.txt" >/dev/null
+/usr/bin/time -f "%e %M" -o "$scratch/time" $one_core "$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d plain \
+  -c "\\copy calls FROM '$scratch/rows.csv' CSV"
+read -r plain_s plain_kb <"$scratch/time"
+awk -v a="$import_s" -v p="$plain_s" \
+  'BEGIN { printf "PostgreSQL plain load (psql \\copy, same table, key and index): %.2f s; stncalls import / plain load: %.2f\n", p, a / p }'
 echo "(PostgreSQL with fsync off; the server's own processes are not in the peak memory)"

@@ -36,6 +36,7 @@ std::vector<std::string> g_reasons;  // CP866, held since the last error box
 
 std::string g_program = "Kvt";
 bool (*g_screenUp)() = nullptr;
+bool g_quiet = false;
 
 void Write(const std::string& utf8) {
   std::fputs(utf8.c_str(), stderr);
@@ -74,6 +75,7 @@ void Hold(const std::string& utf8Line) {
 }
 
 void Tell(const std::string& utf8Line) {
+  if (g_quiet) return;
   if (NotesHeld())
     Hold(utf8Line);
   else
@@ -111,6 +113,8 @@ void SetUserNotes(const char* program, bool (*screenUp)()) {
   g_screenUp = screenUp;
   AddAfterMessage(WriteHeldUserNotes);
 }
+
+void SetUserNotesQuiet(bool quiet) { g_quiet = quiet; }
 
 void TellUser(const std::string& cp866, bool stamped) {
   HoldReason(cp866);

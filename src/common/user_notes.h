@@ -15,6 +15,10 @@ namespace kvt::common {
 // step of the exit routine after its message.
 void SetUserNotes(const char* program, bool (*screenUp)());
 
+// With quiet, no line is written or kept from now on (a run asked for its
+// exit status alone).
+void SetUserNotesQuiet(bool quiet);
+
 // One line "<program>: " + text (CP866), written in the user's charset; with
 // stamped, this PC's date and time in front of it.
 void TellUser(const std::string& cp866, bool stamped = false);

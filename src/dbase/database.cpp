@@ -339,7 +339,7 @@ int Database::CharFieldWidth(std::string_view name) const {
 
 DBFHandle OpenDbfForReading(const std::string& path) {
   DbfHeader header;
-  if (!ReadDbfHeader(path, header)) return nullptr;
+  if (!ReadDbfHeader(path, header, true)) return nullptr;
   SAHooks hooks = MakeHooks();
   OpenRequest scope(path.c_str());
   return DBFOpenLL(scope.Name(), "rb", &hooks);  // the hook file goes with the handle's close

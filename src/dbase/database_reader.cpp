@@ -1,33 +1,32 @@
 #include "dbase/database_reader.h"
 
+#include <fcntl.h>
 #include <shapefil.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "dbase/dbf_header.h"
 #include "dbase/dbf_open.h"
 
 namespace kvt::dbase {
 
-namespace {
-
-DBFHandle AsHandle(void* p) { return static_cast<DBFHandle>(p); }
-
-}  // namespace
-
 DatabaseReader::~DatabaseReader() { Close(); }
 
 void DatabaseReader::Close() {
-  if (dbf_) DBFClose(AsHandle(dbf_));
-  dbf_ = nullptr;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
   fields_.clear();
   record_.clear();
-  count_ = 0;
+  count_ = headerCount_ = partBytes_ = 0;
 }
 
+// The fields come from the library; the records are read from the file
+// itself, as many as it holds.
 bool DatabaseReader::Open(const std::string& path) {
   Close();
   DBFHandle dbf = OpenDbfForReading(path);
   if (!dbf) return false;
-  dbf_ = dbf;
   int offset = 1;
   for (int i = 0; i < DBFGetFieldCount(dbf); ++i) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -37,12 +36,22 @@ bool DatabaseReader::Open(const std::string& path) {
     offset += width;
   }
   // The record must be exactly the deletion flag and the fields.
-  if (fields_.empty() || offset != dbf->nRecordLength) {
+  const bool sound = !fields_.empty() && offset == dbf->nRecordLength;
+  headerCount_ = DBFGetRecordCount(dbf);
+  headerLength_ = dbf->nHeaderLength;
+  DBFClose(dbf);
+  fd_ = sound ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0 || st.st_size < headerLength_) {
     Close();
     return false;
   }
   recordLength_ = offset;
-  count_ = DBFGetRecordCount(dbf);
+  const int64_t body = st.st_size - headerLength_;
+  count_ = static_cast<int>(body / recordLength_);
+  partBytes_ = static_cast<int>(body % recordLength_);
+  unsigned char last = 0;
+  if (partBytes_ == 1 && pread(fd_, &last, 1, st.st_size - 1) == 1 && last == kDbfEndMark) partBytes_ = 0;
   return true;
 }
 
@@ -60,10 +69,11 @@ int DatabaseReader::CharFieldWidth(std::string_view name) const {
 
 bool DatabaseReader::Read(int i) {
   record_.clear();
-  if (!dbf_ || i < 0 || i >= count_) return false;
-  const char* tuple = DBFReadTuple(AsHandle(dbf_), i);
-  if (!tuple) return false;
-  record_.assign(tuple, recordLength_);
+  if (fd_ < 0 || i < 0 || i >= count_) return false;
+  std::string tuple(static_cast<std::size_t>(recordLength_), '\0');
+  const off_t at = headerLength_ + static_cast<off_t>(i) * recordLength_;
+  if (pread(fd_, tuple.data(), tuple.size(), at) != static_cast<ssize_t>(tuple.size())) return false;
+  record_ = std::move(tuple);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Reading a dBASE III file record by record, its texts as they are stored
 // (code page 866, blank-padded to the field's width). The file is never
-// written; only the records its header counts are read.
+// written. Every whole record the file holds is read, also when the header
+// counts another number (a download cut by a power loss, a file cut short):
+// the caller tells the difference.
 #pragma once
 
 #include <string>
@@ -17,11 +19,16 @@ class DatabaseReader {
   DatabaseReader& operator=(const DatabaseReader&) = delete;
 
   // Opens the file at a Linux path; false when it is missing or no sound
-  // dBASE file (its header does not describe its contents).
+  // dBASE file (its header does not describe its fields).
   bool Open(const std::string& path);
   void Close();
 
+  // The whole records the file holds.
   int RecordCount() const { return count_; }
+  // The records the header counts.
+  int HeaderCount() const { return headerCount_; }
+  // Bytes after the last whole record that are neither a record nor the end mark.
+  int PartBytes() const { return partBytes_; }
   // Width of a character field; 0 when there is no field of that name, -1
   // when the field is of another type.
   int CharFieldWidth(std::string_view name) const;
@@ -41,8 +48,11 @@ class DatabaseReader {
   };
   const FieldPlace* Find(std::string_view name) const;
 
-  void* dbf_ = nullptr;  // shapelib's handle
+  int fd_ = -1;
   int count_ = 0;
+  int headerCount_ = 0;
+  int partBytes_ = 0;
+  int headerLength_ = 0;
   int recordLength_ = 0;
   std::vector<FieldPlace> fields_;
   std::string record_;

@@ -23,7 +23,7 @@ DbfHeader DecodeDbfHeader(const unsigned char* head) {
   return h;
 }
 
-bool ReadDbfHeader(const std::string& path, DbfHeader& out) {
+bool ReadDbfHeader(const std::string& path, DbfHeader& out, bool anyCount) {
   std::FILE* f = common::OpenRegularFile(path, "rb");
   if (!f) return false;
   unsigned char head[kDbfFixedHeader];
@@ -34,7 +34,7 @@ bool ReadDbfHeader(const std::string& path, DbfHeader& out) {
   if (!read || size < 0) return false;
   const DbfHeader h = DecodeDbfHeader(head);
   if (h.HeaderLength < 2 * kDbfFixedHeader || h.RecordLength < 2) return false;
-  if (h.RecordsEnd() > static_cast<uint64_t>(size)) return false;
+  if (h.HeaderLength > size || (!anyCount && h.RecordsEnd() > static_cast<uint64_t>(size))) return false;
   out = h;
   return true;
 }

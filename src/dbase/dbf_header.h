@@ -24,9 +24,9 @@ inline constexpr unsigned char kDbfEndMark = 0x1A;
 DbfHeader DecodeDbfHeader(const unsigned char* head);
 
 // Reads the header of the file at a Linux path; false when the file is
-// shorter than its header, names no field, or holds fewer records than the
-// header counts.
-bool ReadDbfHeader(const std::string& path, DbfHeader& out);
+// shorter than its header, names no field, or (unless anyCount) holds fewer
+// records than the header counts.
+bool ReadDbfHeader(const std::string& path, DbfHeader& out, bool anyCount = false);
 
 // After a failed append the file may end in part of a record: cuts the open
 // file back to the records its header counts and puts the end mark after

@@ -8,8 +8,10 @@
 
 namespace kvt::dbase {
 
-// Opens the file at a Linux path for reading; nullptr when it is missing or
-// its header does not describe its contents. Closed with DBFClose.
+// Opens the file at a Linux path for reading its fields; nullptr when it is
+// missing or its header is no dBASE header (the count of records is not
+// checked: the reader counts the records the file holds). Closed with
+// DBFClose.
 DBFHandle OpenDbfForReading(const std::string& path);
 
 }  // namespace kvt::dbase

@@ -19,7 +19,7 @@ const char kUsage[] =
     "usage: mkcalldb [--model1] [--] FILE\n"
     "Creates an empty call database FILE for stnserv /b:1 (never over an existing file).\n"
     "  --model1   only the six fields a model-1 exchange needs (no NOMSTA, PRNOM)\n"
-    "  --help     this text\n"
+    "  --help     this text (/? too, with status 3)\n"
     "  --         the next argument is the file, even when it begins with -\n"
     "Exit status: 0 created, 1 the file exists, 3 bad command line (or a name with characters\n"
     "code page 866 lacks), 40 not created.\n";
@@ -38,6 +38,13 @@ int Usage(bool asked) {
   return asked ? 0 : 3;
 }
 
+// "/?" asks for the usage, as it does of every program of the suite (status
+// 3); it never names a file at the root of the file system.
+int UsageAsked() {
+  std::fputs(kUsage, stdout);
+  return 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +54,7 @@ int main(int argc, char** argv) {
   const char* name = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
+    if (!optionsEnd && std::strcmp(a, "/?") == 0) return UsageAsked();
     if (!optionsEnd && a[0] == '-' && a[1] != 0) {
       if (std::strcmp(a, "--model1") == 0)
         model1 = true;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/format.h"
+#include "stncalls/cmdline.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -45,11 +47,9 @@ std::string IsoDate(std::string_view s, int outputKind) {
   if (!Digits(y) || !Digits(m) || !Digits(d)) return {};
   int year = Number(y);
   if (y.size() == 2) year += year >= 80 ? 1900 : 2000;  // the exchange counts from 1980
-  const int month = Number(m), day = Number(d);
-  if (month < 1 || month > 12 || day < 1 || day > 31) return {};
   char iso[16];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
-  return iso;
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, Number(m), Number(d));
+  return IsIsoDate(iso) ? iso : std::string();  // no 31 February
 }
 
 bool Fail(std::string& reason, const char* what, std::string_view text) {
@@ -70,6 +70,19 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+int ControlCharIn(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return c;
+  return -1;
+}
+
+bool CheckTextField(std::string_view text, const char* field, std::string& reason) {
+  const int c = ControlCharIn(text);
+  if (c < 0) return true;
+  reason = common::Format("в поле \"%s\" управляющий знак 0x%02X, stnserv таких не пишет"_cp, field, c);
+  return false;
+}
+
 bool ToCall(const calls::CallRecordText& r, int outputKind, Call& out, std::string& reason) {
   const std::string date = IsoDate(Trim(r.Date), outputKind);
   if (date.empty()) return Fail(reason, "неверная дата"_cp, r.Date);
@@ -81,6 +94,8 @@ bool ToCall(const calls::CallRecordText& r, int outputKind, Call& out, std::stri
   if (!Digits(extension) || extension.size() > 5) return Fail(reason, "неверный номер абонента"_cp, r.Extension);
   if (!Digits(trunk) || trunk.size() > 3) return Fail(reason, "неверный номер СЛ"_cp, r.TrunkOnly);
   if (!station.empty() && !Digits(station)) return Fail(reason, "неверный номер станции"_cp, r.Station);
+  if (!CheckTextField(r.Number, "номер"_cp, reason) || !CheckTextField(r.ProgramNumber, "программный номер"_cp, reason))
+    return false;
   out.Started = date + ' ' + std::string(Trim(r.Start));  // hh:mm:ss as checked
   out.Duration = duration;
   out.Extension = Number(extension);

@@ -4,36 +4,48 @@
 #include <cstring>
 #include <utility>
 
+#include "stncalls/messages.h"
 #include "stncalls/tariffs.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 
-const char kUsage[] =
-    "usage: stncalls import [--db URL] [--exchange NAME] FILE...\n"
-    "       stncalls report [--db URL] [FILTER...] [--by GROUP] [--sort calls|minutes|cost] [--top N]\n"
-    "                       [--tariffs FILE] [--format table|csv|json] [--sep ';']\n"
-    "       stncalls chart  [--db URL] [FILTER...] --by day|hour --out FILE.svg\n"
-    "       stncalls list   [--db URL] [FILTER...] [--tariffs FILE] [--format table|csv|json] [--sep ';']\n"
-    "       stncalls prune  [--db URL] [--exchange NAME] --before DATE\n"
-    "       stncalls serve  [--db URL] [--listen ADDR:PORT] [--auth FILE]  (the web report: serve --help)\n"
-    "Keeps the call records of stnserv's outputs (the database of /b:1, the listing of /b:2,\n"
-    "the import text of /b:3) in SQL, each call once, and reports on them.\n"
-    "  --db URL         sqlite:PATH (default sqlite:baza/calls.sqlite, or KVT_CALLS_DB)\n"
-    "                   or postgresql://user@host/db?sslmode=require\n"
-    "  --exchange NAME  the exchange the files belong to (default: each file's path)\n"
-    "  --from, --to     first and last day, YYYY-MM-DD or DD-MM-YYYY\n"
-    "  FILTER           --exchange NAME, --from DATE, --to DATE, --extension N[,N...], --trunk N,\n"
-    "                   --number PREFIX, --min-duration SECONDS, --hours HH-HH, --direction in|out\n"
-    "  --by             grouping of the report (default extension): extension, trunk, number, day, hour,\n"
-    "                   month, week, exchange or program; of the chart: day or hour\n"
-    "  --sort, --top    the largest groups first by calls, minutes or cost; only the first N\n"
-    "  --tariffs FILE   costs from the tariff file (default KVT_TARIFFS, or baza/tariffs.txt when it exists)\n"
-    "  --format         table (default), csv or json\n"
-    "  --sep ';'        csv with semicolons and decimal commas\n"
-    "  --before DATE    prune: remove the calls before that day, for good\n"
-    "  --out FILE       the chart's SVG file\n"
-    "  --help           this text\n"
-    "Exit status: 0 done, 1 an input or store problem (the reason on standard error), 2 usage.\n";
+const char* const kUsage =
+    "Использование: stncalls import [--db ХРАНИЛИЩЕ] [--exchange СТАНЦИЯ] ФАЙЛ...\n"
+    "               stncalls report [--db ХРАНИЛИЩЕ] [ОТБОР...] [--by ГРУППА] [--sort calls|minutes|cost]\n"
+    "                               [--top N] [--tariffs ФАЙЛ] [--format table|csv|json] [--sep ';']\n"
+    "               stncalls chart  [--db ХРАНИЛИЩЕ] [ОТБОР...] --by day|hour --out ФАЙЛ.svg\n"
+    "               stncalls list   [--db ХРАНИЛИЩЕ] [ОТБОР...] [--tariffs ФАЙЛ] [--format table|csv|json]\n"
+    "                               [--sep ';']\n"
+    "               stncalls prune  [--db ХРАНИЛИЩЕ] [--exchange СТАНЦИЯ] --before ДАТА\n"
+    "               stncalls exchanges [--db ХРАНИЛИЩЕ]\n"
+    "               stncalls serve  [--db ХРАНИЛИЩЕ] [--listen АДРЕС:ПОРТ] [--auth ФАЙЛ]  (serve --help)\n"
+    "Хранит звонки из выводов stnserv (база /b:1, распечатка /b:2, текст импорта /b:3)\n"
+    "в SQL, каждый звонок один раз, и даёт отчёты по ним.\n"
+    "  import             взять звонки файлов в хранилище\n"
+    "  report             звонки, их длительность и стоимость по группам\n"
+    "  chart              график звонков и минут в SVG по дням или часам суток\n"
+    "  list               звонки по одному\n"
+    "  prune              удалить звонки до дня --before навсегда\n"
+    "  exchanges          станции хранилища: звонки, первый и последний, последний импорт\n"
+    "  --db ХРАНИЛИЩЕ     sqlite:ПУТЬ (по умолчанию sqlite:baza/calls.sqlite или KVT_CALLS_DB)\n"
+    "                     или postgresql://user@host/db?sslmode=require\n"
+    "  --exchange СТАНЦИЯ станция, чьи это файлы (по умолчанию exchange1)\n"
+    "  --from, --to       первый и последний день, ГГГГ-ММ-ДД или ДД-ММ-ГГГГ\n"
+    "  ОТБОР              --exchange СТАНЦИЯ, --from ДАТА, --to ДАТА, --extension N[,N...],\n"
+    "                     --trunk N, --number НАЧАЛО, --min-duration СЕКУНДЫ, --hours ЧЧ-ЧЧ,\n"
+    "                     --direction in|out\n"
+    "  --by               группы отчёта (по умолчанию extension): extension, trunk, number, day,\n"
+    "                     hour, month, week, exchange или program; графика: day или hour\n"
+    "  --sort, --top      сначала большие группы по звонкам, минутам или стоимости; только N первых\n"
+    "  --tariffs ФАЙЛ     стоимость по файлу тарифов (по умолчанию KVT_TARIFFS или baza/tariffs.txt)\n"
+    "  --format           table (по умолчанию), csv или json\n"
+    "  --sep ';'          csv с точкой с запятой и десятичной запятой\n"
+    "  --before ДАТА      prune: удалить звонки до этого дня\n"
+    "  --out ФАЙЛ         SVG-файл графика\n"
+    "  --help, /?         этот текст\n"
+    "Код завершения: 0 готово, 1 ошибка файла, вывода или хранилища (причина в потоке\n"
+    "ошибок), 2 ошибка в командной строке, 3 после /?.\n"_cp;
 
 namespace {
 
@@ -42,21 +54,21 @@ constexpr const char* kGroupNames[] = {"extension", "trunk", "number",   "day", 
 constexpr const char* kFormatNames[] = {"table", "csv", "json"};
 constexpr const char* kSortNames[] = {"group", "calls", "minutes", "cost"};
 constexpr const char* kDirectionNames[] = {"any", "in", "out"};
-constexpr const char* kCommandNames[] = {"import", "report", "chart", "list", "prune"};
+constexpr const char* kCommandNames[] = {"import", "report", "chart", "list", "prune", "exchanges"};
 
-// What an option's value may be, for its usage error.
-std::string Expected(const std::string& name) {
-  if (name == "--by") return "extension, trunk, number, day, hour, month, week, exchange or program";
-  if (name == "--extension") return "extension numbers, N[,N...]";
-  if (name == "--trunk") return "a trunk line number, or 307 for line 7 of station 3";
-  if (name == "--number") return "the first digits of the dialled number";
-  if (name == "--min-duration") return "seconds";
-  if (name == "--hours") return "hours of the day HH-HH, 09-18 or 22-06";
-  if (name == "--direction") return "in or out";
-  if (name == "--sort") return "calls, minutes or cost";
-  if (name == "--top") return "a number of groups from 1";
-  if (name == "--sep") return "',' or ';'";
-  return "a value";
+// What an option's value may be, for its usage error (CP866).
+const char* Expected(const std::string& name) {
+  if (name == "--by") return "extension, trunk, number, day, hour, month, week, exchange или program"_cp;
+  if (name == "--extension") return "номера абонентов, N[,N...]"_cp;
+  if (name == "--trunk") return "номер СЛ, или 307 для СЛ 7 станции 3"_cp;
+  if (name == "--number") return "первые цифры набранного номера"_cp;
+  if (name == "--min-duration") return "секунды"_cp;
+  if (name == "--hours") return "часы суток ЧЧ-ЧЧ, 09-18 или 22-06"_cp;
+  if (name == "--direction") return "in или out"_cp;
+  if (name == "--sort") return "calls, minutes или cost"_cp;
+  if (name == "--top") return "число групп от 1"_cp;
+  if (name == "--sep") return "',' или ';'"_cp;
+  return "значение"_cp;
 }
 
 template <typename E, std::size_t N>
@@ -138,44 +150,49 @@ bool SetQueryOption(const std::string& name, const std::string& value, Options& 
     o.Sep = value.empty() ? ',' : value[0];
   }
   if (name == "--tariffs") o.Tariffs = value;
-  if (!ok) reason = name + " " + value + ": " + Expected(name);
+  if (!ok) reason = name + " " + value + ": " + Shown(Expected(name));
   return ok;
 }
 
 bool SetOption(const std::string& name, const std::string& value, Options& o, std::string& reason) {
-  if (name == "--db") o.Db = value;
+  if (name == "--db") {
+    o.Db = value;
+    o.DbGiven = true;
+  }
   if (name == "--exchange") o.Exchange = value;
   if (name == "--out") o.Out = value;
   if (name == "--from" || name == "--to" || name == "--before") {
     std::string& into = name == "--from" ? o.From : name == "--to" ? o.To : o.Before;
     if (!ParseDate(value, into)) {
-      reason = name + " " + value + ": a date is written YYYY-MM-DD or DD-MM-YYYY";
+      reason = name + " " + value + Shown(": дату пишут ГГГГ-ММ-ДД или ДД-ММ-ГГГГ"_cp);
       return false;
     }
   }
   if (name == "--by") {
     if (!Pick(value, kGroupNames, o.By)) {
-      reason = "--by " + value + ": " + Expected(name);
+      reason = "--by " + value + ": " + Shown(Expected(name));
       return false;
     }
     o.ByGiven = true;
   }
   if (name == "--format" && !Pick(value, kFormatNames, o.Format)) {
-    reason = "--format " + value + ": table, csv or json";
+    reason = "--format " + value + Shown(": table, csv или json"_cp);
     return false;
   }
   return SetQueryOption(name, value, o, reason);
 }
 
 bool CheckCommand(Options& o, std::string& reason) {
-  if (o.Cmd == Command::Prune && o.Before.empty()) reason = "prune: --before DATE";
-  if (o.Cmd == Command::Import && o.Files.empty()) reason = "import: name at least one file";
-  if (o.Cmd != Command::Import && !o.Files.empty()) reason = "unexpected argument " + o.Files.front();
+  if (o.Cmd == Command::Prune && o.Before.empty()) reason = Shown("prune: нужен --before ДАТА"_cp);
+  if (o.Cmd == Command::Import && o.Files.empty()) reason = Shown("import: назовите хотя бы один файл"_cp);
+  if (o.Cmd != Command::Import && !o.Files.empty()) reason = Shown("лишний аргумент "_cp) + o.Files.front();
   if (o.Cmd == Command::Chart) {
-    if (!o.ByGiven || (o.By != GroupBy::Day && o.By != GroupBy::Hour)) reason = "chart: --by day or --by hour";
-    if (o.Out.empty()) reason = "chart: --out FILE.svg";
+    if (!o.ByGiven || (o.By != GroupBy::Day && o.By != GroupBy::Hour))
+      reason = Shown("chart: --by day или --by hour"_cp);
+    if (o.Out.empty()) reason = Shown("chart: нужен --out ФАЙЛ.svg"_cp);
   }
-  if (!o.From.empty() && !o.To.empty() && o.From > o.To) reason = "--from " + o.From + " is after --to " + o.To;
+  if (!o.From.empty() && !o.To.empty() && o.From > o.To)
+    reason = "--from " + o.From + Shown(" позже, чем --to "_cp) + o.To;
   return reason.empty();
 }
 
@@ -224,8 +241,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   bool commandSeen = false, optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
-    if (!optionsEnd && (a == "--help" || a == "-h")) {
+    if (!optionsEnd && (a == "--help" || a == "-h" || a == "/?")) {
       out = Options{};
+      out.Cmd = a == "/?" ? Command::Usage : Command::Help;
       return true;
     }
     if (!optionsEnd && a == "--") {
@@ -241,12 +259,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         a.resize(eq);
       }
       if (!TakesValue(a)) {
-        reason = "unknown option " + a;
+        reason = Shown("неизвестный ключ "_cp) + a;
         return false;
       }
       if (!inlineValue) {
         if (i + 1 >= args.size()) {
-          reason = a + " needs a value";
+          reason = a + Shown(": нужно значение"_cp);
           return false;
         }
         value = args[++i];
@@ -257,7 +275,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     if (!commandSeen) {
       commandSeen = true;
       if (!Pick(a, kCommandNames, o.Cmd)) {
-        reason = "unknown command " + a + ": import, report, chart, list or prune";
+        reason = Shown("неизвестная команда "_cp) + a + Shown(": import, report, chart, list, prune или exchanges"_cp);
         return false;
       }
       continue;
@@ -265,7 +283,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     o.Files.push_back(a);
   }
   if (!commandSeen) {
-    reason = "name a command: import, report, chart, list or prune";
+    reason = Shown("назовите команду: import, report, chart, list, prune или exchanges"_cp);
     return false;
   }
   if (!CheckCommand(o, reason)) return false;

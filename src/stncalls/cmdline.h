@@ -8,13 +8,14 @@
 
 namespace kvt::stncalls {
 
-enum class Command { Import, Report, Chart, List, Prune, Help };
+enum class Command { Import, Report, Chart, List, Prune, Exchanges, Help, Usage };  // Usage: /?, as the other programs
 enum class ReportFormat { Table, Csv, Json };
 
 struct Options {
   Command Cmd = Command::Help;
   std::string Db;        // as given, or the default
-  std::string Exchange;  // "" = each file's own path (import) or every exchange (report)
+  bool DbGiven = false;  // by --db, not KVT_CALLS_DB
+  std::string Exchange;  // "" = kDefaultExchange (import) or every exchange (report)
   std::string From, To;  // "YYYY-MM-DD", "" = open
   GroupBy By = GroupBy::Extension;
   bool ByGiven = false;
@@ -31,6 +32,10 @@ struct Options {
   std::string Before;   // prune: "YYYY-MM-DD"
 };
 
+// The exchange of an import without --exchange: a store that serves one
+// exchange names it so, wherever its files lie.
+inline constexpr char kDefaultExchange[] = "exchange1";
+
 // The query the options ask for (the filter with exchange and days).
 CallQuery QueryOf(const Options& opts);
 
@@ -38,7 +43,8 @@ CallQuery QueryOf(const Options& opts);
 // beside the call database.
 std::string DefaultDb();
 
-// Parses argv[1..]; false with a reason (UTF-8) for a usage error.
+// Parses argv[1..]; false with a reason (UTF-8) for a usage error. --help
+// gives Command::Help, /? Command::Usage.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& reason);
 
 // The name of a grouping as --by takes it.
@@ -51,6 +57,7 @@ bool IsIsoDate(const std::string& text);
 // "YYYY-MM-DD"; false when it is neither or not a real day.
 bool ParseDate(const std::string& text, std::string& iso);
 
-extern const char kUsage[];
+// The usage text (CP866).
+extern const char* const kUsage;
 
 }  // namespace kvt::stncalls

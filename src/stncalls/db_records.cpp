@@ -46,7 +46,9 @@ bool CallFromDatabase(const dbase::DatabaseReader& db, Call& out, std::string& r
   Put(r.Station, station);
   Put(r.TrunkOnly, trunk);
   if (!ToCall(r, calls::OUT_DBASE, out, reason)) return false;
-  out.Number = text::ToUtf8(TrimEnd(db.Field(dbase::kCallNumber)));  // as it stands, however wide the field
+  const std::string number = db.Field(dbase::kCallNumber);
+  if (!CheckTextField(number, "TLF", reason)) return false;
+  out.Number = text::ToUtf8(TrimEnd(number));  // as it stands, however wide the field
   return true;
 }
 

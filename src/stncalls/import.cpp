@@ -1,11 +1,12 @@
 #include "stncalls/import.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/format.h"
 #include "stncalls/call_file.h"
 #include "stncalls/messages.h"
+#include "stncalls/output.h"
 #include "stncalls/progress.h"
 #include "text/cp866.h"
 
@@ -13,46 +14,61 @@ namespace kvt::stncalls {
 
 namespace {
 
-// An exchange named by nothing else is named by its file's whole path.
-std::string ExchangeOf(const Options& opts, const std::string& file) {
-  if (!opts.Exchange.empty()) return opts.Exchange;
-  char* full = realpath(file.c_str(), nullptr);
-  std::string name = full ? full : file;
-  std::free(full);
-  return name;
-}
-
 enum class FileEnd { Whole, Refused, StoreFailed };
 
-// One file's calls staged and added; a damaged file adds what comes before
-// its damage and is refused from there on.
-FileEnd ImportFile(Store& store, const Options& opts, const std::string& file, Progress& progress, int64_t& read,
-                   FileTally& tally) {
+void TellFile(Progress& progress, const std::string& file, const std::string& cp866) {
+  progress.Finish();
+  Tell(file + ": " + Shown(cp866));
+}
+
+// One file's calls staged and added; a damaged record is told and passed
+// over, and the file's end status says there was damage.
+FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, FileTally& tally) {
   CallFile in;
   std::string reason;
   if (!in.Open(file, reason)) {
-    Tell(file + ": " + Shown(reason));
+    TellFile(progress, file, reason);
     return FileEnd::Refused;
   }
-  if (!store.StartFile(ExchangeOf(opts, file))) return FileEnd::StoreFailed;
+  if (!store.StartFile()) return FileEnd::StoreFailed;
+  int other = 0;
+  if (!store.OtherNumberWidth(in.NumberWidth(), other)) return FileEnd::StoreFailed;
+  if (other > 0) {
+    const int narrow = std::min(other, in.NumberWidth());
+    TellFile(progress, file,
+             common::Format("номера звонков в нём до %d знаков, а в хранилище у станции уже есть звонки с номерами до "
+                            "%d знаков: одни и те же звонки легли бы дважды; файл не взят (база звонков с полем TLF "
+                            "в %d знаков режет номера, mkcalldb создаёт базу с полем в 18)"_cp,
+                            in.NumberWidth(), other, narrow));
+    return FileEnd::Refused;
+  }
   Call call;
-  int64_t staged = 0;
-  CallFile::Next next;
-  while ((next = in.Read(call, reason)) == CallFile::Next::Call) {
+  int64_t staged = 0, damaged = 0;
+  for (CallFile::Next next; (next = in.Read(call, reason)) != CallFile::Next::End;) {
+    if (next == CallFile::Next::Damaged) {
+      ++damaged;
+      TellFile(progress, file, reason + "; запись пропущена"_cp);
+      continue;
+    }
     if (!store.Stage(call)) return FileEnd::StoreFailed;
-    progress.Count(++read);
-    ++staged;
+    progress.Count(++staged, in.ShareRead());
   }
+  progress.Storing(true);
   int64_t added = 0;
-  if (!store.FinishFile(file, staged, added)) return FileEnd::StoreFailed;
+  if (!store.FinishFile(file, in.NumberWidth(), staged, added)) return FileEnd::StoreFailed;
   tally = {file, added, staged - added};
-  if (next == CallFile::Next::Damaged) {
-    progress.Finish();
-    Tell(file + ": " + Shown(reason) +
-         Shown(common::Format("; взято записей до неё: %lld, остальное не взято"_cp, static_cast<long long>(staged))));
-    return FileEnd::Refused;
-  }
-  return FileEnd::Whole;
+  bool endDamaged = false;
+  const std::string note = in.EndNote(endDamaged);
+  if (!note.empty()) TellFile(progress, file, note);
+  if (damaged > 0)
+    TellFile(progress, file,
+             common::Format("повреждённых записей пропущено: %lld, целых взято: %lld"_cp,
+                            static_cast<long long>(damaged), static_cast<long long>(staged)));
+  return damaged > 0 || endDamaged ? FileEnd::Refused : FileEnd::Whole;
+}
+
+void TellStoreFailure(const Store& store) {
+  Tell(Shown("хранилище: "_cp) + store.Reason() + Shown("; ничего не добавлено"_cp));
 }
 
 }  // namespace
@@ -72,34 +88,38 @@ std::string ImportSummary(const std::vector<FileTally>& files) {
          (each.empty() ? "" : " (" + each + ")");
 }
 
+std::string ImportExchange(const Options& opts) { return opts.Exchange.empty() ? kDefaultExchange : opts.Exchange; }
+
 int RunImport(Store& store, const Options& opts, bool shown) {
-  if (!store.Begin()) {
-    Tell(store.Reason());
+  if (!store.Begin(ImportExchange(opts))) {
+    TellStoreFailure(store);
     return 1;
   }
   Progress progress(shown);
+  store.SetTicker([&progress] { progress.Tick(); });
   std::vector<FileTally> tallies;
-  int64_t read = 0;
   int status = 0;
-  for (const std::string& file : opts.Files) {
+  for (std::size_t i = 0; i < opts.Files.size(); ++i) {
+    const std::string& file = opts.Files[i];
     FileTally tally;
-    const FileEnd end = ImportFile(store, opts, file, progress, read, tally);
+    progress.StartFile(static_cast<int>(i + 1), static_cast<int>(opts.Files.size()), file);
+    const FileEnd end = ImportFile(store, file, progress, tally);
     if (end == FileEnd::StoreFailed) {
       progress.Finish();
-      Tell(Shown("хранилище: "_cp) + store.Reason() + Shown("; ничего не добавлено"_cp));
+      TellStoreFailure(store);
       return 1;
     }
     if (end == FileEnd::Refused) status = 1;
     if (!tally.Name.empty()) tallies.push_back(tally);
   }
+  progress.Storing(false);
   if (!store.Commit()) {
     progress.Finish();
-    Tell(Shown("хранилище: "_cp) + store.Reason() + Shown("; ничего не добавлено"_cp));
+    TellStoreFailure(store);
     return 1;
   }
   progress.Finish();
-  std::printf("%s\n", ImportSummary(tallies).c_str());
-  return status;
+  return WriteOutput(ImportSummary(tallies) + "\n") ? status : 1;
 }
 
 }  // namespace kvt::stncalls

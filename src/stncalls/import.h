@@ -16,9 +16,14 @@ struct FileTally {
   int64_t Already = 0;
 };
 
+// The exchange the calls of an import belong to: --exchange, else the one
+// exchange of a store that serves one.
+std::string ImportExchange(const Options& opts);
+
 // Imports opts.Files; the exit status (0, or 1 when a file could not be
-// read whole or the store failed: its reason on standard error). A store
-// failure commits nothing. The summary line goes to standard output.
+// read, held damaged records or the store failed: the reasons on standard
+// error). A store failure commits nothing. The summary line goes to
+// standard output.
 int RunImport(Store& store, const Options& opts, bool progress);
 
 // The summary line (UTF-8): calls added and already there, per file.

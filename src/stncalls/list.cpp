@@ -1,10 +1,12 @@
 #include "stncalls/list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "common/format.h"
+#include "stncalls/exchanges.h"
 #include "stncalls/messages.h"
 #include "stncalls/query.h"
 #include "stncalls/report.h"
@@ -102,7 +104,7 @@ std::string Line(const ListedCall& c, const ListLook& look) {
 int RunList(Store& store, const Options& opts, std::FILE* out) {
   Tariffs tariffs;
   const Tariffs* used = nullptr;
-  if (!LoadTariffs(opts, tariffs, used)) return 1;
+  if (!LoadTariffs(opts, tariffs, used) || !CheckExchange(store, opts)) return 1;
   std::vector<std::string> exchanges;
   if (!StoreExchanges(store, exchanges)) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
@@ -135,7 +137,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
     return 1;
   }
   if (!written || std::fflush(out) != 0) {
-    Tell(Shown("не записать список звонков"_cp));
+    Tell(Shown("не записать список звонков: "_cp + SystemReason(errno)));
     return 1;
   }
   return 0;

@@ -10,8 +10,7 @@ namespace kvt::stncalls {
 std::unique_ptr<Store> OpenStoreAtVersion(const StoreUrl& url, int version, std::string& reason) {
   std::unique_ptr<Store> store = url.Kind == Engine::Sqlite ? OpenSqliteStore(url.Target, version, reason)
                                                             : OpenPgStore(url.Target, version, reason);
-  reason = MaskPassword(reason, url.Password);
-  if (url.Kind == Engine::Postgres) reason = url.Shown + ": " + reason;
+  reason = url.Shown + ": " + reason;  // libpq's messages as it gives them
   return store;
 }
 
@@ -22,6 +21,10 @@ bool Store::NoExchange(const std::string& name) {
 
 std::unique_ptr<Store> OpenStore(const StoreUrl& url, std::string& reason) {
   return OpenStoreAtVersion(url, kSchemaVersion, reason);
+}
+
+std::unique_ptr<Store> OpenStoreToRead(const StoreUrl& url, std::string& reason) {
+  return OpenStoreAtVersion(url, 0, reason);
 }
 
 }  // namespace kvt::stncalls

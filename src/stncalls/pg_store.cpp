@@ -1,11 +1,15 @@
 #include "stncalls/pg_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "common/user_notes.h"
+#include "stncalls/messages.h"
 #include "stncalls/schema.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 
@@ -13,10 +17,11 @@ namespace {
 
 // Rows staged by one statement; each has kStagedColumns parameters.
 constexpr int kRowsPerInsert = 1000;
-// The advisory lock the schema's migration holds (any number of the suite's own).
+constexpr int kTickMs = 250;
 // Rows a query's cursor hands over at a time.
 constexpr int kRowsPerFetch = 5000;
 constexpr const char kFetch[] = "FETCH 5000 FROM stncalls_rows";
+// The advisory lock the schema's migration holds (any number of the suite's own).
 constexpr const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(251025)";
 
 class Result {
@@ -51,26 +56,39 @@ class PgStore : public Store {
     if (conn_) PQfinish(conn_);
   }
 
+  // version 0: read only, the schema as it is.
   bool Open(const std::string& uri, int version) {
     conn_ = PQconnectdb(uri.c_str());
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return Failed();
-    return Exec("SET client_min_messages = warning") && Migrate(version);
-  }
-
-  bool Begin() override {
-    return Exec("BEGIN") && Exec(StagingTable(Dialect::Postgres)) && Exec("DELETE FROM staged") &&
-           Prepare("stage_rows", InsertValues(kRowsPerInsert));
+    if (!Exec("SET client_min_messages = warning")) return false;
+    if (version > 0) return Migrate(version);
+    if (!Exec("SET default_transaction_read_only = on")) return false;
+    const int seen = SchemaVersion();
+    if (seen > kSchemaVersion) {
+      reason_ = NewerSchemaReason(seen);
+      return false;
+    }
+    if (seen <= 0) reason_ = Shown("нет хранилища; сначала импортируйте звонки: stncalls import ФАЙЛ..."_cp);
+    return seen > 0;
   }
 
   // The exchange's row stays locked to the end of the import: a second
-  // import of the same exchange waits for this one.
-  bool StartFile(const std::string& exchange) override {
-    seq_ = 0;
+  // import of the same exchange waits for this one before it opens a file,
+  // so a download into the file never waits for an import that waits.
+  bool Begin(const std::string& exchange) override {
+    if (!Exec("BEGIN") || !Exec(StagingTable(Dialect::Postgres)) || !Exec("DELETE FROM staged") ||
+        !Prepare("stage_rows", InsertValues(kRowsPerInsert)))
+      return false;
     Result id(Query("INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING", {exchange}));
     if (!id.Ok()) return Failed();
     Result row(Query("SELECT id FROM exchanges WHERE name = $1 FOR UPDATE", {exchange}));
     if (!row.Ok() || PQntuples(row.get()) != 1) return Failed();
     exchangeId_ = PQgetvalue(row.get(), 0, 0);
+    return true;
+  }
+
+  bool StartFile() override {
+    seq_ = 0;
     return Exec("DELETE FROM staged");
   }
 
@@ -88,19 +106,27 @@ class PgStore : public Store {
     return pending_.size() < static_cast<std::size_t>(kRowsPerInsert * kStagedColumns) || Flush();
   }
 
-  bool FinishFile(const std::string& file, int64_t staged, int64_t& added) override {
+  bool OtherNumberWidth(int width, int& other) override {
+    Result q(Query(kOtherNumberWidth, {exchangeId_, std::to_string(width)}));
+    if (!q.Ok()) return Failed();
+    other = PQntuples(q.get()) == 1 ? std::stoi(PQgetvalue(q.get(), 0, 0)) : 0;
+    return true;
+  }
+
+  bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     if (!Flush()) return false;
-    Result insert(Query(kAddStaged, {exchangeId_}));
+    Result insert(Waited(kAddStaged, {exchangeId_}));
     if (!insert.Ok()) return Failed();
     added = std::stoll(PQcmdTuples(insert.get()));
-    Result log(
-        Query("INSERT INTO imports (exchange_id, file, imported_at, records, added)"
-              " VALUES ($1, $2, $3, $4, $5)",
-              {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added)}));
+    Result log(Query(kLogImport, {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added),
+                                  std::to_string(numberWidth)}));
     return (log.Ok() || Failed()) && Exec("DELETE FROM staged");
   }
 
-  bool Commit() override { return Exec("COMMIT"); }
+  bool Commit() override {
+    Result r(Waited("COMMIT", {}));
+    return r.Ok() || Failed();
+  }
 
   // Through a cursor, a batch of rows at a time, so the client's memory
   // stays flat however many rows the query gives.
@@ -155,6 +181,28 @@ class PgStore : public Store {
     for (const std::string& p : params) values.push_back(p.c_str());
     return PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
                         0);
+  }
+
+  // A statement whose end is waited for a quarter of a second at a time,
+  // the ticker called between; its last result.
+  PGresult* Waited(const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                           nullptr, 0))
+      return nullptr;
+    while (PQisBusy(conn_)) {
+      pollfd p{PQsocket(conn_), POLLIN, 0};
+      if (poll(&p, 1, kTickMs) < 0 && errno != EINTR) break;
+      if (!PQconsumeInput(conn_)) break;
+      Tick();
+    }
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(conn_)) {
+      PQclear(last);
+      last = r;
+    }
+    return last;
   }
 
   // Rolls back after a failure, keeping its reason; false.

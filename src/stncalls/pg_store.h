@@ -11,6 +11,7 @@
 
 namespace kvt::stncalls {
 
+// version 0: a store that is there, for reading only.
 std::unique_ptr<Store> OpenPgStore(const std::string& uri, int version, std::string& reason);
 
 }  // namespace kvt::stncalls

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "clock/clock.h"
+#include "common/format.h"
 #include "stncalls/messages.h"
 #include "text/cp866.h"
 
@@ -14,20 +15,48 @@ constexpr int64_t kEveryMs = 250;
 
 }  // namespace
 
-// The first line comes with the first thousand records, the next ones as time goes.
-Progress::Progress(bool shown) : shown_(shown), startMs_(clock::NowMs()), nextMs_(startMs_) {}
+Progress::Progress(bool shown) : shown_(shown) {}
 
-void Progress::Count(int64_t records) {
-  records_ = records;
-  if (!shown_ || (records & 1023) != 0) return;
-  const int64_t now = clock::NowMs();
-  if (now < nextMs_) return;
-  nextMs_ = now + kEveryMs;
-  const double rate = records * 1000.0 / static_cast<double>(now - startMs_ > 0 ? now - startMs_ : 1);
-  std::fprintf(stderr, "\r%s %lld, %.0f %s\x1b[K", Shown("записей:"_cp).c_str(), static_cast<long long>(records), rate,
-               Shown("в секунду"_cp).c_str());
+void Progress::Show(const std::string& cp866, bool now) {
+  if (!shown_) return;
+  const int64_t at = clock::NowMs();
+  if (!now && at < nextMs_) return;
+  nextMs_ = at + kEveryMs;
+  std::fprintf(stderr, "\r%s\x1b[K", Shown(cp866).c_str());
   std::fflush(stderr);
   written_ = true;
+}
+
+void Progress::StartFile(int index, int count, const std::string& name) {
+  file_ = common::Format("файл %d из %d (%s)"_cp, index, count, text::FromUtf8(name).c_str());
+  stage_ = file_ + ": чтение"_cp;
+  storing_ = false;
+  startMs_ = clock::NowMs();
+  records_ = 0;
+  Show(stage_, true);
+}
+
+void Progress::Count(int64_t records, double share) {
+  records_ = records;
+  if (!shown_ || (records & 1023) != 0) return;
+  const int64_t ms = clock::NowMs() - startMs_;
+  const double rate = static_cast<double>(records) * 1000.0 / static_cast<double>(ms > 0 ? ms : 1);
+  Show(stage_ + common::Format(" %.0f%%, записей %lld, %.0f в секунду"_cp, share * 100.0,
+                               static_cast<long long>(records), rate),
+       records == 1024);  // the first figures at once, the next ones as time goes
+}
+
+void Progress::Storing(bool file) {
+  stage_ = file ? file_ + common::Format(": добавление в хранилище, записей %lld"_cp, static_cast<long long>(records_))
+                : std::string("запись хранилища на диск"_cp);
+  startMs_ = clock::NowMs();
+  storing_ = true;
+  Show(stage_, true);
+}
+
+void Progress::Tick() {
+  if (!storing_) return;
+  Show(stage_ + common::Format(", %.1f с"_cp, static_cast<double>(clock::NowMs() - startMs_) / 1000.0), false);
 }
 
 void Progress::Finish() {

@@ -12,11 +12,14 @@ namespace kvt::stncalls {
 namespace {
 
 // A grouping in SQL: the exchange column (the exchanges kept apart, or ''),
-// the group's text, and the order that brings each group's rows together.
+// the group's text, and the order that brings each group's rows together;
+// texts in the order of their bytes on both engines (COLLATE "C"), whatever
+// a server's collation.
 struct GroupSql {
   const char* Exchange;
   const char* Label;
   const char* Order;
+  const char* Sorted = nullptr;  // the order with the texts' byte order, when it has texts
 };
 
 const GroupSql& SqlOf(GroupBy by) {
@@ -24,8 +27,8 @@ const GroupSql& SqlOf(GroupBy by) {
       {"e.name", "CAST(c.extension AS TEXT)", "e.id, c.extension"},
       // 307 for station 3 of linked stations, or 07 alone
       {"e.name", "c.station || CASE WHEN c.trunk < 10 THEN '0' ELSE '' END || CAST(c.trunk AS TEXT)",
-       "e.id, c.station, c.trunk"},
-      {"''", "c.number", "c.number"},
+       "e.id, c.station, c.trunk", "e.id, c.station COLLATE \"C\", c.trunk"},
+      {"''", "c.number", "c.number", "c.number COLLATE \"C\""},
       {"''", "substr(c.started, 1, 10)", "substr(c.started, 1, 10)"},
       {"''", "substr(c.started, 12, 2)", "substr(c.started, 12, 2)"},
       {"''", "substr(c.started, 1, 7)", "substr(c.started, 1, 7)"},
@@ -35,7 +38,7 @@ const GroupSql& SqlOf(GroupBy by) {
       {"e.name",
        "CASE WHEN trim(c.program_number) = '' THEN CAST(c.extension AS TEXT)"
        " ELSE trim(c.program_number) || ' (' || CAST(c.extension AS TEXT) || ')' END",
-       "e.id, c.program_number, c.extension"},
+       "e.id, c.program_number, c.extension", "e.id, c.program_number COLLATE \"C\", c.extension"},
   };
   return kGroups[static_cast<int>(by)];
 }
@@ -55,12 +58,13 @@ std::string IntParam(std::vector<std::string>& params, int64_t value) {
 std::string GroupedSql(GroupBy by, const CallFilter& f, bool eachCall, std::vector<std::string>& params) {
   const GroupSql& g = SqlOf(by);
   const std::string head = std::string("SELECT ") + g.Exchange + ", " + g.Label;
+  const char* sorted = g.Sorted ? g.Sorted : g.Order;
   if (eachCall)
-    return head + ", c.number, c.duration, c.started" + kFrom + FilterSql(f, params) + " ORDER BY " + g.Order;
+    return head + ", c.number, c.duration, c.started" + kFrom + FilterSql(f, params) + " ORDER BY " + sorted;
   // The first and last call only tell the days of an open range; they cost a good part of the query.
   const char* span = f.From.empty() || f.To.empty() ? ", min(c.started), max(c.started)" : ", '', ''";
   return head + ", count(*), sum(c.duration), sum(CASE WHEN c.number = '' THEN 1 ELSE 0 END)" + span + kFrom +
-         FilterSql(f, params) + " GROUP BY " + g.Order + " ORDER BY " + g.Order;
+         FilterSql(f, params) + " GROUP BY " + g.Order + " ORDER BY " + sorted;
 }
 
 int64_t Number(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10); }

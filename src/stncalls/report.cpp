@@ -4,7 +4,9 @@
 
 #include "common/data_fields.h"
 #include "common/format.h"
+#include "stncalls/exchanges.h"
 #include "stncalls/messages.h"
+#include "stncalls/output.h"
 #include "stncalls/text_table.h"
 #include "text/cp866.h"
 
@@ -169,6 +171,7 @@ int MakeReport(Store& store, const Options& opts, const Tariffs* used, ReportRes
     reason = Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp);
     return 2;
   }
+  if (!CheckExchange(store, opts)) return 1;
   const CallQuery q = QueryOf(opts);
   if (!RunQuery(store, q, used, result)) {
     reason = Shown("хранилище: "_cp) + store.Reason();
@@ -194,11 +197,10 @@ int RunReport(Store& store, const Options& opts) {
   ReportLook look;
   std::string reason;
   if (const int status = MakeReport(store, opts, used, result, look, reason); status != 0) {
-    Tell(reason);
+    if (!reason.empty()) Tell(reason);
     return status;
   }
-  std::fputs(FormatReport(result, look).c_str(), stdout);
-  return 0;
+  return WriteOutput(FormatReport(result, look)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -42,7 +42,8 @@ std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exc
 bool LoadTariffs(const Options& opts, Tariffs& tariffs, const Tariffs*& used);
 
 // The report the options ask for and how it is written; the exit status
-// (0, 1 a store problem, 2 usage) with the reason.
+// (0, 1 a store problem, 2 usage) with the reason ("" when an exchange the
+// store does not hold was told on standard error).
 int MakeReport(Store& store, const Options& opts, const Tariffs* tariffs, ReportResult& result, ReportLook& look,
                std::string& reason);
 

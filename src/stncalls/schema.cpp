@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include "common/format.h"
+#include "text/cp866.h"
+
 namespace kvt::stncalls {
 
 namespace {
@@ -51,18 +54,44 @@ std::vector<std::string> Version3(Dialect) {
   };
 }
 
+// Imports without --exchange named the exchange by its file's full path, so
+// each file of one exchange (its database, its text, a copy, a renamed
+// folder) was an exchange of its own. Those exchanges become the one
+// default exchange, each call once (a pruned day of theirs goes with them).
+std::vector<std::string> Version4() {
+  const std::string byPath = "(SELECT id FROM exchanges WHERE name LIKE '/%')";
+  const std::string single = std::string("(SELECT id FROM exchanges WHERE name = '") + kDefaultExchange + "')";
+  return {
+      std::string("INSERT INTO exchanges (name) SELECT '") + kDefaultExchange +
+          "' WHERE EXISTS (SELECT 1 FROM exchanges WHERE name LIKE '/%') ON CONFLICT DO NOTHING",
+      "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
+      " number, occurrence) SELECT " +
+          single +
+          ", started, utc_offset, duration, extension, program_number, station, trunk, number, occurrence"
+          " FROM calls WHERE exchange_id IN " +
+          byPath + " ON CONFLICT DO NOTHING",
+      "UPDATE imports SET exchange_id = " + single + " WHERE exchange_id IN " + byPath,
+      "DELETE FROM calls WHERE exchange_id IN " + byPath,
+      "DELETE FROM prunes WHERE exchange_id IN " + byPath,
+      "DELETE FROM exchanges WHERE name LIKE '/%'",
+      // The width of the numbers each import kept (NULL before this version).
+      "ALTER TABLE imports ADD COLUMN number_width INTEGER",
+  };
+}
+
 }  // namespace
 
 std::vector<std::string> MigrationStep(int version, Dialect d) {
   if (version == 1) return Version1(d);
   if (version == 2) return Version2(d);
   if (version == 3) return Version3(d);
+  if (version == 4) return Version4();
   return {};
 }
 
 std::string NewerSchemaReason(int version) {
-  return "schema version " + std::to_string(version) + " is newer than this program's " +
-         std::to_string(kSchemaVersion);
+  return text::ToUtf8(common::Format("хранилище версии %d, а эта программа знает версии до %d; оно не тронуто"_cp,
+                                     version, kSchemaVersion));
 }
 
 // In SQLite the sequence is the row id itself, no index beside the rows.
@@ -84,6 +113,13 @@ const char kAddStaged[] =
     " ORDER BY seq)"
     " FROM staged WHERE started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
     " ON CONFLICT DO NOTHING";
+
+const char kLogImport[] =
+    "INSERT INTO imports (exchange_id, file, imported_at, records, added, number_width)"
+    " VALUES ($1, $2, $3, $4, $5, $6)";
+
+const char kOtherNumberWidth[] =
+    "SELECT number_width FROM imports WHERE exchange_id = $1 AND number_width <> $2 ORDER BY number_width LIMIT 1";
 
 const char kPrunedExchanges[] = "SELECT id FROM exchanges WHERE name = $1 OR $1 = '' ORDER BY id";
 

@@ -14,7 +14,7 @@ enum class Dialect { Sqlite, Postgres };
 
 // The statements that take a store from version v - 1 to v (v from 1).
 std::vector<std::string> MigrationStep(int version, Dialect d);
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Why a store of a newer version than this program's is refused.
 std::string NewerSchemaReason(int version);
@@ -29,6 +29,12 @@ extern const char kStageColumns[];
 // Adds the staged calls that are not there yet and did not start before
 // the exchange's pruned day; $1 is the exchange's id.
 extern const char kAddStaged[];
+
+// The import's line in the log: exchange, file, time, records, added, number width.
+extern const char kLogImport[];
+
+// A number width of the exchange's earlier imports other than $2 ($1 the exchange).
+extern const char kOtherNumberWidth[];
 
 // Pruning: the exchanges it concerns ($1 the name, '' for every one), the
 // calls of one exchange ($1 its id) before a day ($2), and the record of

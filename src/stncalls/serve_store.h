@@ -10,12 +10,9 @@
 
 namespace kvt::stncalls {
 
-// The store opened read-only: an SQLite file that must be there (nothing is
-// created), a PostgreSQL session whose every transaction is read-only.
-// nullptr with the reason (UTF-8).
+// The store opened to read (nothing made, migrated or written) and of the
+// schema the pages query; nullptr with the reason (UTF-8), which names the
+// import that brings an older store up to date.
 std::unique_ptr<Store> OpenServeStore(const StoreUrl& url, std::string& reason);
-
-// The URL as the engine is asked to open it read-only.
-StoreUrl ReadOnlyUrl(const StoreUrl& url);
 
 }  // namespace kvt::stncalls

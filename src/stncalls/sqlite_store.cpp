@@ -2,16 +2,36 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "common/format.h"
 #include "common/user_notes.h"
+#include "stncalls/messages.h"
 #include "stncalls/schema.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 
 namespace {
 
+// A path as the file: URI takes it: ?, # and % written as %XX.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (char c : path)
+    if (c == '?' || c == '#' || c == '%')
+      out += common::Format("%%%02X", static_cast<unsigned char>(c));
+    else
+      out += c;
+  return out;
+}
+
 // How long an import waits for another writer of the same file.
 constexpr int kBusyTimeoutMs = 10 * 60 * 1000;
 constexpr int kWalRetryMs = 10;
+// Virtual machine steps between two looks of the progress line (well under a tenth of a second).
+constexpr int kTickSteps = 200000;
 
 class Statement {
  public:
@@ -49,24 +69,53 @@ class SqliteStore : public Store {
     if (db_) sqlite3_close_v2(db_);
   }
 
-  // One thread uses the connection, so SQLite keeps no mutexes for it.
+  // One thread uses the connection, so SQLite keeps no mutexes for it. A
+  // store of a newer program is refused before anything is changed in it.
+  // The write-ahead log and its index stay after the import, owned by the
+  // store's writer, so a reader never makes them.
   bool Open(const std::string& path, int version) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
-      return Failed(path);
+      return OpenFailed();
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_progress_handler(db_, kTickSteps, TickFrom, this);
+    if (!ByteCollation()) return Failed();
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    const int seen = SchemaVersion();
+    if (seen > kSchemaVersion) return Newer(seen);
     return IntoWal() && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA foreign_keys=ON") && Migrate(version);
   }
 
-  bool Begin() override {
-    return Exec("BEGIN IMMEDIATE") && Exec(StagingTable(Dialect::Sqlite)) && Exec("DELETE FROM staged") &&
-           Prepared(stage_, std::string("INSERT INTO ") + kStageColumns + " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9)");
+  // A store in WAL mode whose log is not there (no import has it open, and
+  // none left it) is read as it stands, so the reader makes no file beside it.
+  bool OpenToRead(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      reason_ = Shown("нет хранилища; сначала импортируйте звонки: stncalls import ФАЙЛ..."_cp);
+      return false;
+    }
+    const bool logThere = std::filesystem::exists(path + "-wal", ec) && std::filesystem::exists(path + "-shm", ec);
+    const std::string uri = "file:" + UriPath(path) + (logThere ? "?mode=ro" : "?mode=ro&immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+      return OpenFailed();
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (!ByteCollation()) return Failed();
+    const int seen = SchemaVersion();
+    if (seen > kSchemaVersion) return Newer(seen);
+    if (seen <= 0) {
+      reason_ = seen < 0 ? sqlite3_errmsg(db_) : Shown("не хранилище звонков stncalls"_cp);
+      return false;
+    }
+    return true;
   }
 
-  bool StartFile(const std::string& exchange) override {
-    seq_ = 0;
+  bool Begin(const std::string& exchange) override {
     Statement add, find;
-    if (!Prepared(add, "INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING") ||
+    if (!Exec("BEGIN IMMEDIATE") || !Exec(StagingTable(Dialect::Sqlite)) || !Exec("DELETE FROM staged") ||
+        !Prepared(stage_, std::string("INSERT INTO ") + kStageColumns + " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9)") ||
+        !Prepared(add, "INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING") ||
         !Prepared(find, "SELECT id FROM exchanges WHERE name = $1"))
       return false;
     add.Text(1, exchange);
@@ -74,6 +123,11 @@ class SqliteStore : public Store {
     if (!add.Run()) return Failed("exchanges");
     if (sqlite3_step(find.get()) != SQLITE_ROW) return Failed("exchanges");
     exchangeId_ = sqlite3_column_int64(find.get(), 0);
+    return true;
+  }
+
+  bool StartFile() override {
+    seq_ = 0;
     return Exec("DELETE FROM staged");
   }
 
@@ -90,22 +144,30 @@ class SqliteStore : public Store {
     return stage_.Run() || Failed("staged");
   }
 
-  bool FinishFile(const std::string& file, int64_t staged, int64_t& added) override {
+  bool OtherNumberWidth(int width, int& other) override {
+    Statement q;
+    if (!Prepared(q, kOtherNumberWidth)) return false;
+    q.Int(1, exchangeId_);
+    q.Int(2, width);
+    const int rc = sqlite3_step(q.get());
+    other = rc == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || Failed("imports");
+  }
+
+  bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     Statement insert, log;
     if (!Prepared(insert, kAddStaged)) return false;
     insert.Int(1, exchangeId_);
     if (!insert.Run()) return Failed("calls");
     added = sqlite3_changes64(db_);
-    if (!Prepared(log,
-                  "INSERT INTO imports (exchange_id, file, imported_at, records, added)"
-                  " VALUES ($1, $2, $3, $4, $5)"))
-      return false;
+    if (!Prepared(log, kLogImport)) return false;
     log.Int(1, exchangeId_);
     log.Text(2, file);
     const std::string now = common::StampNow();
     log.Text(3, now);
     log.Int(4, staged);
     log.Int(5, added);
+    log.Int(6, numberWidth);
     return (log.Run() || Failed("imports")) && Exec("DELETE FROM staged");
   }
 
@@ -144,8 +206,15 @@ class SqliteStore : public Store {
   }
 
  private:
-  bool Failed(const std::string& what) {
-    reason_ = what + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+  bool Failed(const std::string& what = "") {
+    reason_ = (what.empty() ? "" : what + ": ") + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    return false;
+  }
+  // The system's reason when there is one (a folder missing, no right to it).
+  bool OpenFailed() {
+    const int error = db_ ? sqlite3_system_errno(db_) : 0;
+    if (error == 0) return Failed();
+    reason_ = Shown(SystemReason(error));
     return false;
   }
   bool Exec(const std::string& sql) {
@@ -221,6 +290,21 @@ class SqliteStore : public Store {
     return false;
   }
 
+  // COLLATE "C" orders texts by their bytes, as PostgreSQL's collation of
+  // that name does (SQLite's own BINARY under the name the SQL shares).
+  bool ByteCollation() {
+    return sqlite3_create_collation_v2(db_, "C", SQLITE_UTF8, nullptr, CompareBytes, nullptr) == SQLITE_OK;
+  }
+  static int CompareBytes(void*, int an, const void* a, int bn, const void* b) {
+    const int c = std::memcmp(a, b, static_cast<std::size_t>(std::min(an, bn)));
+    return c != 0 ? c : an - bn;
+  }
+
+  static int TickFrom(void* store) {
+    static_cast<SqliteStore*>(store)->Tick();
+    return 0;  // go on
+  }
+
   sqlite3* db_ = nullptr;
   Statement stage_;
   int64_t exchangeId_ = 0;
@@ -232,8 +316,8 @@ class SqliteStore : public Store {
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, int version, std::string& reason) {
   auto store = std::make_unique<SqliteStore>();
-  if (!store->Open(path, version)) {
-    reason = path + ": " + store->Reason();
+  if (!(version == 0 ? store->OpenToRead(path) : store->Open(path, version))) {
+    reason = store->Reason();
     return nullptr;
   }
   return store;

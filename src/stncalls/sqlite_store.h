@@ -9,7 +9,8 @@
 
 namespace kvt::stncalls {
 
-// Opens (or creates) the file and migrates its schema up to version.
+// Opens (or creates) the file and migrates its schema up to version; with
+// version 0 opens a store that is there for reading only.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, int version, std::string& reason);
 
 }  // namespace kvt::stncalls

@@ -26,13 +26,18 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  // Begins the import's transaction.
-  virtual bool Begin() = 0;
-  // Starts the calls of one file of the exchange.
-  virtual bool StartFile(const std::string& exchange) = 0;
+  // Begins the import's transaction and takes the exchange's turn: a second
+  // import of the same exchange waits here, before it holds any file.
+  virtual bool Begin(const std::string& exchange) = 0;
+  // Starts the calls of one file.
+  virtual bool StartFile() = 0;
   virtual bool Stage(const Call& call) = 0;
-  // Adds the staged calls that are not there yet; added is how many.
-  virtual bool FinishFile(const std::string& file, int64_t staged, int64_t& added) = 0;
+  // The width of the numbers an earlier import of the exchange kept other
+  // than width (a call database with a narrower TLF cuts them); 0 when none.
+  virtual bool OtherNumberWidth(int width, int& other) = 0;
+  // Adds the staged calls that are not there yet; added is how many. The
+  // import is logged with the width its numbers were kept in.
+  virtual bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) = 0;
   virtual bool Commit() = 0;
 
   // Runs a query (the same SQL on both engines) with its parameters bound
@@ -49,15 +54,28 @@ class Store {
   // Why the last operation failed (UTF-8, the password masked).
   const std::string& Reason() const { return reason_; }
 
+  // Called a few times a second while a long statement runs (the progress line).
+  void SetTicker(std::function<void()> tick) { tick_ = std::move(tick); }
+
  protected:
+  void Tick() const {
+    if (tick_) tick_();
+  }
   bool NoExchange(const std::string& name);
 
   std::string reason_;
+  std::function<void()> tick_;
 };
 
 // Opens the store (creating an SQLite file when it is not there) and brings
 // its schema up to date; nullptr with a reason.
 std::unique_ptr<Store> OpenStore(const StoreUrl& url, std::string& reason);
+
+// Opens a store that is there for reading only: nothing is created,
+// migrated or written (no journal mode is set), so a user who may only read
+// it reads it and a full disk does not stop a report. nullptr with a
+// reason, which says to import first when there is no store.
+std::unique_ptr<Store> OpenStoreToRead(const StoreUrl& url, std::string& reason);
 
 // The same, stopping the schema at a version (tests of the migration).
 std::unique_ptr<Store> OpenStoreAtVersion(const StoreUrl& url, int version, std::string& reason);

@@ -1,5 +1,9 @@
 #include "stncalls/store_url.h"
 
+#include <algorithm>
+
+#include "text/cp866.h"
+
 namespace kvt::stncalls {
 
 namespace {
@@ -8,33 +12,37 @@ constexpr const char kMask[] = "***";
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// The password of the user part ("user:secret@") and of a "password=" query
-// parameter; both percent-encoded forms are masked as they are written.
-std::string PasswordOf(const std::string& uri) {
-  const std::size_t start = uri.find("://") + 3;
-  const std::size_t hostEnd = uri.find_first_of("/?", start);
-  const std::string authority = uri.substr(start, hostEnd == std::string::npos ? std::string::npos : hostEnd - start);
-  const std::size_t at = authority.rfind('@');
-  if (at != std::string::npos) {
-    const std::size_t colon = authority.find(':');
-    if (colon != std::string::npos && colon < at) return authority.substr(colon + 1, at - colon - 1);
+struct Span {
+  std::size_t At = std::string::npos, Length = 0;
+};
+
+// Where the password stands: in the user part ("user:secret@") or as the
+// value of a "password=" query parameter.
+Span PasswordOf(const std::string& uri) {
+  const std::size_t scheme = uri.find("://");
+  if (scheme == std::string::npos) return {};
+  const std::size_t start = scheme + 3;
+  const std::size_t hostEnd = std::min(uri.find_first_of("/?", start), uri.size());
+  const std::size_t at = uri.rfind('@', hostEnd);
+  if (at != std::string::npos && at >= start) {
+    const std::size_t colon = uri.find(':', start);
+    if (colon < at) return {colon + 1, at - colon - 1};
   }
-  for (const char* key : {"?password=", "&password="}) {
-    const std::size_t p = uri.find(key);
-    if (p == std::string::npos) continue;
-    const std::size_t v = p + std::string(key).size();
-    return uri.substr(v, uri.find('&', v) == std::string::npos ? std::string::npos : uri.find('&', v) - v);
+  const std::size_t query = uri.find('?', start);
+  for (std::size_t p = query; p != std::string::npos && p < uri.size(); p = uri.find('&', p + 1)) {
+    if (uri.compare(p + 1, 9, "password=") != 0) continue;
+    const std::size_t v = p + 10;
+    return {v, std::min(uri.find('&', v), uri.size()) - v};
   }
   return {};
 }
 
 }  // namespace
 
-std::string MaskPassword(std::string text, const std::string& password) {
-  if (password.empty()) return text;
-  for (std::size_t p = text.find(password); p != std::string::npos; p = text.find(password, p + sizeof kMask - 1))
-    text.replace(p, password.size(), kMask);
-  return text;
+std::string MaskedUri(std::string uri) {
+  const Span s = PasswordOf(uri);
+  if (s.At != std::string::npos) uri.replace(s.At, s.Length, kMask);
+  return uri;
 }
 
 bool ParseStoreUrl(const std::string& text, StoreUrl& out, std::string& reason) {
@@ -42,9 +50,9 @@ bool ParseStoreUrl(const std::string& text, StoreUrl& out, std::string& reason) 
   if (StartsWith(text, "sqlite:")) {
     out.Kind = Engine::Sqlite;
     out.Target = text.substr(7);
-    out.Shown = text;
+    out.Shown = out.Target;
     if (out.Target.empty()) {
-      reason = "--db sqlite: needs a file: sqlite:PATH";
+      reason = text::ToUtf8("у sqlite: нет файла: sqlite:ПУТЬ"_cp);
       return false;
     }
     return true;
@@ -52,12 +60,10 @@ bool ParseStoreUrl(const std::string& text, StoreUrl& out, std::string& reason) 
   if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {
     out.Kind = Engine::Postgres;
     out.Target = text;
-    out.Password = PasswordOf(text);
-    out.Shown = MaskPassword(text, out.Password);
+    out.Shown = MaskedUri(text);
     return true;
   }
-  reason = "--db " + MaskPassword(text, PasswordOf(text.find("://") == std::string::npos ? "x://" : text)) +
-           ": sqlite:PATH or postgresql://...";
+  reason = MaskedUri(text) + text::ToUtf8(": хранилище задают как sqlite:ПУТЬ или postgresql://..."_cp);
   return false;
 }
 

@@ -1,9 +1,11 @@
 #include "stncalls/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "calls/record_lines.h"
+#include "common/format.h"
 #include "stncalls/call_fields.h"
 #include "text/cp866.h"
 
@@ -99,22 +101,63 @@ bool SplitImport(std::string_view line, CallRecordText& r, uint8_t& model, int16
 
 bool SameLine(const std::string& rebuilt, std::string_view line) { return TrimEnd(rebuilt) == TrimEnd(line); }
 
-}  // namespace
+// The field of a line that holds its character at: by the commas before it
+// in the import text, by its column in the listing.
+const char* FieldAt(std::string_view line, std::size_t at, bool import) {
+  static const char* const kImport[] = {
+      "дата"_cp, "время начала"_cp, "продолжительность"_cp, "абонент"_cp, "программный номер"_cp, "станция"_cp,
+      "СЛ"_cp,   "номер"_cp};
+  if (import) {
+    const std::size_t commas = static_cast<std::size_t>(std::count(line.begin(), line.begin() + at, ','));
+    const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+    if (commas >= fields) return kImport[7];            // the number is always the last field
+    if (fields == 8 && commas >= 4) return kImport[6];  // model 1: three empty fields, then the trunk
+    return kImport[std::min<std::size_t>(commas, 6)];
+  }
+  if (at < 11) return kImport[0];
+  if (at < 22) return kImport[1];
+  if (at < 30) return kImport[2];
+  return "абонент, СЛ или номер"_cp;
+}
 
-LineKind ReadRecordLine(std::string_view line, Call& out, std::string& reason) {
+// Where the line and stnserv's own line from its fields first differ.
+std::string Mismatch(std::string_view line, const std::string& rebuilt, bool import) {
+  std::size_t at = 0;
+  while (at < line.size() && at < rebuilt.size() && line[at] == rebuilt[at]) ++at;
+  if (at >= line.size()) return "строка короче записи stnserv"_cp;
+  return common::Format("знак %zu не на месте: поле \"%s\" не в виде записи stnserv"_cp, at + 1,
+                        FieldAt(line, at, import));
+}
+
+LineKind ReadWholeLine(std::string_view line, Call& out, std::string& reason) {
   CallRecordText r;
   uint8_t model = 1;
   int16_t stations = 1;
   const bool import = line.size() > 8 && line[8] == ',';
   if (!import && IsListingHeader(line)) return LineKind::Header;
   const bool split = import ? SplitImport(line, r, model, stations) : SplitListing(line, r, model, stations);
-  const bool same = split && (import ? calls::ImportLine(r, model, stations) == line
-                                     : SameLine(calls::ListingLine(r, model, stations), line));
-  if (!same) {
-    reason = "строка не в виде записи stnserv"_cp;
+  const std::string rebuilt = !split   ? std::string()
+                              : import ? calls::ImportLine(r, model, stations)
+                                       : calls::ListingLine(r, model, stations);
+  if (!split || !(import ? rebuilt == line : SameLine(rebuilt, line))) {
+    reason = split ? Mismatch(line, rebuilt, import) : Mismatch(line, {}, import);
     return LineKind::Damaged;
   }
   return ToCall(r, import ? calls::OUT_IMPORT : calls::OUT_LISTING, out, reason) ? LineKind::Record : LineKind::Damaged;
+}
+
+}  // namespace
+
+LineKind ReadRecordLine(std::string_view line, Call& out, std::string& reason) {
+  return ReadWholeLine(line, out, reason);
+}
+
+std::size_t RecordAtEnd(std::string_view line, Call& out) {
+  std::string ignored;
+  for (std::size_t at = 1; at + 8 < line.size(); ++at)
+    if (line[at] >= '0' && line[at] <= '9' && ReadWholeLine(line.substr(at), out, ignored) == LineKind::Record)
+      return at;
+  return 0;
 }
 
 }  // namespace kvt::stncalls

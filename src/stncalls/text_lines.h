@@ -17,4 +17,9 @@ enum class LineKind { Record, Header, Damaged };
 // damaged line, reason (CP866) says what is wrong with it.
 LineKind ReadRecordLine(std::string_view line, Call& out, std::string& reason);
 
+// A damaged line that ends in a whole record: a new record that was
+// appended onto a line cut short (by a power loss or an editor). Where the
+// record begins, 0 when the line ends in none.
+std::size_t RecordAtEnd(std::string_view line, Call& out);
+
 }  // namespace kvt::stncalls

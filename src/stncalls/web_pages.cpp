@@ -30,7 +30,11 @@ const char* TypeOf(WebForm form) {
   return "text/plain; charset=utf-8";
 }
 
-WebAnswer Failure(int status, const std::string& reason) { return PlainAnswer(status == 2 ? 400 : 500, reason + "\n"); }
+WebAnswer Failure(int status, const std::string& reason, const Options& opts) {
+  if (reason.empty())  // the one failure told without a reason
+    return PlainAnswer(404, Shown("в хранилище нет станции "_cp) + opts.Exchange + "\n");
+  return PlainAnswer(status == 2 ? 400 : 500, reason + "\n");
+}
 
 // The report the options ask for, through the command line's own steps.
 struct Made {
@@ -195,7 +199,7 @@ WebAnswer PlainAnswer(int status, const std::string& text) {
 
 WebAnswer ReportPage(Store& store, const WebRequest& request, const WebParams& params) {
   const Made m = Report(store, request.Opts);
-  if (m.Status != 0) return Failure(m.Status, m.Reason);
+  if (m.Status != 0) return Failure(m.Status, m.Reason, request.Opts);
   WebAnswer a;
   if (request.Form != WebForm::Html) {
     a.Type = TypeOf(request.Form);
@@ -216,7 +220,7 @@ WebAnswer OverviewPage(Store& store, const WebRequest& request, const WebParams&
   opts.Top = 0;
   opts.By = GroupBy::Exchange;
   const Made total = Report(store, opts);
-  if (total.Status != 0) return Failure(total.Status, total.Reason);
+  if (total.Status != 0) return Failure(total.Status, total.Reason, opts);
   const ReportRow& t = total.Result.Total;
   std::string cards = "<div class=\"cards\">" + Card(Shown("Звонков"_cp), std::to_string(t.Calls)) +
                       Card(Shown("Минут"_cp), std::to_string((t.TotalSeconds + 59) / 60)) +
@@ -233,7 +237,7 @@ WebAnswer OverviewPage(Store& store, const WebRequest& request, const WebParams&
       OverviewTable(store, request, params, GroupBy::Extension, 10, Shown("Больше всех звонков: абоненты"_cp), reason);
   tables += OverviewTable(store, request, params, GroupBy::Number, 10, Shown("Больше всех звонков: номера"_cp), reason);
   tables += "</div>\n";
-  if (!reason.empty()) return Failure(1, reason);
+  if (!reason.empty()) return Failure(1, reason, request.Opts);
   const std::string title = Shown("Звонки"_cp);
   const std::string body = Heading(title, total) + FilterForm("/", params, false) + cards + "<section><h2>" +
                            HtmlEscaped(Shown("По дням и по часам суток"_cp)) + "</h2>\n<div class=\"grid\">" +
@@ -248,7 +252,7 @@ WebAnswer ChartPage(Store& store, const WebRequest& request) {
     return PlainAnswer(400, "chart: by=day or by=hour\n");
   WebAnswer a;
   std::string reason;
-  if (!MakeChart(store, request.Opts, a.Body, reason)) return Failure(1, reason);
+  if (!MakeChart(store, request.Opts, a.Body, reason)) return Failure(1, reason, request.Opts);
   a.Type = "image/svg+xml";
   return a;
 }
@@ -264,13 +268,14 @@ WebAnswer ListPage(Store& store, const WebRequest& request, const WebParams& par
     std::fclose(out);
     a.Body.assign(text, size);
     std::free(text);
-    if (status != 0) return Failure(1, Shown("хранилище: "_cp) + store.Reason());
+    if (status != 0) return Failure(1, Shown("хранилище: "_cp) + store.Reason(), request.Opts);
     a.Type = TypeOf(request.Form);
     return a;
   }
   Tariffs tariffs;
   const Tariffs* used = nullptr;
-  if (!LoadTariffs(request.Opts, tariffs, used)) return Failure(1, Shown("файл тарифов: "_cp) + request.Opts.Tariffs);
+  if (!LoadTariffs(request.Opts, tariffs, used))
+    return Failure(1, Shown("файл тарифов: "_cp) + request.Opts.Tariffs, request.Opts);
   HtmlTable t;
   t.Head = ListHeading(used != nullptr);
   t.Numeric = {false, false, false, true, true, false, true, false, true, false};
@@ -283,7 +288,7 @@ WebAnswer ListPage(Store& store, const WebRequest& request, const WebParams& par
       ++more;
     return true;
   });
-  if (!ok) return Failure(1, Shown("хранилище: "_cp) + store.Reason());
+  if (!ok) return Failure(1, Shown("хранилище: "_cp) + store.Reason(), request.Opts);
   std::vector<std::string> exchanges;
   StoreExchanges(store, exchanges);
   const std::string title = Shown("Список звонков"_cp);
@@ -306,8 +311,8 @@ WebAnswer ExchangesPage(Store& store, const WebRequest& request) {
   opts.Top = 0;
   const Made m = Report(store, opts);
   std::map<std::string, std::string> imported;
-  if (m.Status != 0) return Failure(m.Status, m.Reason);
-  if (!LastImports(store, imported)) return Failure(1, Shown("хранилище: "_cp) + store.Reason());
+  if (m.Status != 0) return Failure(m.Status, m.Reason, opts);
+  if (!LastImports(store, imported)) return Failure(1, Shown("хранилище: "_cp) + store.Reason(), request.Opts);
   std::vector<ExchangeLine> lines;
   for (const ReportRow& r : m.Result.Rows)
     lines.push_back(

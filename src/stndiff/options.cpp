@@ -36,9 +36,27 @@ bool TakeFormat(const std::string& name, OutputFormat& format) {
   return true;
 }
 
-bool FilesFit(const Options& o) {
-  if (o.WithPort()) return o.Files.size() <= 1;
-  return o.Files.size() == 2;
+bool FilesFit(Options& o) {
+  if (o.WithPort() ? o.Files.size() <= 1 : o.Files.size() == 2) return true;
+  if (o.Wrong.empty()) o.Wrong = o.WithPort() ? "с портом сравнивается один файл"_cp : "без порта нужны два файла"_cp;
+  return false;
+}
+
+// The first of the suite's options the shared parser refuses on its own
+// (/? is the usage asked for: no reason).
+std::string RefusedOption(const std::vector<const char*>& suite) {
+  for (std::size_t i = 1; i < suite.size(); ++i) {
+    if (suite[i][1] == '?') return "";
+    common::CmdLineOpts opts;
+    common::ErrReport err(false);
+    const char* one[] = {suite[0], suite[i]};
+    if (!common::ParseCmdLine(opts, 2, one, err)) return std::string(suite[i]) + ": неверное значение ключа"_cp;
+  }
+  return "";
+}
+
+void Refuse(Options& o, const std::string& why) {
+  if (o.Wrong.empty()) o.Wrong = why;
 }
 
 }  // namespace
@@ -55,22 +73,27 @@ bool ParseOptions(int argc, const char* const* argv, Options& o) {
       filesOnly = true;
     } else if (s == "--help") {
       o.Help = true;
-    } else if (s == "--format") {
-      ok = i + 1 < argc && TakeFormat(argv[++i], o.Format) && ok;
-    } else if (s.rfind("--format=", 0) == 0) {
-      ok = TakeFormat(s.substr(9), o.Format) && ok;
+    } else if (s == "--format" || s.rfind("--format=", 0) == 0) {
+      const bool joined = s.size() > 8;
+      const bool taken = joined ? TakeFormat(s.substr(9), o.Format) : i + 1 < argc && TakeFormat(argv[++i], o.Format);
+      if (!taken) Refuse(o, "--format: нужен text, csv или json"_cp);
+      ok = taken && ok;
     } else if (QuietOption(a)) {
       o.Quiet = true;
     } else if (KnownLetter(a)) {
       suite.push_back(a);
     } else {
+      Refuse(o, s + ": неизвестный ключ"_cp);
       ok = false;
     }
   }
   if (o.Help) return true;
   if (suite.size() > 1) {
     common::ErrReport err(false);
-    ok = common::ParseCmdLine(o.Opts, static_cast<int>(suite.size()), suite.data(), err) && ok;
+    if (!common::ParseCmdLine(o.Opts, static_cast<int>(suite.size()), suite.data(), err)) {
+      Refuse(o, RefusedOption(suite));
+      ok = false;
+    }
   }
   return ok && FilesFit(o);
 }

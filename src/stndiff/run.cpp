@@ -1,11 +1,15 @@
 #include "stndiff/run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/arg_checks.h"
 #include "common/err_report.h"
 #include "common/format.h"
 #include "common/tables_cfg.h"
+#include "common/user_notes.h"
 #include "link/failure.h"
 #include "link/station_link.h"
 #include "stndiff/compare.h"
@@ -37,6 +41,13 @@ int Fail(std::FILE* err, const char* place, int code, const std::string& detail)
   return code;
 }
 
+// An exchange the tables do not serve: "Stndiff: Конец работы - ..." (the
+// whole reason; the message line of a place would cut it).
+int Refused(std::FILE* err, const char* refusal) {
+  Put(err, std::string("Stndiff: Конец работы "_cp) + refusal + "\n");
+  return common::ERR_END;
+}
+
 int LineFailure(std::FILE* err, const char* place, const std::string& detail, const link::StationLink& link) {
   Fail(err, place, common::ERR_COM, detail);
   const std::string why = link::DescribeFailure(link.LastFailure());
@@ -55,12 +66,6 @@ std::string SettingsFile(common::CmdLineOpts& opts) {
   return name.empty() ? stnprog::kDefaultParamFile : name;
 }
 
-int ReadFile(std::FILE* err, const std::string& name, Side& side, const StationEnv* exchange) {
-  const FileOutcome r = ReadParamSide(name, side, exchange);
-  if (r.Code == 0) return 0;
-  return Fail(err, "ReadFilParam", r.Code, common::Format("%s, строка %i"_cp, name.c_str(), r.LineNo));
-}
-
 std::string Describe(const StationEnv& e) {
   return common::Format("%i СЛ, %i АЛ, %s, версия %s"_cp, e.Trunks, e.Extensions,
                         e.Intercom ? "с домофоном"_cp : "без домофона"_cp, e.Version.c_str());
@@ -72,19 +77,53 @@ bool SameVersion(const StationEnv& header, const StationEnv& exchange) {
          (header.Version == kShortHeaderVersion && static_cast<int>(stnprog::VersionValue(exchange.Version)) == 10);
 }
 
+// A file written for another exchange than the one it is compared with.
+void TellOtherExchange(std::FILE* err, const Side& file, const StationEnv& x) {
+  const StationEnv& h = file.FileHeader;
+  if (h.Trunks != x.Trunks || h.Extensions != x.Extensions || h.Intercom != x.Intercom || !SameVersion(h, x))
+    Put(err, common::Format("Stndiff: файл %s записан для станции: %s; станция: %s. Файл сравнивается для станции\n"_cp,
+                            file.Name.c_str(), Describe(h).c_str(), Describe(x).c_str()));
+}
+
+int FileFailure(std::FILE* err, const std::string& name, const FileOutcome& r) {
+  Fail(err, "ReadFilParam", r.Code, common::Format("%s, строка %i"_cp, name.c_str(), r.LineNo));
+  if (!r.Reason.empty()) Put(err, common::Format("Stndiff: %s: %s\n"_cp, name.c_str(), r.Reason.c_str()));
+  return r.Code;
+}
+
+// A file is read for an exchange: a file of another size fails where its
+// lines stop fitting the exchange, so the sizes are told with the failure.
+int ReadFile(std::FILE* err, const std::string& name, Side& side, const Side* exchange) {
+  const FileOutcome r = ReadParamSide(name, side, exchange ? &exchange->Env : nullptr);
+  if (r.Code == 0) return 0;
+  FileFailure(err, name, r);
+  if (exchange && side.HeaderRead) TellOtherExchange(err, side, exchange->Env);
+  return r.Code;
+}
+
+// Every file is looked at before the exchange is: one that cannot be read
+// ends the run at once, and nothing waits on a FIFO or a device.
+int CheckFiles(std::FILE* err, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const FileOutcome r = CheckParamFile(name);
+    if (r.Code != 0) return FileFailure(err, name, r);
+  }
+  return 0;
+}
+
 void Notes(std::FILE* err, const Side& file, const Side* exchange) {
   for (const std::string& title : file.Missing)
     Put(err, common::Format("Stndiff: в файле %s нет таблицы \"%s\": она сравнивается со значениями по умолчанию\n"_cp,
                             file.Name.c_str(), title.c_str()));
+  for (const Side::Short& s : file.Cut)
+    Put(err, common::Format("Stndiff: в файле %s таблица \"%s\" обрывается: %i строк из %i; остальное сравнивается "
+                            "со значениями по умолчанию\n"_cp,
+                            file.Name.c_str(), s.Title.c_str(), s.Lines, s.Wanted));
   for (int r = 0; r < stnprog::VrTbl::kRows; ++r)
     if (!file.T->vr.FitsSlot(r))
       Put(err, common::Format("Stndiff: в файле %s %s; значение сравнивается как есть\n"_cp, file.Name.c_str(),
                               file.T->vr.BeyondSlotReason(r).c_str()));
-  if (!exchange) return;
-  const StationEnv &h = file.FileHeader, &x = exchange->Env;
-  if (h.Trunks != x.Trunks || h.Extensions != x.Extensions || h.Intercom != x.Intercom || !SameVersion(h, x))
-    Put(err, common::Format("Stndiff: файл %s записан для станции: %s; станция: %s. Файл сравнивается для станции\n"_cp,
-                            file.Name.c_str(), Describe(h).c_str(), Describe(x).c_str()));
+  if (exchange) TellOtherExchange(err, file, exchange->Env);
 }
 
 // The exchange's side: identified, checked, every table read.
@@ -92,16 +131,21 @@ int ReadExchange(std::FILE* err, link::StationLink& link, int portIndex, Side& s
   if (link.Identify() < 0) return LineFailure(err, "Identify", ": статус"_cp, link);
   const int verMajor = static_cast<int>(stnprog::VersionValue(link.Version));
   if (const char* refusal = stnprog::StationRefusal(link.Model, verMajor, link.Trunks, link.Extensions))
-    return Fail(err, "", common::ERR_END, refusal);
+    return Refused(err, refusal);
   const int failed = ReadExchangeSide(link, side);
-  if (failed >= 0) return LineFailure(err, stnprog::kTableList[failed].Texts.ReadPlace, "", link);
+  if (failed >= 0) return LineFailure(err, stnprog::kTableList[failed].Texts.Name, "", link);
   side.Name = common::Format("COM%i", portIndex + 1);
   return 0;
 }
 
-int Finish(const Options& o, const Differences& diffs, std::FILE* out) {
+int Finish(const Options& o, const Differences& diffs, std::FILE* out, std::FILE* err) {
   if (!o.Quiet) std::fputs(Render(diffs, o.Format).c_str(), out);
-  std::fflush(out);
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    const int why = errno;
+    Fail(err, "Stndiff", common::ERR_FILE_WRITE, "стандартный вывод"_cp);
+    Put(err, "Stndiff: "_cp + text::FromUtf8(std::strerror(why)) + "\n");
+    return common::ERR_FILE_WRITE;
+  }
   return diffs.empty() ? kSame : kDifferent;
 }
 
@@ -114,6 +158,7 @@ int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err
         err);
     return common::ERR_CMDLINE;
   }
+  common::SetUserNotes("Stndiff", nullptr);
   Options o;
   link::StationLink link(o.Opts.PortIndex, o.Opts.Retries, o.Opts.Irq, o.Opts.Speed);
   const bool parsed = ParseOptions(argc, argv, o);
@@ -122,27 +167,31 @@ int RunStndiff(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     return 0;
   }
   if (!parsed) {
+    if (!o.Wrong.empty()) Put(err, "Stndiff: "_cp + o.Wrong + "\n");
     Put(err, UsageText());
     return common::ERR_CMDLINE;
   }
+  common::SetUserNotesQuiet(o.Quiet);  // the notes of the exchange read too
   Side a, b;
   if (!o.WithPort()) {
-    int code = ReadFile(err, o.Files[0], a, nullptr);
+    int code = CheckFiles(err, o.Files);
+    if (code == 0) code = ReadFile(err, o.Files[0], a, nullptr);
     if (code == 0) code = ReadFile(err, o.Files[1], b, nullptr);
     if (code != 0) return code;
     if (!o.Quiet) {
       Notes(err, a, nullptr);
       Notes(err, b, nullptr);
     }
-    return Finish(o, Compare(a, b, true), out);
+    return Finish(o, Compare(a, b, true), out, err);
   }
   const std::string file = o.Files.empty() ? SettingsFile(o.Opts) : o.Files[0];
-  int code = ReadExchange(err, link, o.Opts.PortIndex, a);
-  if (code == 0) code = ReadFile(err, file, b, &a.Env);
+  int code = CheckFiles(err, {file});
+  if (code == 0) code = ReadExchange(err, link, o.Opts.PortIndex, a);
+  if (code == 0) code = ReadFile(err, file, b, &a);
   if (code != 0) return code;
   TakeExchangeSteps(b, a);
   if (!o.Quiet) Notes(err, b, &a);
-  return Finish(o, Compare(a, b, false), out);
+  return Finish(o, Compare(a, b, false), out, err);
 }
 
 }  // namespace kvt::stndiff

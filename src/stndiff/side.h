@@ -31,12 +31,27 @@ struct Side {
   // Titles of the tables whose section the file lacks: they hold their
   // defaults.
   std::vector<std::string> Missing;
+  // The tables whose section has fewer lines than the file's header asks
+  // for (a file cut inside a section): title, lines found, lines wanted.
+  struct Short {
+    std::string Title;
+    int Lines, Wanted;
+  };
+  std::vector<Short> Cut;
+  // The file's header was read (FileHeader holds it).
+  bool HeaderRead = false;
 };
 
 struct FileOutcome {
-  int Code = 0;    // 0 read, 32 not readable, 37 malformed
-  int LineNo = 0;  // the line it stopped at
+  int Code = 0;        // 0 read, 32 not readable, 37 malformed
+  int LineNo = 0;      // the line it stopped at
+  std::string Reason;  // why a file is not readable (CP866)
 };
+
+// Whether the parameter file (a DOS name) can be read: a regular file that
+// opens; else code 32 and the reason (no such file, no permission, not a
+// regular file). Nothing waits: a FIFO or a device is refused at once.
+FileOutcome CheckParamFile(const std::string& dosName);
 
 // The description of the tables of a parameter file read without an
 // exchange, as the programming program reads one: 6 trunk lines, 32

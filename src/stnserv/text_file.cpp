@@ -11,6 +11,23 @@
 
 namespace kvt::stnserv {
 
+namespace {
+
+// The part of a line end that the file's last line lacks: "" for an empty
+// file or one that ends in a line end (the output is open for writing only,
+// so it is read through a descriptor of its own).
+const char* MissingLineEnd(const std::string& path) {
+  const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return "";
+  const off_t size = lseek(in, 0, SEEK_END);
+  char last = '\n';
+  if (size > 0 && pread(in, &last, 1, size - 1) != 1) last = '\n';
+  close(in);
+  return last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+}
+
+}  // namespace
+
 TextFile::~TextFile() { Close(); }
 
 // A pipe, a FIFO or a character device takes the lines as they come; only a
@@ -28,6 +45,7 @@ bool TextFile::Open(std::string_view dosName, bool syncEachLine) {
   fd_ = f.Fd;
   regular_ = f.Kind == common::FileKind::Regular;
   sync_ = syncEachLine && regular_;
+  endCutLine_ = regular_ ? MissingLineEnd(path_) : "";
   return fd_ >= 0;
 }
 
@@ -45,8 +63,7 @@ bool TextFile::WriteAll(const std::string& data) {
 // cut off again, so that the file ends with its last whole line.
 bool TextFile::WriteLine(std::string_view text) {
   if (fd_ < 0) return false;
-  std::string line(text);
-  line += "\r\n";
+  std::string line = endCutLine_ + std::string(text) + "\r\n";
   const off_t end = regular_ ? lseek(fd_, 0, SEEK_END) : -1;
   if (!WriteAll(line)) {
     if (end >= 0 && ftruncate(fd_, end) != 0) {
@@ -54,6 +71,7 @@ bool TextFile::WriteLine(std::string_view text) {
     }
     return false;
   }
+  endCutLine_ = "";
   return !sync_ || fdatasync(fd_) == 0;
 }
 

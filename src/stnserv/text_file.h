@@ -26,7 +26,10 @@ class TextFile {
   int OpenError() const { return error_; }
 
   // Writes the text and a line end; false when the file reports an error,
-  // and then no part of the line stays in the file.
+  // and then no part of the line stays in the file. A file that ended in a
+  // line without its line end (cut by a power loss or an editor) gets the
+  // line end before the first line written, so the cut line stays a line of
+  // its own and the new one is whole.
   bool WriteLine(std::string_view text);
 
   // The last whole line of a regular file (without its line end) that is
@@ -43,6 +46,7 @@ class TextFile {
   int error_ = 0;
   bool regular_ = false;
   bool sync_ = false;
+  const char* endCutLine_ = "";  // what the file's cut last line lacks
 };
 
 }  // namespace kvt::stnserv

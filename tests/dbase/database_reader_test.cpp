@@ -1,5 +1,5 @@
-// The read-only reader: the records a database's header counts, each field
-// as stored, deleted records marked; a damaged file is refused, and reading
+// The read-only reader: the whole records a database holds, each field as
+// stored, deleted records marked; a file with no sound header is refused, and reading
 // never changes a byte of the file.
 #include "dbase/database_reader.h"
 
@@ -52,8 +52,12 @@ TEST(DatabaseReader, RefusesWhatIsNoSoundDatabase) {
   std::ofstream(dir / "counted.dbf", std::ios::binary) << bytes;
   std::ofstream(dir / "text.dbf", std::ios::binary) << "20240601,\"10:00:00\"\r\n";
   DatabaseReader r;
-  for (const char* name : {"counted.dbf", "text.dbf", "missing.dbf"}) EXPECT_FALSE(r.Open(dir / name)) << name;
+  for (const char* name : {"text.dbf", "missing.dbf"}) EXPECT_FALSE(r.Open(dir / name)) << name;
   EXPECT_TRUE(r.Open(dir / "ok.dbf"));
+  ASSERT_TRUE(r.Open(dir / "counted.dbf"));  // the records it holds, not those the header counts
+  EXPECT_EQ(r.HeaderCount(), 9);
+  EXPECT_EQ(r.RecordCount(), 0);
+  EXPECT_FALSE(r.Read(0));
 }
 
 }  // namespace

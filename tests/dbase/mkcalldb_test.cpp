@@ -35,6 +35,8 @@ TEST(Mkcalldb, Options) {
     std::vector<std::string> Files;  // in the folder afterwards
   } cases[] = {
       {{"--help"}, 0, true, false, {}},
+      {{"/?"}, 3, true, false, {}},
+      {{"ats.dbf", "/?"}, 3, true, false, {}},
       {{"-x"}, 3, false, true, {}},
       {{"--model2", "ats.dbf"}, 3, false, true, {}},
       {{}, 3, false, true, {}},

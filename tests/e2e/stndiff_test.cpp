@@ -4,6 +4,8 @@
 // the failures with the programming program's codes. The exchange is only
 // read: its request log holds the table reads and nothing else.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -122,31 +124,72 @@ TEST(Stndiff, AMissingSectionIsToldAndComparedAgainstTheDefaults) {
       << r.out;
 }
 
-TEST(Stndiff, FailuresEndWithTheProgrammingProgramsCodes) {
+// Each failure ends with the programming program's code and says why: the
+// argument that is wrong, the file that cannot be read (looked at before
+// the exchange is asked anything, and never waited on), the table whose
+// read failed, the sizes of a file written for another exchange.
+TEST(Stndiff, FailuresEndWithTheProgrammingProgramsCodesAndSayWhy) {
   const std::string golden = std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v12.2.dat";
+  const Strings sixteen = {"--extensions", "16"};
   const struct {
     const char* what;
     Strings sim;  // stnsim's options; empty: no exchange at all
     Strings args;
     int status;
     std::string errStart;
+    std::string errHas;  // "" for nothing more
   } cases[] = {
-      {"no arguments", {}, {}, 3, "STNDIFF - "},
-      {"two files and a port", {}, {"/n:1", "a.dat", "a.dat"}, 3, "STNDIFF - "},
-      {"no such file", {}, {"a.dat", "none.dat"}, 32, "ReadFilParam -- Ошибка чтения файла none.dat, строка 0"},
-      {"malformed", {}, {"a.dat", "bad.dat"}, 37, "ReadFilParam -- Нарушение структуры файла bad.dat, строка 2"},
-      {"no exchange", {}, {"/n:1", "a.dat"}, 4, "Identify -- Ошибка COM : статус\n"},
+      {"no arguments", {}, {}, 3, "Stndiff: без порта нужны два файла\nSTNDIFF - ", ""},
+      {"two files and a port", {}, {"/n:1", "a.dat", "a.dat"}, 3, "Stndiff: с портом сравнивается один файл\n", ""},
+      {"unknown option", {}, {"/x", "a.dat", "a.dat"}, 3, "Stndiff: /x: неизвестный ключ\nSTNDIFF - ", ""},
+      {"bad port", {}, {"/n:9", "a.dat"}, 3, "Stndiff: /n:9: неверное значение ключа\n", ""},
+      {"bad format", {}, {"--format", "xml", "a.dat", "a.dat"}, 3, "Stndiff: --format: нужен text, csv или json\n", ""},
+      {"no such file",
+       {},
+       {"a.dat", "none.dat"},
+       32,
+       "ReadFilParam -- Ошибка чтения файла none.dat, строка 0\nStndiff: none.dat: нет такого файла\n",
+       ""},
+      {"no such file, before the exchange",
+       {"--flags", "1"},
+       {"/n:1", "none.dat"},
+       32,
+       "ReadFilParam -- Ошибка чтения файла none.dat, строка 0\nStndiff: none.dat: нет такого файла\n",
+       ""},
+      {"a FIFO",
+       {"--flags", "1"},
+       {"/n:1", "fifo"},
+       32,
+       "ReadFilParam -- Ошибка чтения файла fifo, строка 0\n",
+       "Stndiff: fifo: не обычный файл\n"},
+      {"a device",
+       {},
+       {"a.dat", "/dev/zero"},
+       32,
+       "ReadFilParam -- Ошибка чтения файла /dev/zero, строка 0\n",
+       "не обычный файл"},
+      {"malformed", {}, {"a.dat", "bad.dat"}, 37, "ReadFilParam -- Нарушение структуры файла bad.dat, строка 2", ""},
+      {"a file of another size",
+       sixteen,
+       {"/n:1", "big.dat"},
+       37,
+       "ReadFilParam -- Нарушение структуры файла big.dat, строка ",
+       "Stndiff: файл big.dat записан для станции: 6 СЛ, 32 АЛ, с домофоном, версия 12.2; станция: 6 СЛ, 16 АЛ"},
+      {"no exchange", {}, {"/n:1", "a.dat"}, 4, "Identify -- Ошибка COM : статус\n", ""},
       {"another model",
        {"--model", "2"},
        {"/n:1", "a.dat"},
        2,
-       " -- Конец работы - Программа работает только с Р20 и Р38\n"},
-      {"read lost", {"--fault", "vanish:25"}, {"/n:1", "a.dat"}, 4, "al.GetStation -- Ошибка COM \n"},
+       "Stndiff: Конец работы - Программа работает только с Р20 и Р38\n",
+       ""},
+      {"read lost", {"--fault", "vanish:25"}, {"/n:1", "a.dat"}, 4, "параметры АЛ -- Ошибка COM \n", ""},
   };
   for (const auto& c : cases) {
     TempDir dir;
     Spit(dir / "a.dat", Slurp(golden));
     Spit(dir / "bad.dat", ";\r\n% 01 000\r\n");
+    Spit(dir / "big.dat", Replaced(Slurp(golden), "\r\n00 20 00 00 00 00 00\r\n", "\r\n00 20 40 00 00 00 00\r\n"));
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::unique_ptr<Exchange> x;
     if (!c.sim.empty()) {
       x = std::make_unique<Exchange>(dir.path, Concat({{"--speed", "19200"}, c.sim}));
@@ -156,10 +199,67 @@ TEST(Stndiff, FailuresEndWithTheProgrammingProgramsCodes) {
     EXPECT_EQ(r.status, c.status) << c.what << r.err;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
     if (x) {
       for (const std::string& code : x->Requests()) EXPECT_LT(std::stoi(code, nullptr, 16), 0x80) << c.what;
+      if (c.status == 32) {
+        EXPECT_EQ(TableRequests(*x), Strings{}) << c.what;
+      }
     }
   }
+}
+
+// Standard output that cannot be written is a failure with its reason; a
+// file the user may not read is told as such (run as an unprivileged user
+// when the tests run as root).
+TEST(Stndiff, AnOutputThatCannotBeWrittenAndAFileThatMayNotBeReadAreTold) {
+  TempDir dir;
+  Spit(dir / "a.dat", Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v12.2.dat"));
+  Spit(dir / "locked.dat", Slurp(dir / "a.dat"));
+  chmod(dir.path.c_str(), 0755);
+  chmod((dir / "a.dat").c_str(), 0644);
+  chmod((dir / "locked.dat").c_str(), 0);
+  RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"LANG", "C.UTF-8"}};
+  const std::string bin = "'" + Bin("stndiff") + "'";
+  RunResult r = testing::Run("/bin/sh", {"-c", "exec " + bin + " a.dat a.dat >/dev/full"}, o);
+  EXPECT_EQ(r.status, 34) << r.err;
+  EXPECT_NE(r.err.find("Stndiff -- Ошибка записи в файл стандартный вывод\n"), std::string::npos) << r.err;
+  const std::string user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  r = testing::Run("/bin/sh", {"-c", "exec " + user + bin + " a.dat locked.dat"}, o);
+  EXPECT_EQ(r.status, 32) << r.err;
+  EXPECT_NE(r.err.find("Stndiff: locked.dat: нет права на чтение\n"), std::string::npos) << r.err;
+}
+
+// A file cut inside a section is compared with the defaults for what it
+// lacks, and says so; /q silences every note, also those of the exchange's
+// read, which speak as stndiff.
+TEST(Stndiff, NotesOfACutFileAndOfTheExchangeReadAndQuiet) {
+  TempDir dir;
+  std::string text = Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v12.2.dat");
+  Spit(dir / "a.dat", text);
+  text.erase(text.find("\r\n25 00000000"));
+  Spit(dir / "cut.dat", text + "\r\n");
+  RunResult r = Diff(dir.path, dir / "none", {"a.dat", "cut.dat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "Stndiff: в файле cut.dat таблица \"Установки АЛ\" обрывается: 5 строк из 32; остальное сравнивается со "
+            "значениями по умолчанию\n");
+  r = Diff(dir.path, dir / "none", {"/q", "a.dat", "cut.dat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+
+  Exchange x(dir.path, {"--speed", "19200", "--tables-seed", "7"});
+  ASSERT_TRUE(x.Started());
+  r = Diff(dir.path, x.Slave(), {"/n:1", "a.dat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("Kvt:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Stndiff: таймер"), std::string::npos) << r.err;
+  r = Diff(dir.path, x.Slave(), {"/n:1", "/q", "a.dat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

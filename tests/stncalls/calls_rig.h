@@ -35,6 +35,30 @@ inline bool Generate(const std::string& file, int kind, int model, int stations,
              .status == 0;
 }
 
+// A virtual exchange holding `records` generated calls (model 1), started
+// for a download; Slave() is its line.
+inline bool StartExchange(kvt::testing::Stnsim& sim, int records, int seed) {
+  return sim.Start({"--records", std::to_string(records), "--seed", std::to_string(seed)});
+}
+
+// stnserv /n:1 /b:KIND in the folder, on the exchange's line.
+inline RunOptions ServOn(const std::string& dir, const kvt::testing::Stnsim& sim) {
+  RunOptions o;
+  o.cwd = dir;
+  o.env = {{"KVT_COM1", sim.Slave()}};
+  return o;
+}
+
+// One whole download of a fresh exchange's calls into the folder's
+// kvt_dat.txt (kind 2 the listing, 3 the import text); its exit status.
+inline int Download(const std::string& dir, int kind, int records, int seed) {
+  kvt::testing::Stnsim sim;
+  if (!StartExchange(sim, records, seed)) return -1;
+  const int status = kvt::testing::Run(Bin("stnserv"), {"/n:1", "/b:" + std::to_string(kind)}, ServOn(dir, sim)).status;
+  sim.Stop();
+  return status;
+}
+
 // The lines of a CR LF file, each with its line end.
 inline Strings LinesOf(const std::string& path) {
   Strings lines;

@@ -92,6 +92,9 @@ TEST(StoreAddress, PasswordIsMaskedWhereverItStands) {
        "postgresql://kvt:***@db.example/calls?sslmode=require"},
       {"postgres://kvt@db/calls?password=pw1&sslmode=require", "postgres://kvt@db/calls?password=***&sslmode=require"},
       {"postgresql:///calls?host=/run/pg", "postgresql:///calls?host=/run/pg"},
+      {"postgresql://postgres:o@localhost/postgres?connect_timeout=5",  // only the password's own field
+       "postgresql://postgres:***@localhost/postgres?connect_timeout=5"},
+      {"postgresql://calls:calls@/calls", "postgresql://calls:***@/calls"},
   };
   for (const Case& c : cases) {
     StoreUrl u;

@@ -74,10 +74,10 @@ class PgServer {
     return "postgresql://kvt@/" + db + "?host=" + dir_.path;
   }
 
-  // A fresh database for one test.
-  bool CreateDatabase(const std::string& db) {
+  // A fresh database for one test; options as CREATE DATABASE takes them.
+  bool CreateDatabase(const std::string& db, const std::string& options = "") {
     PGconn* c = PQconnectdb(Url("postgres").c_str());
-    PGresult* r = PQexec(c, ("CREATE DATABASE " + db).c_str());
+    PGresult* r = PQexec(c, ("CREATE DATABASE " + db + " " + options).c_str());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     PQfinish(c);

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "calls_rig.h"
+#include "old_store.h"
 #include "pg_server.h"
 #include "stncalls/schema.h"
 #include "stncalls/store.h"
+#include "stnserv/output_lock.h"
 
 namespace kvt::stncalls {
 namespace {
@@ -72,6 +75,29 @@ TEST_F(Postgres, EachCallOnceAndTheReport) {
   EXPECT_EQ(pg.out, lite.out);  // both engines give the same report
 }
 
+// Numbers with the digit codes 11-15 (; < = > ?) in the order of their
+// bytes, as SQLite gives them, also on a server with a Russian collation.
+TEST_F(Postgres, ReportOrderIsTheSameUnderARussianCollation) {
+  const std::string russian = db_ + "ru";
+  if (!server_->CreateDatabase(russian, "TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'ru-RU' LOCALE 'C'"))
+    GTEST_SKIP() << "no ICU collation on this server";
+  std::string text;
+  for (const char* number : {"12;4", "1234", "12?0", "12<", "120", "12=", "9", ";1"})
+    text += std::string("20240601,\"10:00:00\",\"00:01:00\", 25,,,, 1,\"") + number +
+            std::string(18 - std::strlen(number), ' ') + "\"\r\n";
+  Spit(dir / "kvt_dat.txt", text);
+  std::filesystem::create_directory(dir / "baza");
+  ASSERT_EQ(Stncalls(dir.path, {"import", "kvt_dat.txt"}).status, 0);
+  ASSERT_EQ(Stncalls(dir.path, {"import", "--db", server_->Url(russian), "kvt_dat.txt"}).status, 0);
+  for (const char* by : {"number", "trunk"}) {
+    RunResult lite = Stncalls(dir.path, {"report", "--by", by, "--format", "csv"});
+    RunResult pg = Stncalls(dir.path, {"report", "--db", server_->Url(russian), "--by", by, "--format", "csv"});
+    EXPECT_EQ(pg.out, lite.out) << by << pg.err;
+  }
+  RunResult lite = Stncalls(dir.path, {"report", "--by", "number", "--format", "csv"});
+  EXPECT_LT(lite.out.find("\n9,"), lite.out.find("\n;1,")) << lite.out;
+}
+
 TEST_F(Postgres, ImportsAtOnceAllComplete) {
   ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 20000, 41, 60));
   ASSERT_TRUE(Generate(dir / "b.txt", 2, 2, 1, 20000, 42, 60));
@@ -82,6 +108,66 @@ TEST_F(Postgres, ImportsAtOnceAllComplete) {
             (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(Calls(), 40000);
   EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM imports"), 3);
+}
+
+// Two imports that each take several files, in opposite orders, both
+// complete (the exchange's turn is the one lock they take before a file).
+TEST_F(Postgres, ImportsOfSeveralFilesInOppositeOrdersBothComplete) {
+  ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5000, 43, 30));
+  ASSERT_TRUE(Generate(dir / "b.txt", 3, 1, 1, 5000, 44, 30));
+  const std::string url = server_->Url(db_);
+  for (int round = 0; round < 3; ++round)
+    EXPECT_EQ(
+        AllAtOnce(dir.path, {{"import", "--db", url, "a.txt", "b.txt"}, {"import", "--db", url, "b.txt", "a.txt"}}),
+        (std::vector<int>{0, 0}))
+        << "round " << round;
+  EXPECT_EQ(Calls(), 10000);
+}
+
+// An import that waits for another one's turn holds no file, so a download
+// into the file is not kept waiting by it.
+TEST_F(Postgres, AnImportWaitingItsTurnHoldsNoFile) {
+  const std::string file = dir / "kvt_dat.txt";
+  ASSERT_TRUE(Generate(file, 3, 1, 1, 10, 45));
+  ASSERT_EQ(Import({file}, "exchange1").status, 0);
+  PGconn* first = PQconnectdb(server_->Url(db_).c_str());  // an import of the exchange under way
+  PQclear(PQexec(first, "BEGIN"));
+  PQclear(PQexec(first, "SELECT id FROM exchanges WHERE name = 'exchange1' FOR UPDATE"));
+  kvt::testing::Child second;
+  RunOptions o;
+  o.cwd = dir.path;
+  ASSERT_TRUE(second.Start(Bin("stncalls"), {"import", "--db", server_->Url(db_), "--exchange", "exchange1", file}, o));
+  const long deadline = kvt::testing::NowMsec() + 20000;
+  auto waiting = [&] {
+    return server_->Figure(db_, "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'") >= 1;
+  };
+  while (!waiting() && kvt::testing::NowMsec() < deadline) usleep(20000);
+  EXPECT_TRUE(waiting()) << "the second import did not wait for the first";
+  stnserv::OutputLock download;
+  EXPECT_EQ(download.Take(file, false, 0, nullptr), stnserv::OutputLock::Result::Held);
+  download.Release();
+  PQclear(PQexec(first, "COMMIT"));
+  PQfinish(first);
+  EXPECT_EQ(second.Wait(20000), 0) << second.Err();
+}
+
+// A store of the program before: imports without --exchange named the
+// exchange by the file's full path (a database and a text of one exchange,
+// a copy of it elsewhere), and one named as the systemd unit names it. They
+// become one exchange, each call once, and the next import adds nothing.
+TEST_F(Postgres, ExchangesNamedByPathBecomeOne) {
+  StoreUrl url;
+  std::string reason;
+  ASSERT_TRUE(ParseStoreUrl(server_->Url(db_), url, reason));
+  ASSERT_NE(OpenStoreAtVersion(url, 3, reason), nullptr) << reason;  // the program before
+  PGconn* c = PQconnectdb(server_->Url(db_).c_str());
+  for (const std::string& sql : OldStoreOfOneExchange()) {
+    PGresult* r = PQexec(c, sql.c_str());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << sql << PQerrorMessage(c);
+    PQclear(r);
+  }
+  PQfinish(c);
+  ExpectOneExchange(dir, server_->Url(db_), [&](const std::string& sql) { return server_->Figure(db_, sql); });
 }
 
 TEST_F(Postgres, SchemaMigratesForward) {

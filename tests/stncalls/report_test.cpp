@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "calls_rig.h"
 #include "text/cp866.h"
@@ -70,7 +71,6 @@ TEST_F(Reports, GroupsAndFiltersInCsv) {
        "0\n"},
       {{"--by", "number", "--to", "2024-05-31"},
        "number,calls,incoming,total_seconds,average_seconds\n123,1,0,60,60.0\n\"8\"\";<=\",1,0,120,120.0\n"},
-      {{"--exchange", "nowhere"}, "exchange,extension,calls,incoming,total_seconds,average_seconds\n"},
       // 28 May 2024 is a Tuesday of week 22, 1 June its Saturday
       {{"--by", "week"}, "week,calls,incoming,total_seconds,average_seconds\n2024-W22,5,1,4410,882.0\n"},
       {{"--by", "month"},
@@ -96,6 +96,29 @@ TEST_F(Reports, GroupsAndFiltersInCsv) {
     args.insert(args.end(), {"--format", "csv"});
     EXPECT_EQ(Report(args), c.Csv) << args[0] << " " << args[1];
   }
+}
+
+// An exchange the store does not hold is an error, not an empty report;
+// the exchanges command lists what it holds.
+TEST_F(Reports, ExchangesOfTheStore) {
+  for (const char* command : {"report", "chart", "list"}) {
+    Strings args = {command, "--exchange", "nowhere"};
+    if (std::string(command) == "chart") args.insert(args.end(), {"--by", "day", "--out", dir / "n.svg"});
+    RunResult r = Stncalls(dir.path, args);
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.err.find("в хранилище нет станции \"nowhere\"; какие есть, покажет stncalls exchanges"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "n.svg"));
+  RunResult list = Stncalls(dir.path, {"exchanges"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  const std::string lines[] = {
+      "Станция  Звонков  Первый звонок        Последний звонок     Последний импорт\n",
+      "\nnorth          4  2024-05-28 09:15:00  2024-06-01 23:59:59  20",  // and the import's time
+      "\nsouth          1  2024-06-01 10:00:00  2024-06-01 10:00:00  20",
+  };
+  for (const std::string& line : lines) EXPECT_NE(list.out.find(line), std::string::npos) << list.out;
 }
 
 // 123 pays the town rate, 8... the long-distance one; 555 has no tariff.
@@ -188,6 +211,48 @@ TEST_F(Reports, ChartIsAValidSvgWithABarPerGroup) {
   }
   RunResult unwritable = Stncalls(dir.path, {"chart", "--by", "day", "--out", dir / "no/such.svg"});
   EXPECT_EQ(unwritable.status, 1);
+}
+
+// A chart a manager reads: every day of the range asked for, day labels with
+// their year and never running into each other, a scale of a few round
+// steps with grid lines, and a width that holds the title.
+TEST_F(Reports, ChartShowsTheWholeRangeReadably) {
+  struct Case {
+    Strings Args;
+    int Bars;
+  };
+  const Case cases[] = {
+      {{"--from", "2024-01-01", "--to", "2024-12-31"}, 366},
+      {{"--exchange", "north", "--from", "2024-05-28", "--to", "2024-05-29"}, 2},
+  };
+  for (const Case& c : cases) {
+    Strings args = {"chart", "--by", "day", "--out", dir / "c.svg"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    ASSERT_EQ(Stncalls(dir.path, args).status, 0);
+    const std::string svg = Slurp(dir / "c.svg");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex("width=\"(\\d+)\"")));
+    const int width = std::stoi(m[1]);
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex("class=\"title\">([^<]*)<")));
+    EXPECT_GE(width, 70 + 10 * static_cast<int>(m[1].str().size() / 2));  // Cyrillic letters are two bytes
+    std::vector<int> xs;
+    const std::regex label("<text x=\"(\\d+)\" y=\"\\d+\" class=\"axis x\"[^>]*>(\\d{4}-\\d\\d-\\d\\d)<");
+    for (auto i = std::sregex_iterator(svg.begin(), svg.end(), label); i != std::sregex_iterator(); ++i)
+      xs.push_back(std::stoi((*i)[1]));
+    ASSERT_GE(xs.size(), 2u);
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+      if (xs[i] < xs[i - 1]) continue;  // the second panel's first label
+      EXPECT_GE(xs[i] - xs[i - 1], 66) << "labels meet at " << xs[i];
+    }
+    std::size_t rects = 0, grid = 0, yLabels = 0;
+    for (std::size_t p = svg.find("<rect x="); p != std::string::npos; p = svg.find("<rect x=", p + 1)) ++rects;
+    for (std::size_t p = svg.find("class=\"grid\""); p != std::string::npos; p = svg.find("class=\"grid\"", p + 1))
+      ++grid;
+    for (std::size_t p = svg.find("axis y"); p != std::string::npos; p = svg.find("axis y", p + 1)) ++yLabels;
+    EXPECT_EQ(rects, 2u * c.Bars);
+    EXPECT_GE(grid, 2u * 2);
+    EXPECT_GE(yLabels, 2u * 3);
+  }
 }
 
 }  // namespace

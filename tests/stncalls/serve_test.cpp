@@ -283,7 +283,7 @@ TEST_F(ServeTest, AStoreIsNeitherMadeNorMigrated) {
   for (const std::string& path : {none, old}) {
     const RunResult r = Stncalls(Dir(), {"serve", "--db", "sqlite:" + path, "--listen", "127.0.0.1:0"});
     EXPECT_EQ(r.status, 1) << path;
-    EXPECT_NE(r.err.find(path == none ? "none.sqlite" : "stncalls import"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stncalls import"), std::string::npos) << r.err;
   }
   struct stat st;
   EXPECT_NE(stat(none.c_str(), &st), 0);

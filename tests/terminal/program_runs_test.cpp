@@ -108,7 +108,7 @@ std::vector<Case> Cases() {
       {"mkcalldb --help", "mkcalldb", "--help", kNoLine, {}, 0, "40 not created."},
       {"stnsim --help", "stnsim", "--help", kNoLine, {}, 0, "0x hexadecimal"},
       {"linkprobe --help", "linkprobe", "--help", kNoLine, {}, 0, "never drops a call record"},
-      {"stncalls --help", "stncalls", "--help", kNoLine, {}, 0, "Exit status: 0 done"},
+      {"stncalls --help", "stncalls", "--help", kNoLine, {}, 0, "2 ошибка в командной строке, 3 после /?."},
   };
 }
 

@@ -1,0 +1,54 @@
+#include "stncalls/output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/atomic_file.h"
+#include "stncalls/messages.h"
+#include "text/cp866.h"
+
+namespace kvt::stncalls {
+
+namespace {
+
+// Where standard output's next byte lands when it is a regular file, -1 when it is none.
+off_t OutputStart() {
+  struct stat st {};
+  if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  return flags >= 0 && (flags & O_APPEND) ? st.st_size : lseek(STDOUT_FILENO, 0, SEEK_CUR);
+}
+
+}  // namespace
+
+bool WriteOutput(const std::string& text) {
+  const off_t start = OutputStart();
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (start >= 0 && ftruncate(STDOUT_FILENO, start) != 0) {
+        // the output cannot be cut back: the reason below still tells the failure
+      }
+      Tell(Shown("стандартный вывод: не записан: "_cp) + Shown(SystemReason(error)));
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  common::AtomicFile out(path);
+  if (!out.Open() || !out.Write(text.data(), text.size()) || !out.Commit()) {
+    Tell(path + ": " + Shown(out.Reason()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kvt::stncalls

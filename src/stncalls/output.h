@@ -1,0 +1,17 @@
+// What stncalls writes, each write checked: a text on standard output, which
+// a failed write (a full disk, /dev/full, a reader gone) cuts back to where
+// it began when it is a file, and a file replaced as a whole (the chart),
+// never left in part. A failure is told with its reason.
+#pragma once
+
+#include <string>
+
+namespace kvt::stncalls {
+
+// The text (UTF-8) on standard output; false when it could not be written whole.
+bool WriteOutput(const std::string& text);
+
+// The file (a Linux path) replaced by the text; false when it was not.
+bool WriteWholeFile(const std::string& path, const std::string& text);
+
+}  // namespace kvt::stncalls
