@@ -23,13 +23,15 @@
 
 namespace kvt::stncalls {
 
-const char kServeUsage[] =
-    "usage: stncalls serve [--db URL] [--tariffs FILE] [--listen ADDR:PORT] [--auth FILE]\n"
-    "       stncalls web-user NAME < password\n"
-    "Serves the report of the calls to a browser, read-only: / (overview), /report?by=GROUP&FILTER...,\n"
-    "/list?FILTER..., /chart?by=day|hour&FILTER..., /exchanges; format=csv|json|table for the tables.\n"
-    "  --listen ADDR:PORT  default 127.0.0.1:8080; an address other than loopback needs --auth\n"
-    "  --auth FILE         the users who may read, a line user:hash each (stncalls web-user makes one)\n";
+const char* const kServeUsage =
+    "Использование: stncalls serve [--db ХРАНИЛИЩЕ] [--tariffs ФАЙЛ] [--listen АДРЕС:ПОРТ] [--auth ФАЙЛ]\n"
+    "               stncalls web-user ИМЯ < пароль\n"
+    "Отчёт о звонках в браузере, только для чтения: / (обзор), /report?by=ГРУППА&ОТБОР...,\n"
+    "/list?ОТБОР..., /chart?by=day|hour&ОТБОР..., /exchanges; таблицы также format=csv|json|table.\n"
+    "Отбор называется как параметры stncalls report: ?from=2024-05-01&extension=25.\n"
+    "  --listen АДРЕС:ПОРТ  по умолчанию 127.0.0.1:8080; адрес не loopback требует --auth\n"
+    "  --auth ФАЙЛ          кто может читать: строка пользователь:хэш на каждого (её даёт stncalls web-user)\n"
+    "  web-user ИМЯ         строка файла --auth для пароля из стандартного ввода\n"_cp;
 
 namespace {
 
@@ -41,7 +43,7 @@ constexpr int kBacklog = 128;
 
 int UsageError(const std::string& reason) {
   Tell(reason);
-  std::fputs(kServeUsage, stderr);
+  std::fputs(Shown(kServeUsage).c_str(), stderr);
   return 2;
 }
 
@@ -62,7 +64,7 @@ bool ParseServeArgs(const std::vector<std::string>& args, ServeOptions& serve, O
     }
     if (!inlineValue) {
       if (i + 1 >= args.size()) {
-        reason = name + " needs a value";
+        reason = name + Shown(": нужно значение"_cp);
         return false;
       }
       value = args[++i];
@@ -114,12 +116,12 @@ class WebServer {
       Harden(res);
       if (req.method != "GET" && req.method != "HEAD") {
         res.set_header("Allow", "GET, HEAD");
-        Answer(res, PlainAnswer(405, "read-only: GET and HEAD only\n"));
+        Answer(res, PlainAnswer(405, Shown("только чтение: GET и HEAD\n"_cp)));
         return httplib::Server::HandlerResponse::Handled;
       }
       if (users_ && !users_->Allows(req.get_header_value("Authorization"))) {
         res.set_header("WWW-Authenticate", "Basic realm=\"stncalls\", charset=\"UTF-8\"");
-        Answer(res, PlainAnswer(401, "credentials needed\n"));
+        Answer(res, PlainAnswer(401, Shown("нужны имя и пароль\n"_cp)));
         return httplib::Server::HandlerResponse::Handled;
       }
       return httplib::Server::HandlerResponse::Unhandled;
@@ -191,7 +193,7 @@ bool ParseListen(const std::string& text, ServeOptions& out, std::string& reason
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   const bool digits = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
   if (host.empty() || !digits || std::atoi(port.c_str()) > 65535) {
-    reason = "--listen " + text + ": ADDR:PORT, e.g. 127.0.0.1:8080 or [::1]:8080";
+    reason = "--listen " + text + Shown(": АДРЕС:ПОРТ, например 127.0.0.1:8080 или [::1]:8080"_cp);
     return false;
   }
   out.Listen = text;
@@ -202,9 +204,9 @@ bool ParseListen(const std::string& text, ServeOptions& out, std::string& reason
 
 int RunServe(const std::vector<std::string>& args) {
   for (const std::string& a : args)
-    if (a == "--help" || a == "-h") {
-      std::fputs(kServeUsage, stdout);
-      return 0;
+    if (a == "--help" || a == "-h" || a == "/?") {
+      std::fputs(Shown(kServeUsage).c_str(), stdout);
+      return a == "/?" ? 3 : 0;  // as the suite's other programs end after /?
     }
   ServeOptions serve;
   std::string reason;
@@ -213,8 +215,8 @@ int RunServe(const std::vector<std::string>& args) {
   if (!ParseServeArgs(args, serve, opts, reason)) return UsageError(reason);
   if (!IsLoopback(serve.Host) && serve.Auth.empty())
     return UsageError("--listen " + serve.Listen +
-                      ": not a loopback address, so the calls would be open to the network; give --auth FILE "
-                      "(the users who may read them, a line each made by stncalls web-user NAME)");
+                      Shown(": адрес не loopback, звонки будут открыты сети; нужен --auth ФАЙЛ (кто может "
+                            "читать, строку на каждого даёт stncalls web-user ИМЯ)"_cp));
   WebUsers users;
   if (!serve.Auth.empty() && !users.Load(serve.Auth, reason)) {
     Tell(reason);
@@ -250,7 +252,7 @@ int RunServe(const std::vector<std::string>& args) {
 }
 
 int RunWebUser(const std::vector<std::string>& args) {
-  if (args.size() != 1) return UsageError("web-user: name one user");
+  if (args.size() != 1) return UsageError(Shown("web-user: назовите одного пользователя"_cp));
   std::string password, line, reason;
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();

@@ -28,6 +28,6 @@ int RunServe(const std::vector<std::string>& args);
 // stncalls web-user NAME: the users' file line for the password on standard input.
 int RunWebUser(const std::vector<std::string>& args);
 
-extern const char kServeUsage[];
+extern const char* const kServeUsage;
 
 }  // namespace kvt::stncalls

@@ -2,9 +2,14 @@
 
 #include <crypt.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
+
+#include "stncalls/messages.h"
+#include "text/cp866.h"
 
 namespace kvt::stncalls {
 
@@ -85,13 +90,13 @@ bool WebUsers::Load(const std::string& path, std::string& reason) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || !ValidName(line.substr(0, colon)) || line.compare(colon + 1, 1, "$") != 0) {
-      reason = path + ":" + std::to_string(n) + ": not a line user:$id$salt$hash";
+      reason = path + ":" + std::to_string(n) + Shown(": не строка пользователь:$id$соль$хэш"_cp);
       return false;
     }
     users_.push_back({line.substr(0, colon), line.substr(colon + 1)});
   }
   if (users_.empty()) {
-    reason = path + ": no user in the file";
+    reason = path + Shown(": в файле нет ни одного пользователя"_cp);
     return false;
   }
   unknown_ = HashWith("-", NewSetting());
@@ -118,16 +123,16 @@ bool WebUsers::Allows(const std::string& authorization) const {
 
 bool MakeUserLine(const std::string& user, const std::string& password, std::string& line, std::string& reason) {
   if (!ValidName(user)) {
-    reason = "user " + user + ": a name of 1 to 64 characters without spaces or ':'";
+    reason = Shown("пользователь "_cp) + user + Shown(": имя от 1 до 64 знаков без пробелов и ':'"_cp);
     return false;
   }
   if (password.empty()) {
-    reason = "an empty password";
+    reason = Shown("пустой пароль"_cp);
     return false;
   }
   const std::string hash = HashWith(password, NewSetting());
   if (hash.empty()) {
-    reason = "crypt: no hash made";
+    reason = Shown("crypt: хэш не получен"_cp);
     return false;
   }
   line = user + ":" + hash;

@@ -214,7 +214,7 @@ WebAnswer ReportPage(Store& store, const WebRequest& request, const WebParams& p
 
 WebAnswer OverviewPage(Store& store, const WebRequest& request, const WebParams& params) {
   if (request.Form != WebForm::Html)
-    return PlainAnswer(400, "the overview is a page; its tables are /report?by=day|extension|number&format=...\n");
+    return PlainAnswer(400, Shown("обзор - страница; его таблицы: /report?by=day|extension|number&format=...\n"_cp));
   Options opts = request.Opts;
   opts.Sort = SortBy::Group;
   opts.Top = 0;
@@ -249,7 +249,7 @@ WebAnswer OverviewPage(Store& store, const WebRequest& request, const WebParams&
 
 WebAnswer ChartPage(Store& store, const WebRequest& request) {
   if (request.Opts.By != GroupBy::Day && request.Opts.By != GroupBy::Hour)
-    return PlainAnswer(400, "chart: by=day or by=hour\n");
+    return PlainAnswer(400, Shown("график: by=day или by=hour\n"_cp));
   WebAnswer a;
   std::string reason;
   if (!MakeChart(store, request.Opts, a.Body, reason)) return Failure(1, reason, request.Opts);
@@ -263,7 +263,7 @@ WebAnswer ListPage(Store& store, const WebRequest& request, const WebParams& par
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
-    if (!out) return PlainAnswer(500, "no memory\n");
+    if (!out) return PlainAnswer(500, Shown("нет памяти\n"_cp));
     const int status = RunList(store, request.Opts, out);
     std::fclose(out);
     a.Body.assign(text, size);

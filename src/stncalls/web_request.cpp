@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "stncalls/messages.h"
+#include "text/cp866.h"
+
 namespace kvt::stncalls {
 
 namespace {
@@ -51,14 +54,14 @@ bool ParseWebRequest(const WebParams& params, const Options& server, WebRequest&
     if (value.empty()) continue;  // a form's field left empty
     if (name == "format") {
       if (!FormOf(value, out.Form)) {
-        reason = "format=" + value + ": html, table, csv or json";
+        reason = "format=" + value + Shown(": html, table, csv или json"_cp);
         return false;
       }
       if (out.Form != WebForm::Html) args.insert(args.end(), {"--format", value});
       continue;
     }
     if (!Allowed(name)) {
-      reason = "unknown filter " + name;
+      reason = Shown("неизвестный отбор "_cp) + name;
       return false;
     }
     args.insert(args.end(), {"--" + name, value});

@@ -298,7 +298,7 @@ TEST_F(ServeTest, UsersAreCheckedOnEveryRequest) {
 
   const RunResult open = Stncalls(Dir(), {"serve", "--db", Db(), "--listen", "0.0.0.0:0"});
   EXPECT_EQ(open.status, 2);
-  EXPECT_NE(open.err.find("--auth FILE"), std::string::npos) << open.err;
+  EXPECT_NE(open.err.find("--auth"), std::string::npos) << open.err;
   EXPECT_EQ(Stncalls(Dir(), {"web-user", "an:na"}, Input("x\n")).status, 1);
 
   Serve({"--auth", Dir() + "/users"});
