@@ -8,6 +8,7 @@
 
 #include "common/format.h"
 #include "stncalls/chart.h"
+#include "stncalls/exchanges.h"
 #include "stncalls/list.h"
 #include "stncalls/messages.h"
 #include "stncalls/query.h"
@@ -258,6 +259,7 @@ WebAnswer ChartPage(Store& store, const WebRequest& request) {
 }
 
 WebAnswer ListPage(Store& store, const WebRequest& request, const WebParams& params) {
+  if (!CheckExchange(store, request.Opts)) return Failure(1, "", request.Opts);
   WebAnswer a;
   if (request.Form != WebForm::Html) {
     char* text = nullptr;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "stncalls/calls_rig.h"
+#include "stncalls/serve_rig.h"
 #include "stncalls/store.h"
 #include "stncalls/store_url.h"
 
@@ -53,18 +54,12 @@ class ServeTest : public ::testing::Test {
   static std::string Db() { return "sqlite:" + dir_->path + "/calls.sqlite"; }
   static std::string Dir() { return dir_->path; }
 
-  // Starts serve on a free loopback port with the extra arguments; the address it serves.
+  // Starts serve with the store, the tariffs and the extra arguments; the address it serves.
   std::string Serve(const Strings& extra = {}) {
-    Strings args = {"serve", "--db", Db(), "--tariffs", Dir() + "/tariffs.txt", "--listen", "127.0.0.1:0"};
+    Strings args = {"--db", Db(), "--tariffs", Dir() + "/tariffs.txt"};
     args.insert(args.end(), extra.begin(), extra.end());
-    kvt::testing::RunOptions o;
-    o.cwd = Dir();
-    EXPECT_TRUE(server_.Start(Bin("stncalls"), args, o));
-    const std::string line = server_.ReadLine(20000);
-    const std::size_t at = line.find("http://");
-    EXPECT_NE(at, std::string::npos) << line << server_.Err();
-    url_ = at == std::string::npos ? "" : line.substr(at, line.find_last_not_of("\r\n") + 1 - at);
-    port_ = std::atoi(url_.c_str() + url_.rfind(':') + 1);
+    url_ = StartServe(server_, Dir(), args);
+    port_ = PortOf(url_);
     return url_;
   }
 
