@@ -31,7 +31,9 @@ const char kWebScript[] = R"js('use strict';
     heading.setAttribute('aria-sort', down ? 'descending' : 'ascending');
     rows.forEach(function (r) { body.appendChild(r); });
   }
-  document.querySelectorAll('table.sortable').forEach(function (table) {
+  // An address ending in #sort=N (#sort=-N largest first) opens the first table sorted by column N.
+  var asked = /^#sort=(-?)(\d+)$/.exec(location.hash);
+  document.querySelectorAll('table.sortable').forEach(function (table, index) {
     Array.prototype.forEach.call(table.tHead.rows[0].cells, function (heading, column) {
       var button = document.createElement('button');
       button.type = 'button';
@@ -39,6 +41,10 @@ const char kWebScript[] = R"js('use strict';
       heading.textContent = '';
       heading.appendChild(button);
       button.addEventListener('click', function () { sortBy(table, column, heading); });
+      if (asked && index === 0 && Number(asked[2]) === column) {
+        if (!asked[1]) heading.setAttribute('aria-sort', 'descending');
+        sortBy(table, column, heading);
+      }
     });
   });
   document.documentElement.setAttribute('data-script', 'ready');

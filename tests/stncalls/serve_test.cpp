@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -358,6 +359,55 @@ TEST_F(ServeTest, TheBrowserShowsTheReportsNumbersAndMarkupAsText) {
     }
     if (p.Address == "/report?by=exchange" || p.Address == "/exchanges") {
       EXPECT_NE(shown.out.find("&lt;script&gt;document.title="), std::string::npos);
+    }
+  }
+}
+
+// The page's script sorts a table by a column both ways, numbers as numbers
+// and durations by their seconds, the total line left at the foot.
+TEST_F(ServeTest, TheBrowserSortsAColumn) {
+  if (OnPath("chromium").empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh)";
+  Serve();
+  // A figure of a row's words: a count, money in whole units, or "H:MM:SS" in seconds.
+  auto figure = [](const std::string& row, int column) {
+    std::istringstream words(row);
+    std::string w;
+    for (int i = 0; i <= column; ++i) words >> w;
+    long total = 0;
+    for (std::size_t at = 0; at <= w.size();) {
+      const std::size_t colon = std::min(w.find(':', at), w.size());
+      total = total * 60 + std::atol(w.substr(at, colon - at).c_str());
+      at = colon + 1;
+    }
+    return total;
+  };
+  const struct {
+    std::string By, Hash;
+    int Column;  // of the row's words: 1 calls, 3 total duration, 5 cost
+    bool Down;
+  } kCases[] = {
+      {"extension", "#sort=-1", 1, true},
+      {"extension", "#sort=1", 1, false},
+      {"day", "#sort=5", 5, false},  // 316.00 before 3038.00, which their texts' order turns
+      {"day", "#sort=-3", 3, true},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.By + c.Hash);
+    const Strings text = TextRows(CommandLine({"report", "--by", c.By}));
+    const RunResult shown =
+        Chromium({"--dump-dom", url_ + "report?by=" + c.By + c.Hash}, Dir() + "/sort" + std::to_string(n++));
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const Strings rows = TableRows(shown.out);
+    ASSERT_EQ(rows.size(), text.size());
+    EXPECT_EQ(rows.back(), text.back());  // the total line stays at the foot
+    Strings sorted(rows.begin() + 1, rows.end() - 1), expected(text.begin() + 1, text.end() - 1), same = sorted;
+    std::sort(expected.begin(), expected.end());
+    std::sort(same.begin(), same.end());
+    EXPECT_EQ(same, expected);  // the same rows
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+      const long a = figure(sorted[i - 1], c.Column), b = figure(sorted[i], c.Column);
+      EXPECT_TRUE(c.Down ? a >= b : a <= b) << sorted[i - 1] << " / " << sorted[i];
     }
   }
 }
