@@ -177,7 +177,8 @@ int RunReport(Store& store, const Options& opts) {
   if (q.Top > 0 || q.Sort != SortBy::Group)
     look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
                                   static_cast<long long>(result.Groups));
-  return WriteOutput(FormatReport(result, look)) ? 0 : 1;
+  const std::string out = FormatReport(result, look);
+  return (look.Format == ReportFormat::Table ? WriteShown(out) : WriteOutput(out)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls
