@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -41,10 +42,20 @@ struct Case {
   bool ForPerson;  // standard output is a text for a person (else data in UTF-8)
 };
 
+// libp11-kit, which libpq brings into stncalls, makes a locale in its
+// constructor, and with LOCPATH set the C library keeps the path list it built
+// for it (argz) to the end: a sanitizer build's leak check passes over that
+// list, which the suite's code never builds.
+std::string LeakOptions(const TempDir& dir) {
+  Spit(dir / "lsan.supp", "leak:__argz_add_sep\n");
+  const char* given = std::getenv("LSAN_OPTIONS");
+  return (given && *given ? std::string(given) + ":" : std::string()) + "suppressions=" + (dir / "lsan.supp");
+}
+
 RunOptions In(const TempDir& dir, const char* locale) {
   RunOptions o;
   o.cwd = dir.path;
-  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", locale}};
+  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", locale}, {"LSAN_OPTIONS", LeakOptions(dir)}};
   return o;
 }
 
