@@ -200,7 +200,7 @@ bool CheckCommand(Options& o, std::string& reason) {
 
 std::string DefaultDb() {
   const char* given = std::getenv("KVT_CALLS_DB");
-  return given && *given ? given : "sqlite:baza/calls.sqlite";
+  return given && *given ? Typed(given) : "sqlite:baza/calls.sqlite";
 }
 
 const char* GroupName(GroupBy by) { return kGroupNames[static_cast<int>(by)]; }

@@ -13,6 +13,7 @@
 #include "stncalls/tariffs.h"
 #include "stncalls/text_table.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -115,7 +116,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   const CallQuery q = QueryOf(opts);
   std::string head;
   if (look.Format == ReportFormat::Table)
-    head = CoverageLine(q, exchanges, "", "") + "\n" + TableLine(ListHeading(look.Costs), look);
+    head = text::Utf8ToTerminal(CoverageLine(q, exchanges, "", "") + "\n" + TableLine(ListHeading(look.Costs), look));
   if (look.Format == ReportFormat::Csv) {
     std::vector<std::string> names = {"date",  "time",   "exchange", "extension",
                                       "trunk", "number", "duration", "direction"};
@@ -126,6 +127,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   bool written = std::fputs(head.c_str(), out) >= 0, first = true;
   const bool ok = written && ListCalls(store, q.Filter, used, [&](const ListedCall& c) {
                     std::string line = Line(c, look);
+                    if (look.Format == ReportFormat::Table) line = text::Utf8ToTerminal(line);
                     if (look.Format == ReportFormat::Json) line = (first ? "\n " : ",\n ") + line;
                     first = false;
                     written = std::fputs(line.c_str(), out) >= 0;

@@ -242,7 +242,8 @@ int RunReport(Store& store, const Options& opts) {
     return status;
   }
   if (streamed) return StreamReport(store, QueryOf(opts), used, look);
-  return WriteOutput(FormatReport(result, look)) ? 0 : 1;
+  const std::string out = FormatReport(result, look);
+  return (look.Format == ReportFormat::Table ? WriteShown(out) : WriteOutput(out)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls
