@@ -127,7 +127,7 @@ Bytes MakeRecord(const Exchange& s, int i, Dice& dice, const std::vector<int>& e
     r.push_back(static_cast<uint8_t>(dice.Value(edges, i + 3, 0, 255)));  // trunk
   } else {
     PutWord(r, dice.Value({0, 1, 99, 100, 200, 999}, i, 0, 999));  // extensions have three digits at most
-    PutWord(r, dice.Value({0, 0x0001, 0x000A, 0x000F, 0x00A5, 0x0234, 0x0AAA, 0x0FFF}, i, 0, 0x0FFF));
+    PutWord(r, dice.Value({0, 0x0001, 0x000A, 0x000F, 0x00A5, 0x0234, 0x0AAA, 0x1234, 0xA000, 0xFFFF}, i, 0, 0xFFFF));
     const int trunk = dice.Value({0, 1, 9, 10, 63}, i, 0, 63);
     r.push_back(static_cast<uint8_t>(dice.Pick(0, 3) << 6 | trunk));  // the linked station's index, the trunk
   }
@@ -336,8 +336,9 @@ TEST(WholeRange, EveryFieldBackFromEachFormInEachStore) {
     seeds.push_back(static_cast<uint32_t>(std::strtoul(given, nullptr, 10)));
   } else {
     // Rounds that once failed (a model-1 trunk of three digits in the
-    // listing), then new ones.
-    seeds = {2648797448u, std::random_device{}(), std::random_device{}()};
+    // listing; program numbers of five characters in the database), then
+    // new ones.
+    seeds = {2648797448u, 7u, std::random_device{}(), std::random_device{}()};
   }
   for (uint32_t seed : seeds) {
     SCOPED_TRACE("KVT_CALLS_SEED=" + std::to_string(seed));
