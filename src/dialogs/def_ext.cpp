@@ -14,7 +14,6 @@ std::string AddDefExt(std::string_view source, std::string_view defExt) {
     if (defExt.front() != '.') name += '.';
     name += defExt;
   }
-  UpperStr(name, false);
   return name;
 }
 
