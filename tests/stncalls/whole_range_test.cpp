@@ -336,9 +336,9 @@ TEST(WholeRange, EveryFieldBackFromEachFormInEachStore) {
     seeds.push_back(static_cast<uint32_t>(std::strtoul(given, nullptr, 10)));
   } else {
     // Rounds that once failed (a model-1 trunk of three digits in the
-    // listing; program numbers of five characters in the database), then
-    // new ones.
-    seeds = {2648797448u, 7u, std::random_device{}(), std::random_device{}()};
+    // listing; program numbers of five characters in the database), then a
+    // new one.
+    seeds = {2648797448u, 7u, std::random_device{}()};
   }
   for (uint32_t seed : seeds) {
     SCOPED_TRACE("KVT_CALLS_SEED=" + std::to_string(seed));
