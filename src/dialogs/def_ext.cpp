@@ -14,6 +14,7 @@ std::string AddDefExt(std::string_view source, std::string_view defExt) {
     if (defExt.front() != '.') name += '.';
     name += defExt;
   }
+  UpperStr(name, false);
   return name;
 }
 

@@ -62,8 +62,8 @@ int AskChoice(const char* question, const char* const* buttons, int count, const
 // Asks for a file name until one suits the mode: 'R'/'r' the file must exist;
 // 'W'/'w' an existing file must be writable and the user confirms writing
 // into it; other letters take any name. The name (relative to the working
-// directory, DOS style) comes back as typed when it names an existing file,
-// else normalised (AddDefExt). 0 accepted,
+// directory, DOS style) comes back as typed when it names an existing file
+// (any extension), else normalised (AddDefExt). 0 accepted,
 // 2 Esc, 7 toolkit failure (place "AskFilNam" in err).
 int AskFilNam(const char* prompt, char* name, int length, const BoxColors& input, const MenuColors& question,
               const char* defExt, ErrReport& err, char mode);
@@ -77,8 +77,7 @@ int PickNear(int itemWidth, int itemCount, const char* const* items, const MenuC
 
 // A file name normalised: trailing blanks dropped, the default extension
 // added when the last component has none (a leading full stop of the
-// extension is optional). The letters keep the case they were typed in: a
-// new file is named as typed, an existing one is found in any case.
+// extension is optional), then upper-cased (Latin letters only).
 std::string AddDefExt(std::string_view source, std::string_view defExt);
 // The same into a buffer of destSize bytes (cut to fit); dest may be source.
 void AddDefExt(char* dest, std::size_t destSize, const char* source, const char* defExt);

@@ -61,9 +61,9 @@ TEST_F(AskFilNamTest, ReadModeTakesAnExistingFileWhateverItsCase) {
     const char* result;
   };
   const Case cases[] = {
-      {"kvt_ats", ".DAT", "kvt_ats.DAT"},  // found in any case, the extension added
-      {"baza\\tables", "cfg", "baza\\tables.cfg"},
-      {"Kvt_ats.dat", "", "Kvt_ats.dat"},
+      {"kvt_ats", ".DAT", "KVT_ATS.DAT"},  // found in any case, the extension added
+      {"baza\\tables", "cfg", "BAZA\\TABLES.CFG"},
+      {"Kvt_ats.dat", "", "Kvt_ats.dat"},  // the file's own name, as typed
       // A name that names a file is taken as typed: no extension is added, so
       // a name of 39 characters without one (as a batch run cuts it) is found.
       {"abcdefghijabcdefghijabcdefghijabcdefghi", ".DAT", "abcdefghijabcdefghijabcdefghijabcdefghi"},
@@ -89,8 +89,8 @@ TEST_F(AskFilNamTest, ReadModeMissingFileAsksAgain) {
   h->PushSnapshot();  // the prompt again
   h->PushKey(key::kEsc);
   EXPECT_EQ(Ask('R', ".DAT"), 2);
-  EXPECT_NE(ShotRow(0, 3).find("│ Файл  nofile.DAT не найден │"), std::string::npos) << ShotRow(0, 3);
-  EXPECT_NE(ShotRow(1, 11).find("Имя файла: nofile.DAT"), std::string::npos) << ShotRow(1, 11);
+  EXPECT_NE(ShotRow(0, 3).find("│ Файл  NOFILE.DAT не найден │"), std::string::npos) << ShotRow(0, 3);
+  EXPECT_NE(ShotRow(1, 11).find("Имя файла: NOFILE.DAT"), std::string::npos) << ShotRow(1, 11);
   EXPECT_STREQ(err.Msg, "") << "the message buffer is emptied";
   EXPECT_EQ(tw::CurrentScreen(), tw::CellScreen(25, 80));
 }
@@ -113,8 +113,8 @@ TEST_F(AskFilNamTest, WriteModeExistingFileAsksWhatToDo) {
     h->PushSnapshot();
     for (uint16_t k : c.onQuestion) h->PushKey(k);
     EXPECT_EQ(Ask('W', ".txt"), c.result) << c.name;
-    EXPECT_STREQ(name, "out.txt") << c.name;
-    EXPECT_NE(ShotRow(0, 11).find(" Файл out.txt уже существует "), std::string::npos) << ShotRow(0, 11);
+    EXPECT_STREQ(name, "OUT.TXT") << c.name;
+    EXPECT_NE(ShotRow(0, 11).find(" Файл OUT.TXT уже существует "), std::string::npos) << ShotRow(0, 11);
     EXPECT_NE(ShotRow(0, 13).find("Сменить имя  Записать в существующий файл"), std::string::npos) << ShotRow(0, 13);
   }
 }
@@ -126,9 +126,9 @@ TEST_F(AskFilNamTest, WriteModeNewFilesAndOtherModes) {
     const char* result;
   };
   const Case cases[] = {
-      {'W', "new", "new.txt"},                // a new file is named as typed
-      {'w', "nodir\\new", "nodir\\new.txt"},  // accepted: creating it will fail later
-      {'X', "any", "any.txt"},
+      {'W', "new", "NEW.TXT"},
+      {'w', "nodir\\new", "NODIR\\NEW.TXT"},  // accepted: creating it will fail later
+      {'X', "any", "ANY.TXT"},
   };
   for (const Case& c : cases) {
     name[0] = '\0';
@@ -162,8 +162,8 @@ TEST_F(AskFilNamTest, WriteModeAccessDenied) {
     int r = Ask('W', ".txt");
     return r == 2 && ShotRow(0, 3).find(expectedRow) != std::string::npos;
   };
-  const char* lockedRow = "│ Ошибка доступа к файлу locked.txt  │";  // the message ends in a blank
-  const char* closedRow = "│ Ошибка доступа к файлу closed\\inner.txt  │";
+  const char* lockedRow = "│ Ошибка доступа к файлу LOCKED.TXT  │";  // the message ends in a blank
+  const char* closedRow = "│ Ошибка доступа к файлу CLOSED\\INNER.TXT  │";
   if (geteuid() != 0) {
     EXPECT_TRUE(run("locked", lockedRow));
     return;

@@ -53,13 +53,13 @@ TEST(Placement, AddDefExt) {
     const char* result;
   };
   const Case cases[] = {
-      {"kvt_ats", ".DAT", "kvt_ats.DAT"},  // the name keeps its case, as a new file is named
-      {"kvt_ats   ", "dat", "kvt_ats.dat"},
-      {"baza\\kvt_ats.old", ".DAT", "baza\\kvt_ats.old"},
-      {"my.dir\\file", ".DAT", "my.dir\\file.DAT"},
-      {"dir/file", "txt", "dir/file.txt"},
-      {"file", "", "file"},
-      {"файл", ".dat", "файл.dat"},
+      {"kvt_ats", ".DAT", "KVT_ATS.DAT"},
+      {"kvt_ats   ", "dat", "KVT_ATS.DAT"},
+      {"baza\\kvt_ats.old", ".DAT", "BAZA\\KVT_ATS.OLD"},
+      {"my.dir\\file", ".DAT", "MY.DIR\\FILE.DAT"},
+      {"dir/file", "txt", "DIR/FILE.TXT"},
+      {"file", "", "FILE"},
+      {"файл", ".dat", "файл.DAT"},  // Cyrillic letters stay as typed
   };
   for (const Case& c : cases) {
     std::string name = kvt::text::FromUtf8(c.name);
@@ -67,7 +67,7 @@ TEST(Placement, AddDefExt) {
   }
   char buf[10] = "abcdefgh";
   dlg::AddDefExt(buf, sizeof buf, buf, ".DAT");
-  EXPECT_STREQ(buf, "abcdefgh.") << "cut to the buffer";
+  EXPECT_STREQ(buf, "ABCDEFGH.") << "cut to the buffer";
 }
 
 }  // namespace

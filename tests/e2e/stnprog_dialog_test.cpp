@@ -66,7 +66,7 @@ TEST(StnprogDialog, PortPromptEscapedWorksWithTheDefaultsAndSavesThem) {
   EXPECT_EQ(t->Text().find("Программировать станцию:"), std::string::npos);
   t->SendKeys({"Enter"});
   EXPECT_EQ(t->WaitExit(5000), 0) << t->Text();
-  const std::string saved = Slurp(dir / "out.dat");  // named as typed
+  const std::string saved = Slurp(dir / "OUT.DAT");
   EXPECT_NE(saved.find("\r\n06 032 0 01 12.2\r\n"), std::string::npos);
   EXPECT_NE(saved.find(text::FromUtf8("\r\nT27 05:00:00 10 - ")), std::string::npos);  // the built-in default
 }
