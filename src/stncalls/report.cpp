@@ -9,6 +9,7 @@
 #include "stncalls/output.h"
 #include "stncalls/text_table.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -49,24 +50,41 @@ bool KeepsExchanges(const ReportResult& result, const ReportLook& look) {
   return KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
 }
 
-std::vector<std::vector<std::string>> Cells(const ReportResult& res, const ReportLook& look, bool exchange) {
+std::vector<std::string> Heading(const ReportLook& look, bool exchange) {
   std::vector<std::string> head;
   if (exchange) head.push_back(Shown("Станция"_cp));
   head.insert(head.end(), {Shown(Title(look.By)), Shown("Звонков"_cp), Shown("Вход."_cp), Shown("Всего"_cp),
                            Shown("В среднем"_cp)});
   if (look.Costs) head.insert(head.end(), {CostTitle(look), Shown("Без тарифа"_cp)});
-  std::vector<std::vector<std::string>> cells = {head};
-  for (const ReportRow& r : res.Rows) cells.push_back(TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look));
-  cells.push_back(TableCells(res.Total, Shown("Итого"_cp), exchange, look));
+  return head;
+}
+
+std::vector<std::string> GroupCells(const ReportRow& r, bool exchange, const ReportLook& look) {
+  return TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look);
+}
+
+std::vector<std::string> TotalCells(const ReportRow& total, bool exchange, const ReportLook& look) {
+  return TableCells(total, Shown("Итого"_cp), exchange, look);
+}
+
+std::vector<bool> RightAligned(std::size_t columns, bool exchange) {
+  std::vector<bool> right(columns, true);
+  right[0] = false;
+  if (exchange) right[1] = false;
+  return right;
+}
+
+std::vector<std::vector<std::string>> Cells(const ReportResult& res, const ReportLook& look, bool exchange) {
+  std::vector<std::vector<std::string>> cells = {Heading(look, exchange)};
+  for (const ReportRow& r : res.Rows) cells.push_back(GroupCells(r, exchange, look));
+  cells.push_back(TotalCells(res.Total, exchange, look));
   return cells;
 }
 
 std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
   const std::vector<std::vector<std::string>> cells = Cells(res, look, exchange);
-  std::vector<bool> right(cells.front().size(), true);
-  right[0] = false;
-  if (exchange) right[1] = false;
-  return (look.Header.empty() ? "" : look.Header + "\n") + AlignedTable(cells, right, true);
+  return (look.Header.empty() ? "" : look.Header + "\n") +
+         AlignedTable(cells, RightAligned(cells.front().size(), exchange), true);
 }
 
 std::vector<std::string> Fields(const ReportRow& r, bool exchange, const ReportLook& look) {
@@ -135,6 +153,56 @@ int StreamReport(Store& store, const CallQuery& q, const Tariffs* tariffs, const
     return 1;
   }
   return written && out.Write(End(rows, look)) && out.Finish() ? 0 : 1;
+}
+
+// Groups a table of every group keeps to write them at once; past them the
+// groups are read a second time and written as they come, the first pass
+// having found the columns' widths and the total: memory stays flat.
+constexpr std::size_t kKeptGroups = 5000;
+
+bool StoreFailed(const Store& store) {
+  Tell(Shown("хранилище: "_cp) + store.Reason());
+  return false;
+}
+
+// The second pass: the table a line at a time in the terminal's charset.
+bool WriteTableAgain(Store& store, const CallQuery& q, const Tariffs* tariffs, const ReportLook& look,
+                     ReportResult& result, const std::vector<std::size_t>& widths, bool exchange) {
+  const std::vector<std::string> total = TotalCells(result.Total, exchange, look);
+  const std::vector<bool> right = RightAligned(widths.size(), exchange);
+  OutputStream out;
+  bool written = out.Write(text::Utf8ToTerminal(look.Header + "\n" + TableRow(Heading(look, exchange), widths, right)));
+  const bool read =
+      written && StreamGroups(store, q, tariffs, result, [&](const ReportRow& r) {
+        return written = out.Write(text::Utf8ToTerminal(TableRow(GroupCells(r, exchange, look), widths, right)));
+      });
+  if (!read && written) return StoreFailed(store);
+  return written && out.Write(text::Utf8ToTerminal(TableRule(widths) + TableRow(total, widths, right))) && out.Finish();
+}
+
+// A table of every group in its own order.
+int StreamTable(Store& store, const CallQuery& q, const Tariffs* tariffs, ReportLook look) {
+  ReportResult result;
+  if (!StoreExchanges(store, result.Exchanges)) return StoreFailed(store) ? 0 : 1;
+  const bool exchange = KeepsExchanges(result, look);
+  std::vector<std::size_t> widths(Heading(look, exchange).size());
+  WidenColumns(Heading(look, exchange), widths);
+  bool kept = true;
+  const bool read = StreamGroups(store, q, tariffs, result, [&](const ReportRow& r) {
+    WidenColumns(GroupCells(r, exchange, look), widths);
+    if (kept && result.Rows.size() < kKeptGroups) {
+      result.Rows.push_back(r);
+    } else if (kept) {
+      kept = false;
+      std::vector<ReportRow>().swap(result.Rows);
+    }
+    return true;
+  });
+  if (!read) return StoreFailed(store) ? 0 : 1;
+  WidenColumns(TotalCells(result.Total, exchange, look), widths);
+  look.Header = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
+  if (kept) return WriteShown(Table(result, look, exchange)) ? 0 : 1;
+  return WriteTableAgain(store, q, tariffs, look, result, widths, exchange) ? 0 : 1;
 }
 
 std::string DayOf(const std::string& started) { return started.substr(0, 10); }
@@ -234,13 +302,14 @@ int RunReport(Store& store, const Options& opts) {
   ReportResult result;
   ReportLook look;
   std::string reason;
-  const bool streamed = opts.Format != ReportFormat::Table && opts.Sort == SortBy::Group && opts.Top == 0;
+  const bool streamed = opts.Sort == SortBy::Group && opts.Top == 0;
   const int status =
       streamed ? PrepareReport(store, opts, used, look, reason) : MakeReport(store, opts, used, result, look, reason);
   if (status != 0) {
     if (!reason.empty()) Tell(reason);
     return status;
   }
+  if (streamed && look.Format == ReportFormat::Table) return StreamTable(store, QueryOf(opts), used, look);
   if (streamed) return StreamReport(store, QueryOf(opts), used, look);
   const std::string out = FormatReport(result, look);
   return (look.Format == ReportFormat::Table ? WriteShown(out) : WriteOutput(out)) ? 0 : 1;

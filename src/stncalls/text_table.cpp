@@ -20,23 +20,33 @@ std::string PadCell(const std::string& s, std::size_t width, bool right) {
   return right ? fill + s : s + fill;
 }
 
+void WidenColumns(const std::vector<std::string>& row, std::vector<std::size_t>& widths) {
+  for (std::size_t i = 0; i < widths.size() && i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
+}
+
+std::string TableRow(const std::vector<std::string>& row, const std::vector<std::size_t>& widths,
+                     const std::vector<bool>& right) {
+  std::string line;
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    line += (i ? "  " : "") + PadCell(i < row.size() ? row[i] : "", widths[i], right[i]);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
+}
+
+std::string TableRule(const std::vector<std::size_t>& widths) {
+  std::size_t all = 2 * (widths.size() - 1);
+  for (std::size_t w : widths) all += w;
+  return std::string(all, '-') + "\n";
+}
+
 std::string AlignedTable(const std::vector<std::vector<std::string>>& cells, const std::vector<bool>& right,
                          bool ruled) {
   std::vector<std::size_t> widths(right.size());
-  for (const auto& row : cells)
-    for (std::size_t i = 0; i < widths.size() && i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
+  for (const auto& row : cells) WidenColumns(row, widths);
   std::string out;
   for (std::size_t n = 0; n < cells.size(); ++n) {
-    if (ruled && n + 1 == cells.size() && n > 0) {
-      std::size_t all = 2 * (widths.size() - 1);
-      for (std::size_t w : widths) all += w;
-      out += std::string(all, '-') + "\n";
-    }
-    std::string line;
-    for (std::size_t i = 0; i < widths.size(); ++i)
-      line += (i ? "  " : "") + PadCell(i < cells[n].size() ? cells[n][i] : "", widths[i], right[i]);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
+    if (ruled && n + 1 == cells.size() && n > 0) out += TableRule(widths);
+    out += TableRow(cells[n], widths, right);
   }
   return out;
 }

@@ -13,6 +13,13 @@ namespace kvt::stncalls {
 std::string AlignedTable(const std::vector<std::vector<std::string>>& cells, const std::vector<bool>& right,
                          bool ruled);
 
+// The same a line at a time: the widths widened to a row's cells, a row
+// padded to them (its blanks at the end cut), and the line of dashes.
+void WidenColumns(const std::vector<std::string>& row, std::vector<std::size_t>& widths);
+std::string TableRow(const std::vector<std::string>& row, const std::vector<std::size_t>& widths,
+                     const std::vector<bool>& right);
+std::string TableRule(const std::vector<std::size_t>& widths);
+
 // A cell filled with blanks to a width of characters, on the left or right.
 std::string PadCell(const std::string& utf8, std::size_t width, bool right);
 

@@ -56,6 +56,17 @@ TEST_F(Reports, TableSaysWhatItCoversAndKeepsExchangesApart) {
             "часы 09:00-10:00; исходящие");
 }
 
+// A table of more groups than are kept is written a line at a time after a
+// first pass for the widths and the total: the same table as one kept whole.
+TEST_F(Reports, ATableOfManyGroupsIsTheSameWrittenALineAtATime) {
+  ASSERT_TRUE(Generate(dir / "many.txt", 3, 1, 1, 12000, 7));
+  ASSERT_EQ(Stncalls(dir.path, {"import", "--exchange", "many", "many.txt"}).status, 0);
+  const std::string streamed = Report({"--exchange", "many", "--by", "number"});
+  const std::string kept = Report({"--exchange", "many", "--by", "number", "--top", "100000"});
+  ASSERT_GT(std::count(streamed.begin(), streamed.end(), '\n'), 5000);
+  EXPECT_EQ(streamed.substr(streamed.find('\n')), kept.substr(kept.find('\n')));
+}
+
 TEST_F(Reports, GroupsAndFiltersInCsv) {
   struct Case {
     Strings Args;
