@@ -75,7 +75,11 @@ for report in "number table" "number csv" "number json" "extension table" "day t
   echo "report --by $by --format $format: peak $(( calls_kb / 1024 )) MB over the year, $(( tenth_kb / 1024 )) MB over a tenth"
 done
 
-query="SELECT CAST(extension AS TEXT), count(*), sum(duration) FROM calls WHERE started >= '2024-05-01' AND started <= '2024-05-31 23:59:59' GROUP BY extension ORDER BY extension"
+# The query of the report itself: the same join, grouping, sums and order.
+query="SELECT e.name, CAST(c.extension AS TEXT), count(*), sum(c.duration), sum(CASE WHEN c.number = '' THEN 1 ELSE 0 END),"
+query+=" '', '' FROM calls c JOIN exchanges e ON e.id = c.exchange_id"
+query+=" WHERE c.started >= '2024-05-01' AND c.started <= '2024-05-31 23:59:59' GROUP BY e.id, c.extension"
+query+=" ORDER BY e.id, c.extension"
 runs=()
 for i in 1 2 3 4 5; do
   start=$(date +%s%N)
