@@ -28,7 +28,8 @@ namespace {
 
 using stnprog::StationEnv;
 
-void Put(std::FILE* f, const std::string& cp866) { std::fputs(text::ToUtf8(cp866).c_str(), f); }
+// A text for the user, in the terminal's charset.
+void Put(std::FILE* f, const std::string& cp866) { std::fputs(text::ToTerminal(cp866).c_str(), f); }
 
 // A failure as the programming program words it: place, " -- ", the code's
 // text, the detail.

@@ -5,7 +5,8 @@
 // a terminal of that charset would. Locales are made for the test with
 // localedef in its own folder (LOCPATH); a charset whose locale cannot be made
 // is skipped with the reason. A file name given on the command line in the
-// charset names the file, and the line on standard error comes back in it.
+// charset names the file, and the line on standard error comes back in it;
+// stndiff's differences and messages come in it too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,6 +93,20 @@ void NamedInCharset(const TempDir& dir, const Charset& c) {
   EXPECT_NE(r.err.find(InCharset(c, "сохранено записей: 2 в Звонки.txt")), std::string::npos) << r.err;
 }
 
+// stndiff's differences and its messages, in the charset.
+void StndiffInCharset(const TempDir& dir, const Charset& c) {
+  const std::string data = std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/";
+  testing::RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", c.Locale}};
+  testing::RunResult r = testing::Run(Bin("stndiff"), {data + "v12.1.dat", data + "v12.2.dat"}, o);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find(InCharset(c, "Станция: Версия ПО: 12.1 -> 12.2\n")), std::string::npos) << r.out;
+  r = testing::Run(Bin("stndiff"), {"nofile.dat", data + "v12.2.dat"}, o);
+  EXPECT_EQ(r.status, 32);
+  EXPECT_NE(r.err.find(InCharset(c, "Stndiff: nofile.dat: нет такого файла")), std::string::npos) << r.err;
+}
+
 void RunCharset(const Charset& c) {
   TempDir dir;
   std::filesystem::create_directories(dir / "locales");
@@ -101,6 +116,7 @@ void RunCharset(const Charset& c) {
   Spit(dir / "baza/Tables.cfg", CfgFile());
   Spit(dir / "baza/STNBILL.exe", "");  // the billing form is offered only beside it
   NamedInCharset(dir, c);
+  StndiffInCharset(dir, c);
 
   {  // the status line, on the screen and on the console after it
     Exchange x(dir.path, {"--link", dir / "tty", "--records", "1"});
