@@ -65,11 +65,14 @@ awk -v a="$import_s" -v p="$plain_s" \
   'BEGIN { printf "SQLite     plain load (sqlite3 .import, same table, key and index): %.2f s; stncalls import / plain load: %.2f\n", p, a / p }'
 
 # Each report's peak memory over the year and over a tenth of it (flat when it streams its rows).
-for by in number extension day; do
-  /usr/bin/time -f "%M" -o "$scratch/time" "$bin/stncalls" report --db "sqlite:$scratch/calls.sqlite" --by "$by" >/dev/null
-  year_kb=$(cat "$scratch/time")
-  /usr/bin/time -f "%M" -o "$scratch/time" "$bin/stncalls" report --db "sqlite:$scratch/tenth.sqlite" --by "$by" >/dev/null
-  echo "report --by $by: peak $(( year_kb / 1024 )) MB over the year, $(( $(cat "$scratch/time") / 1024 )) MB over a tenth"
+for report in "number table" "number csv" "number json" "extension table" "day table"; do
+  read -r by format <<<"$report"
+  for store in calls tenth; do
+    /usr/bin/time -f "%M" -o "$scratch/time" "$bin/stncalls" report --db "sqlite:$scratch/$store.sqlite" --by "$by" \
+      --format "$format" >/dev/null
+    eval "${store}_kb=\$(cat "$scratch/time")"
+  done
+  echo "report --by $by --format $format: peak $(( calls_kb / 1024 )) MB over the year, $(( tenth_kb / 1024 )) MB over a tenth"
 done
 
 query="SELECT CAST(extension AS TEXT), count(*), sum(duration) FROM calls WHERE started >= '2024-05-01' AND started <= '2024-05-31 23:59:59' GROUP BY extension ORDER BY extension"

@@ -17,6 +17,9 @@
 #   tables      stnprog /n:1 /s:19200 /o (the table read) and /i (the
 #               programming) against the client replaying their requests.
 #
+# The machine's other load shows as spread between rounds; the figures set
+# side by side come from the same rounds.
+#
 # With a second build folder its programs run the same rounds (the clients
 # and the exchange are always the first build's) and both columns are shown.
 #
@@ -147,7 +150,8 @@ tables_figures() {
 }
 
 : >rows.txt
-trap 'cp rows.txt /tmp/bench-pace-rows.txt 2>/dev/null; stop_exchange; rm -rf "$work"' EXIT
+# BENCH_ROWS=/absolute/file keeps every round's figures (for a look at the spread).
+trap '[ -z "${BENCH_ROWS:-}" ] || cp rows.txt "$BENCH_ROWS"; stop_exchange; rm -rf "$work"' EXIT
 for ((r = 0; r < rounds; ++r)); do
   for i in "${!bins[@]}"; do
     b=${bins[$i]}

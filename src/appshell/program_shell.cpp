@@ -103,6 +103,11 @@ void InstallProgramShell(common::ErrReport& err, ProgramShell shell) {
 void ExitProgram() {
   Shell& shell = Installed();
   common::ErrReport& err = shell.Err();
+  // A run ended because no window could be opened says why on standard error.
+  if (err.Code == common::ERR_CXL) {
+    const std::string why = textwin::ScreenUnavailable();
+    if (!why.empty()) common::TellUser(why);
+  }
   if (shell.Program().Link) ReportLinkReasonAtExit(err, *shell.Program().Link);
   err.Exit(shell.Program().ReportEnd);
 }

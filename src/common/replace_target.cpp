@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/errno_text.h"
 #include "common/format.h"
 #include "text/cp866.h"
 
@@ -49,8 +50,6 @@ bool FollowLinks(std::string path, std::string& out) {
 }
 
 ReplaceFailure Failed(ReplaceStage stage, int error, const std::string& folder) { return {stage, error, folder}; }
-
-std::string ErrnoText(int error) { return text::FromUtf8(std::strerror(error)); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The file-name prompt that tests the file against its use.
 #include <cstdio>
+#include <string>
 
 #include "common/dos_path.h"
 #include "dialogs/dialogs.h"
@@ -50,7 +51,13 @@ int Ask(const char* prompt, char* name, int length, const BoxColors& input, cons
     const int r = AskStr(prompt, name, length, input);
     if (r < 0) break;
     if (r == 1) return 2;
-    AddDefExt(name, static_cast<std::size_t>(length) + 1, name, defExt);
+    // A name that names a file is that file's, whatever its extension.
+    std::string typed = name;
+    typed.erase(typed.find_last_not_of(' ') + 1);
+    if (common::FileExists(typed.c_str()))
+      std::snprintf(name, static_cast<std::size_t>(length) + 1, "%s", typed.c_str());
+    else
+      AddDefExt(name, static_cast<std::size_t>(length) + 1, name, defExt);
     Step step = Step::Accept;
     if (mode == 'R' || mode == 'r') step = ForReading(name, err);
     if (mode == 'W' || mode == 'w') step = ForWriting(name, question, err);

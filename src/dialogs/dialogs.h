@@ -62,7 +62,8 @@ int AskChoice(const char* question, const char* const* buttons, int count, const
 // Asks for a file name until one suits the mode: 'R'/'r' the file must exist;
 // 'W'/'w' an existing file must be writable and the user confirms writing
 // into it; other letters take any name. The name (relative to the working
-// directory, DOS style) comes back normalised (AddDefExt). 0 accepted,
+// directory, DOS style) comes back as typed when it names an existing file
+// (any extension), else normalised (AddDefExt). 0 accepted,
 // 2 Esc, 7 toolkit failure (place "AskFilNam" in err).
 int AskFilNam(const char* prompt, char* name, int length, const BoxColors& input, const MenuColors& question,
               const char* defExt, ErrReport& err, char mode);

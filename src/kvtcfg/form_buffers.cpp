@@ -3,48 +3,19 @@
 #include <cstring>
 #include <string>
 
+#include "common/cfg_lines.h"
+
 namespace kvt::kvtcfg {
 
 namespace {
 
 using common::TablesCfg;
 
-constexpr LineLayout kText2{2, LineKind::Text};
-constexpr LineLayout kText4{4, LineKind::Text};
-constexpr LineLayout kYes{1, LineKind::YesIsOne};
-
-// The settings lines in their order, line 1 first.
-constexpr LineLayout kLayouts[TablesCfg::kLines] = {
-    {3, LineKind::PortIrq},                        // line 1: the port and the interrupt choice
-    {40, LineKind::Text},                          // line 2: the station parameter file
-    kYes,                                          // line 3: black and white
-    {1, LineKind::Text},                           // line 4: the call-data file without billing
-    {FormBuffers::kMaxWidth, LineKind::Stations},  // line 5: the stations
-    {1, LineKind::YesIsZero},                      // line 6: outgoing city calls counted
-    kYes,                                          // line 7: outgoing numbers hidden
-    {1, LineKind::YesIsZero},                      // line 8: incoming calls counted
-    kYes,                                          // line 9: calls of the unaccounted deleted
-    kText2,                                        // line 10: the billing's first hour
-    kText2,                                        // line 11: its second hour
-    kText2,                                        // line 12: its third hour
-    kText2,                                        // line 13: its fourth hour
-    kText2,                                        // line 14: its fifth hour
-    kText4,                                        // line 15: the billing's first value
-    kText4,                                        // line 16: its second value
-    kText4,                                        // line 17: its third value
-    kText4,                                        // line 18: its fourth value
-    kText4,                                        // line 19: its fifth value
-    kText4,                                        // line 20: its sixth value
-    kText4,                                        // line 21: the city coefficient
-    kText4,                                        // line 22: the long-distance coefficient
-    kText4,                                        // line 23: the international coefficient
-    kText4,                                        // line 24: the print device
-    {40, LineKind::Text},                          // line 25: the firm name on the invoice
-    kText4,                                        // line 26: the tax on the invoice
-    kYes,                                          // line 27: invoices in Russian
-    kYes,                                          // line 28: stop on input errors
-    kYes,                                          // line 29: the extra check of call data
-};
+// The yes/no lines the forms ask the other way round ("counted" for a line
+// that holds "uncounted").
+bool Negated(common::CfgLine line) {
+  return line == common::kCfgOutCityUncounted || line == common::kCfgIncomingUncounted;
+}
 
 bool IsYes(char c) { return c == 'Y' || c == 'y'; }
 
@@ -113,7 +84,15 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-const LineLayout& Layout(int line) { return kLayouts[line - 1]; }
+// A line's buffer from its description: its form's width, with the port
+// line, the stations' line and the yes/no lines in their forms' own shape.
+LineLayout Layout(int line) {
+  const common::CfgLineDef& d = common::CfgLineDefs()[static_cast<std::size_t>(line - 1)];
+  if (d.Line == common::kCfgPortIrq) return {d.Chars, LineKind::PortIrq};
+  if (d.Line == common::kCfgBillStations) return {FormBuffers::kMaxWidth, LineKind::Stations};
+  if (d.Form == common::CfgForm::YesNo) return {1, Negated(d.Line) ? LineKind::YesIsZero : LineKind::YesIsOne};
+  return {d.Chars, LineKind::Text};
+}
 
 void FormBuffers::Fill(const TablesCfg& cfg) {
   for (int n = 1; n <= TablesCfg::kLines; ++n) FillOne(Buf(n), cfg.Line(n), Layout(n));

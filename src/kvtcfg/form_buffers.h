@@ -24,7 +24,7 @@ struct LineLayout {
 };
 
 // Width and kind of each line 1..29.
-const LineLayout& Layout(int line);
+LineLayout Layout(int line);
 
 class FormBuffers {
  public:

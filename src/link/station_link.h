@@ -68,6 +68,8 @@ class StationLink {
   // Why the last operation that failed (-1) did, with the port and device;
   // kind None after an operation that succeeded.
   const LinkFailure& LastFailure() const { return failure_; }
+  // The last failure was told where it happened: the exit need not tell it again.
+  void ForgetFailure() { failure_ = {}; }
   // True when the last request that succeeded was answered only on a
   // repetition (for a call record: a 03 repeated as 02, which brings the
   // record sent last once more when the 03 never reached the exchange).

@@ -31,8 +31,10 @@ bool CheckExchange(Store& store, const Options& opts) {
 }
 
 int RunExchanges(Store& store) {
-  std::vector<std::vector<std::string>> cells = {{Shown("Станция"_cp), Shown("Звонков"_cp), Shown("Первый звонок"_cp),
-                                                  Shown("Последний звонок"_cp), Shown("Последний импорт"_cp)}};
+  std::vector<std::vector<std::string>> cells(1);
+  for (const char* name :
+       {"Станция"_cp, "Звонков"_cp, "Первый звонок"_cp, "Последний звонок"_cp, "Последний импорт"_cp})
+    cells[0].push_back(Shown(name));
   const bool read = store.Select(
       "SELECT e.name, count(c.exchange_id), coalesce(min(c.started), ''), coalesce(max(c.started), ''),"
       " coalesce((SELECT max(i.imported_at) FROM imports i WHERE i.exchange_id = e.id), '')"

@@ -14,6 +14,8 @@ namespace kvt::stncalls {
 
 namespace {
 
+constexpr std::size_t kBlock = 1 << 16;
+
 // Where standard output's next byte lands when it is a regular file, -1 when it is none.
 off_t OutputStart() {
   struct stat st {};
@@ -24,22 +26,36 @@ off_t OutputStart() {
 
 }  // namespace
 
-bool WriteOutput(const std::string& text) {
-  const off_t start = OutputStart();
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+OutputStream::OutputStream() : start_(OutputStart()) {}
+
+bool OutputStream::Write(const std::string& text) {
+  held_ += text;
+  return held_.size() < kBlock || Flush();
+}
+
+bool OutputStream::Finish() { return Flush(); }
+
+bool OutputStream::Flush() {
+  for (std::size_t done = 0; !failed_ && done < held_.size();) {
+    const ssize_t n = write(STDOUT_FILENO, held_.data() + done, held_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      if (start >= 0 && ftruncate(STDOUT_FILENO, start) != 0) {
+      if (start_ >= 0 && ftruncate(STDOUT_FILENO, static_cast<off_t>(start_)) != 0) {
         // the output cannot be cut back: the reason below still tells the failure
       }
       Tell(Shown("стандартный вывод: не записан: "_cp) + Shown(SystemReason(error)));
-      return false;
+      failed_ = true;
     }
-    done += static_cast<std::size_t>(n);
+    done += n > 0 ? static_cast<std::size_t>(n) : 0;
   }
-  return true;
+  held_.clear();
+  return !failed_;
+}
+
+bool WriteOutput(const std::string& text) {
+  OutputStream out;
+  return out.Write(text) && out.Finish();
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {

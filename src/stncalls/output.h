@@ -8,6 +8,23 @@
 
 namespace kvt::stncalls {
 
+// Standard output written piece by piece, a block at a time; a failure
+// cuts it back to where it began and is told once.
+class OutputStream {
+ public:
+  OutputStream();
+  bool Write(const std::string& text);
+  // Writes what is held; false when any write failed.
+  bool Finish();
+
+ private:
+  bool Flush();
+
+  long long start_;  // where the output began when it is a file, -1 otherwise
+  std::string held_;
+  bool failed_ = false;
+};
+
 // The text (UTF-8) on standard output; false when it could not be written whole.
 bool WriteOutput(const std::string& text);
 

@@ -79,11 +79,15 @@ int64_t SortKey(const ReportRow& r, SortBy by) {
 // only the best ones as it goes, so memory stays within twice the list.
 class GroupSink {
  public:
-  GroupSink(const CallQuery& q, ReportResult& out) : q_(q), out_(out) {}
+  GroupSink(const CallQuery& q, ReportResult& out, const GroupStream* each = nullptr) : q_(q), out_(out), each_(each) {}
 
   void Add(ReportRow&& row) {
     AddRow(out_.Total, row);
     ++out_.Groups;
+    if (each_) {  // handed on, not kept
+      stopped_ = stopped_ || !(*each_)(row);
+      return;
+    }
     if (q_.Sort == SortBy::Group) {
       if (q_.Top == 0 || static_cast<int64_t>(out_.Rows.size()) < q_.Top) out_.Rows.push_back(std::move(row));
       return;
@@ -95,6 +99,7 @@ class GroupSink {
   void Finish() {
     if (q_.Sort != SortBy::Group) Sort();
   }
+  bool Stopped() const { return stopped_; }
 
  private:
   // Largest first; equal figures keep the groups' order (stable).
@@ -106,6 +111,8 @@ class GroupSink {
 
   const CallQuery& q_;
   ReportResult& out_;
+  const GroupStream* each_;
+  bool stopped_ = false;
 };
 
 // Rows of one group arrive together; a row is added to the group before it
@@ -220,10 +227,11 @@ std::string FilterSql(const CallFilter& f, std::vector<std::string>& params) {
   return sql;
 }
 
-bool RunQuery(Store& store, const CallQuery& q, const Tariffs* tariffs, ReportResult& out) {
-  out = ReportResult{};
-  if (!StoreExchanges(store, out.Exchanges)) return false;
-  GroupSink sink(q, out);
+namespace {
+
+// RunQuery's and StreamGroups's groups, kept or handed on.
+bool SumGroups(Store& store, const CallQuery& q, const Tariffs* tariffs, ReportResult& out, const GroupStream* each) {
+  GroupSink sink(q, out, each);
   Folder folder(q.By, sink);
   std::vector<std::string> params;
   const std::string sql = GroupedSql(q.By, q.Filter, tariffs != nullptr, params);
@@ -240,12 +248,24 @@ bool RunQuery(Store& store, const CallQuery& q, const Tariffs* tariffs, ReportRe
     part.First = r[5];
     part.Last = r[6];
     AddRow(row, part);
-    return true;
+    return !sink.Stopped();
   });
   if (!ok) return false;
   folder.Flush();
   sink.Finish();
-  return true;
+  return !sink.Stopped();
+}
+
+}  // namespace
+
+bool RunQuery(Store& store, const CallQuery& q, const Tariffs* tariffs, ReportResult& out) {
+  out = ReportResult{};
+  return StoreExchanges(store, out.Exchanges) && SumGroups(store, q, tariffs, out, nullptr);
+}
+
+bool StreamGroups(Store& store, const CallQuery& q, const Tariffs* tariffs, ReportResult& out,
+                  const GroupStream& each) {
+  return SumGroups(store, q, tariffs, out, &each);
 }
 
 bool ListCalls(Store& store, const CallFilter& filter, const Tariffs* tariffs,

@@ -59,6 +59,15 @@ std::string IsoWeek(const std::string& day);
 // The groups of the calls the query takes; tariffs may be nullptr (no costs).
 bool RunQuery(Store& store, const CallQuery& query, const Tariffs* tariffs, ReportResult& out);
 
+// Takes each group as it is complete; false stops the query (as a failure).
+using GroupStream = std::function<bool(const ReportRow&)>;
+
+// The groups in their own order (no sort, no top list), each handed to
+// `each` and not kept, so memory stays flat however many groups; out gets
+// the total and the count of groups. out.Exchanges is left as it is.
+bool StreamGroups(Store& store, const CallQuery& query, const Tariffs* tariffs, ReportResult& out,
+                  const GroupStream& each);
+
 // The calls the filter takes, oldest first, one at a time; each returns
 // false to stop (as a failure).
 bool ListCalls(Store& store, const CallFilter& filter, const Tariffs* tariffs,

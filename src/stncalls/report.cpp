@@ -77,26 +77,55 @@ std::vector<std::string> FieldNames(bool exchange, const ReportLook& look) {
   return f;
 }
 
-std::string Csv(const ReportResult& res, const ReportLook& look, bool exchange) {
-  std::string out = CsvLine(FieldNames(exchange, look), look.Sep);
-  for (const ReportRow& r : res.Rows) out += CsvLine(Fields(r, exchange, look), look.Sep);
-  return out;
+// A csv or json report as its head, a piece per row and its end, so that
+// it can be written as the rows come.
+std::string Head(const ReportLook& look, bool exchange) {
+  return look.Format == ReportFormat::Csv ? CsvLine(FieldNames(exchange, look), look.Sep) : "[";
 }
 
-std::string Json(const ReportResult& res, const ReportLook& look, bool exchange) {
+std::string Piece(const ReportRow& r, std::size_t index, const ReportLook& look, bool exchange) {
+  if (look.Format == ReportFormat::Csv) return CsvLine(Fields(r, exchange, look), look.Sep);
   const std::vector<std::string> names = FieldNames(exchange, look);
   const std::size_t texts = exchange ? 2 : 1;  // the leading fields that are strings
   ReportLook plain = look;                     // json numbers have a decimal point
   plain.Sep = ',';
-  std::string out = "[";
-  for (std::size_t i = 0; i < res.Rows.size(); ++i) {
-    const std::vector<std::string> f = Fields(res.Rows[i], exchange, plain);
-    out += i ? ",\n {" : "\n {";
-    for (std::size_t k = 0; k < f.size(); ++k)
-      out += (k ? ", " : "") + JsonString(names[k]) + ": " + (k < texts ? JsonString(f[k]) : f[k]);
-    out += "}";
+  const std::vector<std::string> f = Fields(r, exchange, plain);
+  std::string out = index ? ",\n {" : "\n {";
+  for (std::size_t k = 0; k < f.size(); ++k)
+    out += (k ? ", " : "") + JsonString(names[k]) + ": " + (k < texts ? JsonString(f[k]) : f[k]);
+  return out + "}";
+}
+
+std::string End(std::size_t rows, const ReportLook& look) {
+  return look.Format == ReportFormat::Csv ? "" : rows == 0 ? "]\n" : "\n]\n";
+}
+
+std::string Pieces(const ReportResult& res, const ReportLook& look, bool exchange) {
+  std::string out = Head(look, exchange);
+  for (std::size_t i = 0; i < res.Rows.size(); ++i) out += Piece(res.Rows[i], i, look, exchange);
+  return out + End(res.Rows.size(), look);
+}
+
+// A csv or json report of every group in its own order, written as the
+// groups come from the store: memory stays flat however many.
+int StreamReport(Store& store, const CallQuery& q, const Tariffs* tariffs, const ReportLook& look) {
+  ReportResult result;
+  if (!StoreExchanges(store, result.Exchanges)) {
+    Tell(Shown("хранилище: "_cp) + store.Reason());
+    return 1;
   }
-  return out + (res.Rows.empty() ? "]\n" : "\n]\n");
+  const bool exchange = KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+  OutputStream out;
+  std::size_t rows = 0;
+  bool written = out.Write(Head(look, exchange));
+  const bool read = written && StreamGroups(store, q, tariffs, result, [&](const ReportRow& r) {
+                      return written = out.Write(Piece(r, rows++, look, exchange));
+                    });
+  if (!read && written) {
+    Tell(Shown("хранилище: "_cp) + store.Reason());
+    return 1;
+  }
+  return written && out.Write(End(rows, look)) && out.Finish() ? 0 : 1;
 }
 
 std::string DayOf(const std::string& started) { return started.substr(0, 10); }
@@ -110,8 +139,7 @@ std::string HoursMinutes(int64_t seconds) {
 
 std::string FormatReport(const ReportResult& result, const ReportLook& look) {
   const bool exchange = KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
-  if (look.Format == ReportFormat::Csv) return Csv(result, look, exchange);
-  if (look.Format == ReportFormat::Json) return Json(result, look, exchange);
+  if (look.Format != ReportFormat::Table) return Pieces(result, look, exchange);
   return Table(result, look, exchange);
 }
 
@@ -162,17 +190,19 @@ int RunReport(Store& store, const Options& opts) {
   }
   if (!CheckExchange(store, opts)) return 1;
   const CallQuery q = QueryOf(opts);
-  ReportResult result;
-  if (!RunQuery(store, q, used, result)) {
-    Tell(Shown("хранилище: "_cp) + store.Reason());
-    return 1;
-  }
   ReportLook look;
   look.By = opts.By;
   look.Format = opts.Format;
   look.Sep = opts.Sep;
   look.Costs = used != nullptr;
   look.Currency = used ? used->Currency() : "";
+  if (look.Format != ReportFormat::Table && q.Sort == SortBy::Group && q.Top == 0)
+    return StreamReport(store, q, used, look);
+  ReportResult result;
+  if (!RunQuery(store, q, used, result)) {
+    Tell(Shown("хранилище: "_cp) + store.Reason());
+    return 1;
+  }
   look.Header = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
   if (q.Top > 0 || q.Sort != SortBy::Group)
     look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),

@@ -72,7 +72,8 @@ class SqliteStore : public Store {
   // One thread uses the connection, so SQLite keeps no mutexes for it. A
   // store of a newer program is refused before anything is changed in it.
   // The write-ahead log and its index stay after the import, owned by the
-  // store's writer, so a reader never makes them.
+  // store's writer, so a reader never makes them; the log is emptied at the
+  // end, so a reader does not read it through.
   bool Open(const std::string& path, int version) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
@@ -84,7 +85,8 @@ class SqliteStore : public Store {
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     const int seen = SchemaVersion();
     if (seen > kSchemaVersion) return Newer(seen);
-    return IntoWal() && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA foreign_keys=ON") && Migrate(version);
+    return IntoWal() && Exec("PRAGMA synchronous=NORMAL") && Exec("PRAGMA journal_size_limit=0") &&
+           Exec("PRAGMA foreign_keys=ON") && Migrate(version);
   }
 
   // A store in WAL mode whose log is not there (no import has it open, and

@@ -17,6 +17,7 @@ namespace {
 
 using stnprog::AlTbl;
 using stnprog::NavTbl;
+using stnprog::SlColumn;
 using stnprog::SlTbl;
 using stnprog::StationEnv;
 using stnprog::Tables;
@@ -24,7 +25,6 @@ using stnprog::VnTbl;
 using stnprog::VrTbl;
 
 constexpr int kFirstNumber = 20;
-constexpr int kCityColumn = 0, kFirstFlagColumn = 2, kExitColumn = 7, kTypeColumn = 8, kDialColumn = 9;
 
 // Hands a record's bytes to a decoder as an answer of that length, bytes
 // beyond it reading as 0, as the link's buffer gives them.
@@ -94,14 +94,16 @@ void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& 
   for (int i = 0; i < rows; ++i) {
     const SlTbl &x = a.sl, &y = b.sl;
     const std::string row = stnprog::kSlRowLabels[i];
-    if (city) c.Add(row, col[kCityColumn], Trimmed(x.CityNumber[i]), Trimmed(y.CityNumber[i]));
+    if (city) c.Add(row, col[stnprog::Index(SlColumn::City)], Trimmed(x.CityNumber[i]), Trimmed(y.CityNumber[i]));
     const int16_t* const xs[] = {x.BanOutAll, x.BanOut9, x.BanOffT27, x.FaxMode, x.NoTariffIn};
     const int16_t* const ys[] = {y.BanOutAll, y.BanOut9, y.BanOffT27, y.FaxMode, y.NoTariffIn};
-    for (int f = 0; f < (newer ? 5 : 3); ++f) c.Add(row, col[kFirstFlagColumn + f], Flag(xs[f][i]), Flag(ys[f][i]));
+    for (int f = 0; f < (newer ? 5 : 3); ++f)
+      c.Add(row, col[stnprog::Index(SlColumn::BanOutAll) + f], Flag(xs[f][i]), Flag(ys[f][i]));
     if (!newer) continue;
-    c.Add(row, col[kExitColumn], Trimmed(std::string(1, x.ExitDigit[i])), Trimmed(std::string(1, y.ExitDigit[i])));
-    c.Add(row, col[kTypeColumn], std::to_string(x.LineType[i]), std::to_string(y.LineType[i]));
-    c.Add(row, col[kDialColumn], Trimmed(x.DialBuffer[i]), Trimmed(y.DialBuffer[i]));
+    c.Add(row, col[stnprog::Index(SlColumn::ExitDigit)], Trimmed(std::string(1, x.ExitDigit[i])),
+          Trimmed(std::string(1, y.ExitDigit[i])));
+    c.Add(row, col[stnprog::Index(SlColumn::LineType)], std::to_string(x.LineType[i]), std::to_string(y.LineType[i]));
+    c.Add(row, col[stnprog::Index(SlColumn::DialBuffer)], Trimmed(x.DialBuffer[i]), Trimmed(y.DialBuffer[i]));
   }
 }
 

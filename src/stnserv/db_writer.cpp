@@ -6,6 +6,7 @@
 
 #include "common/dos_path.h"
 #include "common/err_report.h"
+#include "common/errno_text.h"
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "dbase/call_db.h"
@@ -92,7 +93,7 @@ bool DbWriter::Store(const CallRecordText& record) {
 
 bool DbWriter::WriteRecord() {
   if (db_.WriteRecord()) return true;
-  common::TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + text::FromUtf8(std::strerror(errno)));
+  common::TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + common::ErrnoText(errno));
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/dos_path.h"
+#include "common/errno_text.h"
 #include "stnserv/call_record.h"
 #include "text/cp866.h"
 
@@ -13,7 +14,7 @@ namespace kvt::stnserv {
 
 namespace {
 
-std::string Reason(int err) { return text::FromUtf8(std::strerror(err)); }
+std::string Reason(int err) { return common::ErrnoText(err); }
 
 bool IsFifo(const std::string& dosName) {
   struct stat st {};

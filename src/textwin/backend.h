@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "textwin/cell_screen.h"
 
@@ -44,6 +45,9 @@ class Backend {
   // The display can be taken (for the terminal: standard input and output are
   // a usable terminal).
   virtual bool Available() const = 0;
+  // Why the display cannot be taken (CP866), empty when it can or when there
+  // is nothing to say.
+  virtual std::string Unavailable() const { return ""; }
   // Takes over the display; false when it cannot be used.
   virtual bool Start() = 0;
   // Gives the display back; a later Start takes it again. Idempotent.

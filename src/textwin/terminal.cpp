@@ -168,6 +168,19 @@ bool TerminalScreen::TerminalThere() {
   return name && *name && std::strcmp(name, "dumb") != 0;
 }
 
+std::string TerminalScreen::Unavailable() const {
+  if (t_) return "";
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return "окна не открыть: стандартный ввод или вывод - не терминал"_cp;
+  const char* name = std::getenv("TERM");
+  if (!name || !*name) return "окна не открыть: переменная TERM не задана"_cp;
+  if (std::strcmp(name, "dumb") == 0) return "окна не открыть: терминал dumb (TERM) не показывает окон"_cp;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  if (foreground > 0 && foreground != getpgrp()) return "окна не открыть: программа запущена в фоне терминала"_cp;
+  if (unknownTerm_) return "окна не открыть: терминал "_cp + std::string(name) + " (TERM) неизвестен"_cp;
+  return "";
+}
+
 bool TerminalScreen::Start() {
   if (t_) return true;
   if (!TerminalThere()) return false;
@@ -176,6 +189,7 @@ bool TerminalScreen::Start() {
   text::UseTerminalCharset();  // ncurses speaks the locale's charset from here on
   term::NoteSignalHandlers();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
+  unknownTerm_ = !screen;
   if (!screen) return false;
   set_term(screen);
   t_ = std::make_unique<term::TerminalState>();

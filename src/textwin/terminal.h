@@ -24,11 +24,14 @@ class TerminalScreen : public Backend {
  public:
   TerminalScreen();
   ~TerminalScreen() override;
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   // Standard input and output are terminals and TERM names a usable terminal.
   static bool TerminalThere();
 
   bool Available() const override { return TerminalThere(); }
+  std::string Unavailable() const override;
   bool Start() override;
   void Stop() override;
   int Rows() const override;
@@ -52,6 +55,7 @@ class TerminalScreen : public Backend {
   bool Translate(int status, unsigned int wch, InputEvent& event);
 
   std::unique_ptr<term::TerminalState> t_;  // set while the terminal is taken
+  bool unknownTerm_ = false;                // the last start found no description of TERM
   bool reports_ = true;
   std::map<int, uint16_t> extraKeys_;  // ncurses key codes of the sequences defined at start
 };

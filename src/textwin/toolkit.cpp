@@ -62,6 +62,8 @@ bool ScreenAvailable() { return St().active || detail::Display().Available(); }
 
 bool ScreenActive() { return St().active; }
 
+std::string ScreenUnavailable() { return St().active ? "" : detail::Display().Unavailable(); }
+
 bool StartScreen() {
   detail::State& s = St();
   if (s.active) return true;

@@ -34,6 +34,8 @@ namespace kvt::textwin {
 bool ScreenAvailable();
 // A back end is running.
 bool ScreenActive();
+// Why no screen can be started (CP866), empty when one can or runs.
+std::string ScreenUnavailable();
 // Starts the terminal back end when a terminal is available (or the headless
 // one after UseHeadless); true when a screen is running. Idempotent.
 bool StartScreen();

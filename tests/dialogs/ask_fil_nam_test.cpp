@@ -33,6 +33,7 @@ class AskFilNamTest : public ::testing::Test {
     std::ofstream("Kvt_ats.dat") << "x";
     std::ofstream("BAZA/Tables.cfg") << "x";
     std::ofstream("out.txt") << "x";
+    std::ofstream("abcdefghijabcdefghijabcdefghijabcdefghi") << "x";
     h = &tw::UseHeadless(25, 80);
   }
   void TearDown() override {
@@ -60,15 +61,19 @@ TEST_F(AskFilNamTest, ReadModeTakesAnExistingFileWhateverItsCase) {
     const char* result;
   };
   const Case cases[] = {
-      {"kvt_ats", ".DAT", "KVT_ATS.DAT"},
+      {"kvt_ats", ".DAT", "KVT_ATS.DAT"},  // found in any case, the extension added
       {"baza\\tables", "cfg", "BAZA\\TABLES.CFG"},
-      {"Kvt_ats.dat", "", "KVT_ATS.DAT"},
+      {"Kvt_ats.dat", "", "Kvt_ats.dat"},  // the file's own name, as typed
+      // A name that names a file is taken as typed: no extension is added, so
+      // a name of 39 characters without one (as a batch run cuts it) is found.
+      {"abcdefghijabcdefghijabcdefghijabcdefghi", ".DAT", "abcdefghijabcdefghijabcdefghijabcdefghi"},
+      {"out.txt", ".DAT", "out.txt"},
   };
   for (const Case& c : cases) {
     name[0] = '\0';
     h->PushText(c.typed);
     h->PushKey(key::kEnter);
-    EXPECT_EQ(Ask('R', c.ext), 0) << c.typed;
+    EXPECT_EQ(Ask('R', c.ext, 40), 0) << c.typed;
     EXPECT_STREQ(name, c.result);
   }
   std::strcpy(name, "kvt_ats");

@@ -23,6 +23,12 @@ std::string Golden(const Version& v) {
   return Slurp(std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/v" + v.text + ".dat");
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 RunResult Prog(const std::string& cwd, const std::string& com1, const Strings& args) {
   RunOptions o;
   o.cwd = cwd;
@@ -252,7 +258,7 @@ TEST(StnprogBatch, RefusedForwardingWriteStopsTheWritesAndTheFileIsStillSaved) {
             "Ввод данных из файла in.dat\n Запись в станцию таблиц:\n  - временных параметров\n  - переадресации\n"
             "\n -- Ошибка COM \nСохранение данных в файле out.dat\n\n -- Ошибка COM \n");
   const std::string reason = "COM1 (" + x.Slave() + "): станция ответила данными вместо подтверждения\n";
-  EXPECT_TRUE(r.err.ends_with("\n" + reason)) << r.err;
+  EXPECT_EQ(Occurrences(r.err, reason), 1) << r.err;  // with the request, not again at the end
   EXPECT_NE(r.err.find("Stnprog: запрос 8A при программировании станции не выполнен: " + reason), std::string::npos);
   EXPECT_NE(r.err.find("записаны таблицы: временные параметры; с ошибкой: переадресация; не записаны: параметры СЛ, "
                        "наведение, параметры АЛ, внешние номера; повторите программирование\n"),
@@ -323,7 +329,8 @@ TEST(StnprogBatch, ExchangeLostMidwayLeavesTheParameterFileUntouched) {
     const RunResult r = Prog(dir.path, x.Slave(), c.args);
     EXPECT_EQ(r.status, 4) << c.fault;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    EXPECT_TRUE(r.err.ends_with("\nCOM1 (" + x.Slave() + "): " + c.reason + "\n")) << r.err;
+    // Told once: with the request that failed, or at the end.
+    EXPECT_EQ(Occurrences(r.err, "COM1 (" + x.Slave() + "): " + c.reason + "\n"), 1) << r.err;
     x.Stop();
     EXPECT_EQ(TableRequests(x), c.requests) << c.fault;
     EXPECT_EQ(Slurp(dir / "tables.dat"), before);

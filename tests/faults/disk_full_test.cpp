@@ -95,6 +95,9 @@ TEST_P(OntoAFullDisk, EndsWithTheWriteErrorAndKeepsWhatWasStored) {
   EXPECT_EQ(r.Status, c.Kind == stnserv::OUT_DBASE ? 44 : 34) << r.Console;
   EXPECT_NE(r.Console.find(std::string("\nStnserv -- ") + c.Message + " " + c.Out + "\n"), std::string::npos)
       << r.Console;
+  // The reason in the user's language.
+  EXPECT_NE(r.Console.find(c.Limit ? "превышен предел размера файла" : "нет места на диске"), std::string::npos)
+      << r.Console;
 
   const Strings given = GivenUp(r);
   EXPECT_GT(given.size(), 0u);

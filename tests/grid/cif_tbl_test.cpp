@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include "common/err_report.h"
 
 namespace {
 
@@ -104,6 +107,30 @@ TEST(AssertMode, BadIndexEndsTheProgramWithTheAssertionMessage) {
   CifIntTbl ok(2, 0);
   EXPECT_EQ(ok.Set(1, 5), 1) << "a good index works as ever";
   kvt::grid::SetCifIndexCheck(CifIndexCheck::Refuse);
+}
+
+// The end goes through the program's exit routine: its clean-up runs and the
+// steps after the message (the lines kept for standard error) follow the
+// assertion message.
+TEST(AssertMode, BadIndexEndsThroughTheExitRoutine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Hooks final : kvt::common::ExitHooks {
+    void CleanUp() override { std::fputs("clean-up\n", stderr); }
+    bool ShowInWindow(const char*) override { return false; }
+    const char* ToolkitErrorText() override { return ""; }
+  };
+  EXPECT_EXIT(
+      {
+        static Hooks hooks;
+        static kvt::common::ErrReport err;
+        err.SetHooks(&hooks);
+        kvt::common::SetProgramErr(&err);
+        err.AddAfterMessage([] { std::fputs("kept line\n", stderr); });
+        kvt::grid::SetCifIndexCheck(CifIndexCheck::Assert);
+        CifStrTbl t(2, 2);
+        t.Row(5);
+      },
+      ::testing::ExitedWithCode(3), "clean-up\nAssertion failed: .*CIF_TBL, line 32\nkept line\n");
 }
 
 }  // namespace

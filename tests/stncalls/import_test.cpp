@@ -461,7 +461,7 @@ TEST_F(ImportRun, AReportOnlyReads) {
     ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 5, 28));
     RunResult owner = ImportFiles({dir / "a.txt"});
     EXPECT_EQ(owner.status, 0) << owner.err;
-    EXPECT_TRUE(std::filesystem::exists(dir / "baza/calls.sqlite-wal"));  // kept for the readers
+    EXPECT_EQ(std::filesystem::file_size(dir / "baza/calls.sqlite-wal"), 0u);  // kept for the readers, empty
     EXPECT_TRUE(std::filesystem::exists(dir / "baza/calls.sqlite-shm"));
   }
 }

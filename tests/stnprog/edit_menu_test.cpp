@@ -1,7 +1,8 @@
 // The menu " Коррекция  таблиц " in this process on the headless screen:
 // the direction sub-menu runs between two runs of the main menu, and a
 // failed sub-menu ends the step with its result instead of ending the
-// process.
+// process; after the menu, what a file that is not whole leaves out is shown
+// before the programming question.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -75,6 +76,24 @@ TEST_F(LowScreen, FailedSubMenuEndsTheStepWithTheToolkitsReason) {
   EXPECT_EQ(textwin::ErrorCode(), textwin::err::kCoords);
   EXPECT_EQ(textwin::WindowCount(), 1);
   textwin::CloseAllWindows();
+}
+
+// In dialog mode the sections a file lacked (or had short) are shown before
+// the programming question; " Нет " then writes nothing.
+TEST_F(EditMenu, FileGapsAreShownBeforeTheProgrammingQuestion) {
+  opts.OptD = 1;
+  opts.OptN = 1;
+  p.FileGaps = {"нет раздела таблицы: наведение"_cp, "нет раздела таблицы: внешние номера"_cp};
+  h.PushSnapshot();
+  h.PushKey(key::kEnter);  // the box
+  h.PushSnapshot();
+  h.PushKeys({key::kRight, key::kEnter});  // " Нет "
+  EXPECT_TRUE(OutputData(p));
+  EXPECT_EQ(err.Code, 0);
+  ASSERT_EQ(h.Snapshots().size(), 2u);
+  EXPECT_TRUE(testing::Shows(h.Snapshots()[0], "Файл неполон: нет раздела таблицы: наведение (и ещё 1)"));
+  EXPECT_TRUE(testing::Shows(h.Snapshots()[1], "Программировать станцию:"));
+  EXPECT_EQ(h.Pending(), 0u);
 }
 
 }  // namespace

@@ -377,5 +377,23 @@ TEST(ParamFileReader, ReadErrorIsCode32) {
   EXPECT_EQ(r.Code, 32);
 }
 
+// The settings that came with 11 stand in the file only for software that
+// has them: the reader of a 10.x file takes none, so none is written.
+TEST(ParamFileWriter, SettingsOfElevenOnlyForSoftwareThatHasThem) {
+  Tables t;
+  for (int bit = 0; bit < 32; ++bit)
+    if (AlTbl::FromEleven(bit)) t.al.Rec[0].Settings[AlTbl::BitRow(bit)] = "1 ";
+  for (const char* version : {"10.0", "11.0", "12.2"}) {
+    const std::string text = RenderParamFile(t, Env(version));
+    const std::size_t at = text.find("\r\n20 ", text.find("% 05 000"));
+    ASSERT_NE(at, std::string::npos);
+    for (int bit = 0; bit < 32; ++bit) {
+      if (!AlTbl::FromEleven(bit)) continue;
+      EXPECT_EQ(text[at + 5 + 9 * (bit / 8) + bit % 8], std::string(version) == "10.0" ? '0' : '1')
+          << version << ", bit " << bit;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvt::stnprog

@@ -197,5 +197,34 @@ TEST(ProgramRunsInTerminal, EndWithTheirStatusAndGiveTheTerminalBack) {
   }
 }
 
+// A terminal the windows cannot be opened on ends the run with 7, and
+// standard error says why.
+TEST(ProgramRunsInTerminal, TerminalWithoutWindowsIsToldOnStandardError) {
+  REQUIRE_TMUX();
+  const struct {
+    const char* program;
+    const char* args;
+    const char* env;
+    const char* why;
+  } cases[] = {
+      {"stnprog", "/d", "-u TERM", "Stnprog: окна не открыть: переменная TERM не задана"},
+      {"stnprog", "/d", "TERM=dumb", "Stnprog: окна не открыть: терминал dumb (TERM) не показывает окон"},
+      {"kvt_cfg", "", "TERM=nosuchterm", "Kvt_cfg: окна не открыть: терминал nosuchterm (TERM) неизвестен"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.env);
+    TempDir dir;
+    TmuxSession::Options o;
+    o.cwd = dir.path;
+    // ncurses keeps what it allocated for a terminal it found no description
+    // of: a sanitizer build's leak check would end the run with its failure.
+    o.env["ASAN_OPTIONS"] = AsanOptionsWithoutLeakCheck();
+    TmuxSession t(std::string("env ") + c.env + " '" + Bin(c.program) + "' " + c.args + " 2>err.txt", o);
+    ASSERT_TRUE(t.Started()) << t.Error();
+    EXPECT_EQ(t.WaitExit(10000), 7) << t.AllText();
+    EXPECT_NE(Slurp(dir / "err.txt").find(c.why), std::string::npos) << Slurp(dir / "err.txt");
+  }
+}
+
 }  // namespace
 }  // namespace kvt::e2e

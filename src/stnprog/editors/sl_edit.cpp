@@ -3,6 +3,7 @@
 #include "stnprog/editors/sl_edit.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/format.h"
 #include "dialogs/dialogs.h"
@@ -54,7 +55,7 @@ grid::GridColDef FlagColumn(bool editable, const char* header, int16_t* data, co
           .toggle = true};
 }
 
-// The ten columns under the caption; the later ones may be edited only with
+// The columns under the caption, in the order of SlColumn; the later ones may be edited only with
 // newer software.
 void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, Version version, const common::ColorSets& colors) {
   const bool newer = version.EditsLongTrunkRecord(), newest = version.EditsTariffFlag();
@@ -84,6 +85,7 @@ void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, Version version
        .data = sl.DialBuffer,
        .templ = "%%%%%%%%"},
   };
+  static_assert(std::size(defs) == kSlColumns, "one column for each of the caption's");
   grid.AddCols(defs);
 }
 
@@ -91,8 +93,8 @@ void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, Version version
 
 void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& colors) {
   const int rows = std::clamp(sl.Rows, 0, SlTbl::kRows);
-  grid::GridTbl grid = PlacedGrid({.Cols = 10, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption}, kInnerCols,
-                                  rows + kCaptionRows, colors, kTopRow);
+  grid::GridTbl grid = PlacedGrid({.Cols = kSlColumns, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption},
+                                  kInnerCols, rows + kCaptionRows, colors, kTopRow);
   sl.LoadCityNumbers(SlTbl::kCityFile);
   RowTexts texts;
   for (int i = 0; i < rows; ++i) {
@@ -100,7 +102,7 @@ void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& c
     texts.Exit[i] = std::string(1, sl.ExitDigit[i]);
   }
   AddColumns(grid, sl, texts, VersionValue(env.Version), colors);
-  grid.SetFixedCols(9);
+  grid.SetFixedCols(kSlColumns - 1);
   if (RunGrid(grid, colors) != 1) return;
   for (int i = 0; i < rows; ++i)
     if (!texts.Exit[i].empty()) sl.ExitDigit[i] = texts.Exit[i][0];

@@ -92,6 +92,7 @@ bool UnloadStation(Stnprog& p) {
     if (!p.Dialog()) {
       p.Err.SetCode(common::ERR_COM);
       p.Err.ReportErr();
+      p.Link.ForgetFailure();  // each failed request was told with its reason
       break;
     }
     const char* const buttons[] = {" Повторить вывод "_cp, " Закончить работу "_cp};

@@ -145,12 +145,15 @@ bool AlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress&
 // the direct-call number stays at its column.
 std::string AlTbl::SettingsLine(int k, const StationEnv& env) const {
   const Ext& e = Rec[k];
+  // Software 10.x has no settings of 11: its file holds none, as its reader takes none.
+  const bool eleven = env.Current().HasElevenSettings();
   std::string line = common::Format("%02i", kFirstNumber + k);
   for (int g = 0; g < 4; ++g) {
     line += ' ';
     for (int c = 0; c < 8; ++c) {
       const int row = kBitRow[8 * g + c];
-      line += row >= 0 && e.Settings[row][0] == '1' ? '1' : '0';
+      const bool held = eleven || !FromEleven(8 * g + c);
+      line += row >= 0 && held && e.Settings[row][0] == '1' ? '1' : '0';
     }
   }
   const char p = e.Settings[kPriorityRow][0];

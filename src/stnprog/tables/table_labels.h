@@ -33,6 +33,24 @@ inline constexpr const char* kSlCaption[] = {
     "         │   ├─────┼─────┼─────┼──────┼──────┼─────┼───┤               "_cp,
     "",
 };
+// The trunk-line grid's columns in their order under the caption, which
+// names them: the editor lays its columns out in this order and stndiff
+// finds each column's name by it.
+enum class SlColumn {
+  City,
+  Label,
+  BanOutAll,
+  BanOut9,
+  BanOffT27,
+  FaxMode,
+  NoTariffIn,
+  ExitDigit,
+  LineType,
+  DialBuffer
+};
+inline constexpr int kSlColumns = static_cast<int>(SlColumn::DialBuffer) + 1;
+constexpr int Index(SlColumn c) { return static_cast<int>(c); }
+
 inline constexpr const char* kSlRowLabels[] = {"01+", "02+", "03+", "04+", "05+", "06+"};
 
 // The sub-menu " Наведение ": trunk lines 1-6, then the intercom.
