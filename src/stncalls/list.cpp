@@ -27,9 +27,10 @@ struct ListLook {
 
 std::string TrunkText(const Call& c) { return c.Station + common::Format(c.Station.empty() ? "%d" : "%02d", c.Trunk); }
 
+// The tariff's name, UTF-8 (csv, json).
 std::string TariffName(const ListedCall& c) {
   if (c.Incoming) return "";
-  return c.Cost.By ? c.Cost.By->Name : Shown("без тарифа"_cp);
+  return c.Cost.By ? c.Cost.By->Name : text::ToUtf8("без тарифа"_cp);
 }
 
 // The table's columns have fixed widths, so each line goes out at once.
@@ -59,13 +60,13 @@ std::string Line(const ListedCall& c, const ListLook& look) {
   if (look.Format == ReportFormat::Table) {
     std::vector<std::string> cells = {f.Started.substr(0, 10),
                                       f.Started.substr(11),
-                                      c.Exchange,
+                                      ShownUtf8(c.Exchange),
                                       std::to_string(f.Extension),
                                       TrunkText(f),
-                                      f.Number,
+                                      ShownUtf8(f.Number),
                                       HoursMinutes(f.Duration),
                                       Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
-    if (look.Costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
+    if (look.Costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", ShownUtf8(TariffName(c))});
     return TableLine(cells, look);
   }
   std::vector<std::string> fields = {f.Started.substr(0, 10),
@@ -108,7 +109,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   const CallQuery q = QueryOf(opts);
   std::string head;
   if (look.Format == ReportFormat::Table)
-    head = CoverageLine(q, exchanges, "", "") + "\n" + TableLine(Heading(look), look);
+    head = ShownUtf8(CoverageLine(q, exchanges, "", "")) + "\n" + TableLine(Heading(look), look);
   if (look.Format == ReportFormat::Csv) {
     std::vector<std::string> names = {"date",  "time",   "exchange", "extension",
                                       "trunk", "number", "duration", "direction"};

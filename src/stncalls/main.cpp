@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   Options opts;
   std::string reason;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), opts, reason)) return UsageError(reason);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::string& a : args) a = TypedAsUtf8(a);
+  if (!ParseOptions(args, opts, reason)) return UsageError(reason);
   if (opts.Cmd == Command::Help || opts.Cmd == Command::Usage) return Usage(opts.Cmd);
   StoreUrl url;
   if (!ParseStoreUrl(opts.Db, url, reason)) return UsageError((opts.DbGiven ? "--db " : "KVT_CALLS_DB=") + reason);

@@ -32,4 +32,10 @@ void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", utf8
 
 std::string Shown(const std::string& cp866) { return text::ToTerminal(cp866); }
 
+std::string ShownUtf8(const std::string& utf8) { return Shown(text::FromUtf8(utf8)); }
+
+std::string TypedAsUtf8(const std::string& typed) {
+  return text::TerminalIsUtf8() ? typed : text::ToUtf8(text::FromTerminal(typed));
+}
+
 }  // namespace kvt::stncalls

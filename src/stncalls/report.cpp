@@ -32,13 +32,13 @@ std::string Seconds(const ReportRow& r, char sep) {
 }
 
 std::string CostTitle(const ReportLook& look) {
-  return Shown("Стоимость"_cp) + (look.Currency.empty() ? "" : ", " + look.Currency);
+  return Shown("Стоимость"_cp) + (look.Currency.empty() ? "" : ", " + ShownUtf8(look.Currency));
 }
 
 std::vector<std::string> TableCells(const ReportRow& r, const std::string& group, bool exchange,
                                     const ReportLook& look) {
   std::vector<std::string> cells;
-  if (exchange) cells.push_back(r.Exchange);
+  if (exchange) cells.push_back(ShownUtf8(r.Exchange));
   cells.insert(cells.end(), {group, std::to_string(r.Calls), std::to_string(r.Incoming), HoursMinutes(r.TotalSeconds),
                              HoursMinutes(Average(r))});
   if (look.Costs) cells.insert(cells.end(), {Money(r.Cost), std::to_string(r.Unpriced)});
@@ -52,7 +52,8 @@ std::string Table(const ReportResult& res, const ReportLook& look, bool exchange
                            Shown("В среднем"_cp)});
   if (look.Costs) head.insert(head.end(), {CostTitle(look), Shown("Без тарифа"_cp)});
   std::vector<std::vector<std::string>> cells = {head};
-  for (const ReportRow& r : res.Rows) cells.push_back(TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look));
+  for (const ReportRow& r : res.Rows)
+    cells.push_back(TableCells(r, r.Group.empty() ? "-" : ShownUtf8(r.Group), exchange, look));
   cells.push_back(TableCells(res.Total, Shown("Итого"_cp), exchange, look));
   std::vector<bool> right(head.size(), true);
   right[0] = false;
@@ -146,25 +147,26 @@ std::string FormatReport(const ReportResult& result, const ReportLook& look) {
 std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exchanges, const std::string& first,
                          const std::string& last) {
   const CallFilter& f = q.Filter;
-  std::string line = f.Exchange.empty() ? Shown("Станции: "_cp) : Shown("Станция: "_cp) + f.Exchange;
+  std::string line = f.Exchange.empty() ? text::ToUtf8("Станции: "_cp) : text::ToUtf8("Станция: "_cp) + f.Exchange;
   for (std::size_t i = 0; f.Exchange.empty() && i < exchanges.size(); ++i) line += (i ? ", " : "") + exchanges[i];
   const std::string from = f.From.empty() ? DayOf(first) : f.From, to = f.To.empty() ? DayOf(last) : f.To;
   if (from.empty() && to.empty())
-    line += Shown("; все дни"_cp);
+    line += text::ToUtf8("; все дни"_cp);
   else if (from.empty() || to.empty())
-    line += from.empty() ? Shown("; дни по "_cp) + to : Shown("; дни с "_cp) + from;
+    line += from.empty() ? text::ToUtf8("; дни по "_cp) + to : text::ToUtf8("; дни с "_cp) + from;
   else
-    line += Shown("; дни: "_cp) + from + " - " + to;
+    line += text::ToUtf8("; дни: "_cp) + from + " - " + to;
   if (!f.Extensions.empty()) {
-    line += Shown("; абоненты "_cp);
+    line += text::ToUtf8("; абоненты "_cp);
     for (std::size_t i = 0; i < f.Extensions.size(); ++i) line += (i ? "," : "") + std::to_string(f.Extensions[i]);
   }
-  if (f.Trunk >= 0) line += Shown("; СЛ "_cp) + f.Station + common::Format(f.Station.empty() ? "%d" : "%02d", f.Trunk);
-  if (!f.Number.empty()) line += Shown("; номера на "_cp) + f.Number;
-  if (f.MinDuration > 0) line += Shown("; от "_cp) + std::to_string(f.MinDuration) + Shown(" с"_cp);
+  if (f.Trunk >= 0)
+    line += text::ToUtf8("; СЛ "_cp) + f.Station + common::Format(f.Station.empty() ? "%d" : "%02d", f.Trunk);
+  if (!f.Number.empty()) line += text::ToUtf8("; номера на "_cp) + f.Number;
+  if (f.MinDuration > 0) line += text::ToUtf8("; от "_cp) + std::to_string(f.MinDuration) + text::ToUtf8(" с"_cp);
   if (f.HourFrom != 0 || f.HourTo != 24)
-    line += Shown("; часы "_cp) + common::Format("%02d:00-%02d:00", f.HourFrom, f.HourTo);
-  if (f.Dir != Direction::Any) line += Shown(f.Dir == Direction::In ? "; входящие"_cp : "; исходящие"_cp);
+    line += text::ToUtf8("; часы "_cp) + common::Format("%02d:00-%02d:00", f.HourFrom, f.HourTo);
+  if (f.Dir != Direction::Any) line += text::ToUtf8(f.Dir == Direction::In ? "; входящие"_cp : "; исходящие"_cp);
   return line;
 }
 
@@ -203,7 +205,7 @@ int RunReport(Store& store, const Options& opts) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  look.Header = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
+  look.Header = ShownUtf8(CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last));
   if (q.Top > 0 || q.Sort != SortBy::Group)
     look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
                                   static_cast<long long>(result.Groups));

@@ -30,7 +30,8 @@ std::string FormatReport(const ReportResult& result, const ReportLook& look);
 // "H:MM:SS" of a number of seconds.
 std::string HoursMinutes(int64_t seconds);
 
-// The line above a table: the exchanges, the days and the filters it covers.
+// The line above a table or chart: the exchanges, the days and the filters it
+// covers (UTF-8).
 std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exchanges, const std::string& first,
                          const std::string& last);
 

@@ -6,7 +6,7 @@
 // localedef in its own folder (LOCPATH); a charset whose locale cannot be made
 // is skipped with the reason. A file name given on the command line in the
 // charset names the file, and the line on standard error comes back in it;
-// stndiff's differences and messages come in it too.
+// stndiff's and stncalls' outputs for the user come in it too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,6 +107,29 @@ void StndiffInCharset(const TempDir& dir, const Charset& c) {
   EXPECT_NE(r.err.find(InCharset(c, "Stndiff: nofile.dat: нет такого файла")), std::string::npos) << r.err;
 }
 
+// stncalls' tables in the charset, texts of the store and of the tariff file
+// (UTF-8) among them; csv and the chart's SVG in UTF-8 whatever the charset.
+void StncallsInCharset(const TempDir& dir, const Charset& c) {
+  std::string tariffs = "# currency: руб\n";
+  for (char d = '0'; d <= '9'; ++d) tariffs += std::string(1, d) + ";Городские;1.00;60;60;0\n";
+  Spit(dir / "tariffs.txt", tariffs);
+  testing::RunOptions o;
+  o.cwd = dir.path;
+  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", c.Locale}, {"KVT_TARIFFS", dir / "tariffs.txt"}};
+  const auto run = [&](const Strings& args) { return testing::Run(Bin("stncalls"), args, o); };
+  ASSERT_EQ(run({"import", "--exchange", InCharset(c, "север"), InCharset(c, "Звонки.txt")}).status, 0);
+  testing::RunResult r = run({"report"});
+  EXPECT_NE(r.out.find(InCharset(c, "Станции: север;")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(InCharset(c, "Стоимость, руб")), std::string::npos) << r.out;
+  r = run({"list"});
+  EXPECT_NE(r.out.find(InCharset(c, "Городские")), std::string::npos) << r.out;
+  r = run({"list", "--format", "csv"});
+  EXPECT_NE(r.out.find(",север,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(",Городские"), std::string::npos) << r.out;
+  ASSERT_EQ(run({"chart", "--by", "day", "--out", "days.svg"}).status, 0);
+  EXPECT_NE(Slurp(dir / "days.svg").find("Звонки по дням"), std::string::npos);
+}
+
 void RunCharset(const Charset& c) {
   TempDir dir;
   std::filesystem::create_directories(dir / "locales");
@@ -117,6 +140,7 @@ void RunCharset(const Charset& c) {
   Spit(dir / "baza/STNBILL.exe", "");  // the billing form is offered only beside it
   NamedInCharset(dir, c);
   StndiffInCharset(dir, c);
+  StncallsInCharset(dir, c);
 
   {  // the status line, on the screen and on the console after it
     Exchange x(dir.path, {"--link", dir / "tty", "--records", "1"});
