@@ -33,6 +33,12 @@ std::string TariffName(const ListedCall& c) {
   return c.Cost.By ? c.Cost.By->Name : text::ToUtf8("без тарифа"_cp);
 }
 
+// UTF-8 cells in the terminal's charset.
+std::vector<std::string> ShownCells(std::vector<std::string> cells) {
+  for (std::string& cell : cells) cell = ShownUtf8(cell);
+  return cells;
+}
+
 // The table's columns have fixed widths, so each line goes out at once.
 std::string TableLine(const std::vector<std::string>& cells, const ListLook& look) {
   const std::size_t widths[] = {10, 8, look.ExchangeWidth, 7, 3, 18, 8, 5, 10, 0};
@@ -43,32 +49,39 @@ std::string TableLine(const std::vector<std::string>& cells, const ListLook& loo
   return line + "\n";
 }
 
-std::vector<std::string> Heading(const ListLook& look) {
+}  // namespace
+
+std::vector<std::string> ListHeading(bool costs) {
   std::vector<std::string> h;
   for (const char* name :
        {"Дата"_cp, "Время"_cp, "Станция"_cp, "Абонент"_cp, "СЛ"_cp, "Номер"_cp, "Длит."_cp, "Напр."_cp})
-    h.push_back(Shown(name));
-  if (look.Costs) {
-    h.push_back(Shown("Стоимость"_cp));
-    h.push_back(Shown("Тариф"_cp));
+    h.push_back(text::ToUtf8(name));
+  if (costs) {
+    h.push_back(text::ToUtf8("Стоимость"_cp));
+    h.push_back(text::ToUtf8("Тариф"_cp));
   }
   return h;
 }
 
+std::vector<std::string> ListCells(const ListedCall& c, bool costs) {
+  const Call& f = c.Fields;
+  std::vector<std::string> cells = {f.Started.substr(0, 10),
+                                    f.Started.substr(11),
+                                    c.Exchange,
+                                    std::to_string(f.Extension),
+                                    TrunkText(f),
+                                    f.Number,
+                                    HoursMinutes(f.Duration),
+                                    text::ToUtf8(c.Incoming ? "вх"_cp : "исх"_cp)};
+  if (costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
+  return cells;
+}
+
+namespace {
+
 std::string Line(const ListedCall& c, const ListLook& look) {
   const Call& f = c.Fields;
-  if (look.Format == ReportFormat::Table) {
-    std::vector<std::string> cells = {f.Started.substr(0, 10),
-                                      f.Started.substr(11),
-                                      ShownUtf8(c.Exchange),
-                                      std::to_string(f.Extension),
-                                      TrunkText(f),
-                                      ShownUtf8(f.Number),
-                                      HoursMinutes(f.Duration),
-                                      Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
-    if (look.Costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", ShownUtf8(TariffName(c))});
-    return TableLine(cells, look);
-  }
+  if (look.Format == ReportFormat::Table) return TableLine(ShownCells(ListCells(c, look.Costs)), look);
   std::vector<std::string> fields = {f.Started.substr(0, 10),
                                      f.Started.substr(11),
                                      c.Exchange,
@@ -109,7 +122,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   const CallQuery q = QueryOf(opts);
   std::string head;
   if (look.Format == ReportFormat::Table)
-    head = ShownUtf8(CoverageLine(q, exchanges, "", "")) + "\n" + TableLine(Heading(look), look);
+    head = ShownUtf8(CoverageLine(q, exchanges, "", "")) + "\n" + TableLine(ShownCells(ListHeading(look.Costs)), look);
   if (look.Format == ReportFormat::Csv) {
     std::vector<std::string> names = {"date",  "time",   "exchange", "extension",
                                       "trunk", "number", "duration", "direction"};

@@ -16,6 +16,7 @@
 #include "stncalls/output.h"
 #include "stncalls/prune.h"
 #include "stncalls/report.h"
+#include "stncalls/serve.h"
 #include "stncalls/store.h"
 
 namespace {
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
   // A reader gone or a file-size limit is a failed write, told and cut back, not a death mid-row.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "serve") return RunServe(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "web-user") return RunWebUser(std::vector<std::string>(argv + 2, argv + argc));
   Options opts;
   std::string reason;
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -32,33 +32,44 @@ std::string Seconds(const ReportRow& r, char sep) {
 }
 
 std::string CostTitle(const ReportLook& look) {
-  return Shown("Стоимость"_cp) + (look.Currency.empty() ? "" : ", " + ShownUtf8(look.Currency));
+  return text::ToUtf8("Стоимость"_cp) + (look.Currency.empty() ? "" : ", " + look.Currency);
 }
 
 std::vector<std::string> TableCells(const ReportRow& r, const std::string& group, bool exchange,
                                     const ReportLook& look) {
   std::vector<std::string> cells;
-  if (exchange) cells.push_back(ShownUtf8(r.Exchange));
+  if (exchange) cells.push_back(r.Exchange);
   cells.insert(cells.end(), {group, std::to_string(r.Calls), std::to_string(r.Incoming), HoursMinutes(r.TotalSeconds),
                              HoursMinutes(Average(r))});
   if (look.Costs) cells.insert(cells.end(), {Money(r.Cost), std::to_string(r.Unpriced)});
   return cells;
 }
 
-std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
+bool KeepsExchanges(const ReportResult& result, const ReportLook& look) {
+  return KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+}
+
+std::vector<std::vector<std::string>> Cells(const ReportResult& res, const ReportLook& look, bool exchange) {
   std::vector<std::string> head;
-  if (exchange) head.push_back(Shown("Станция"_cp));
-  head.insert(head.end(), {Shown(Title(look.By)), Shown("Звонков"_cp), Shown("Вход."_cp), Shown("Всего"_cp),
-                           Shown("В среднем"_cp)});
-  if (look.Costs) head.insert(head.end(), {CostTitle(look), Shown("Без тарифа"_cp)});
+  using text::ToUtf8;
+  if (exchange) head.push_back(ToUtf8("Станция"_cp));
+  head.insert(head.end(), {ToUtf8(Title(look.By)), ToUtf8("Звонков"_cp), ToUtf8("Вход."_cp), ToUtf8("Всего"_cp),
+                           ToUtf8("В среднем"_cp)});
+  if (look.Costs) head.insert(head.end(), {CostTitle(look), ToUtf8("Без тарифа"_cp)});
   std::vector<std::vector<std::string>> cells = {head};
-  for (const ReportRow& r : res.Rows)
-    cells.push_back(TableCells(r, r.Group.empty() ? "-" : ShownUtf8(r.Group), exchange, look));
-  cells.push_back(TableCells(res.Total, Shown("Итого"_cp), exchange, look));
-  std::vector<bool> right(head.size(), true);
+  for (const ReportRow& r : res.Rows) cells.push_back(TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look));
+  cells.push_back(TableCells(res.Total, ToUtf8("Итого"_cp), exchange, look));
+  return cells;
+}
+
+std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
+  std::vector<std::vector<std::string>> cells = Cells(res, look, exchange);
+  for (auto& row : cells)
+    for (std::string& cell : row) cell = ShownUtf8(cell);  // in the terminal's charset
+  std::vector<bool> right(cells.front().size(), true);
   right[0] = false;
   if (exchange) right[1] = false;
-  return (look.Header.empty() ? "" : look.Header + "\n") + AlignedTable(cells, right, true);
+  return (look.Header.empty() ? "" : ShownUtf8(look.Header) + "\n") + AlignedTable(cells, right, true);
 }
 
 std::vector<std::string> Fields(const ReportRow& r, bool exchange, const ReportLook& look) {
@@ -138,8 +149,12 @@ std::string HoursMinutes(int64_t seconds) {
                         static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 }
 
+std::vector<std::vector<std::string>> ReportCells(const ReportResult& result, const ReportLook& look) {
+  return Cells(result, look, KeepsExchanges(result, look));
+}
+
 std::string FormatReport(const ReportResult& result, const ReportLook& look) {
-  const bool exchange = KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+  const bool exchange = KeepsExchanges(result, look);
   if (look.Format != ReportFormat::Table) return Pieces(result, look, exchange);
   return Table(result, look, exchange);
 }
@@ -182,33 +197,55 @@ bool LoadTariffs(const Options& opts, Tariffs& tariffs, const Tariffs*& used) {
   return true;
 }
 
-int RunReport(Store& store, const Options& opts) {
-  Tariffs tariffs;
-  const Tariffs* used = nullptr;
-  if (!LoadTariffs(opts, tariffs, used)) return 1;
+namespace {
+
+// The checks of the options and how the report is written, before any query.
+int PrepareReport(Store& store, const Options& opts, const Tariffs* used, ReportLook& look, std::string& reason) {
   if (opts.Sort == SortBy::Cost && !used) {
-    Tell(Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp));
+    reason = Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp);
     return 2;
   }
   if (!CheckExchange(store, opts)) return 1;
-  const CallQuery q = QueryOf(opts);
-  ReportLook look;
   look.By = opts.By;
   look.Format = opts.Format;
   look.Sep = opts.Sep;
   look.Costs = used != nullptr;
   look.Currency = used ? used->Currency() : "";
-  if (look.Format != ReportFormat::Table && q.Sort == SortBy::Group && q.Top == 0)
-    return StreamReport(store, q, used, look);
-  ReportResult result;
+  return 0;
+}
+
+}  // namespace
+
+int MakeReport(Store& store, const Options& opts, const Tariffs* used, ReportResult& result, ReportLook& look,
+               std::string& reason) {
+  if (const int status = PrepareReport(store, opts, used, look, reason); status != 0) return status;
+  const CallQuery q = QueryOf(opts);
   if (!RunQuery(store, q, used, result)) {
-    Tell(Shown("хранилище: "_cp) + store.Reason());
+    reason = Shown("хранилище: "_cp) + store.Reason();
     return 1;
   }
-  look.Header = ShownUtf8(CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last));
+  look.Header = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
   if (q.Top > 0 || q.Sort != SortBy::Group)
-    look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
+    look.Header += common::Format(text::ToUtf8("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
                                   static_cast<long long>(result.Groups));
+  return 0;
+}
+
+int RunReport(Store& store, const Options& opts) {
+  Tariffs tariffs;
+  const Tariffs* used = nullptr;
+  if (!LoadTariffs(opts, tariffs, used)) return 1;
+  ReportResult result;
+  ReportLook look;
+  std::string reason;
+  const bool streamed = opts.Format != ReportFormat::Table && opts.Sort == SortBy::Group && opts.Top == 0;
+  const int status =
+      streamed ? PrepareReport(store, opts, used, look, reason) : MakeReport(store, opts, used, result, look, reason);
+  if (status != 0) {
+    if (!reason.empty()) Tell(reason);
+    return status;
+  }
+  if (streamed) return StreamReport(store, QueryOf(opts), used, look);
   return WriteOutput(FormatReport(result, look)) ? 0 : 1;
 }
 
