@@ -115,10 +115,17 @@ void StncallsInCharset(const TempDir& dir, const Charset& c) {
   Spit(dir / "tariffs.txt", tariffs);
   testing::RunOptions o;
   o.cwd = dir.path;
-  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", c.Locale}, {"KVT_TARIFFS", dir / "tariffs.txt"}};
+  // glibc's setlocale leaves its list of LOCPATH folders out of the leak
+  // checker's reach in this program (36-85 bytes from __argz_add_sep, once a
+  // run); every other stncalls test checks for leaks without LOCPATH.
+  o.env = {{"LOCPATH", dir / "locales"},
+           {"LANG", c.Locale},
+           {"KVT_TARIFFS", dir / "tariffs.txt"},
+           {"ASAN_OPTIONS", "detect_leaks=0"}};
   const auto run = [&](const Strings& args) { return testing::Run(Bin("stncalls"), args, o); };
-  ASSERT_EQ(run({"import", "--exchange", InCharset(c, "север"), InCharset(c, "Звонки.txt")}).status, 0);
-  testing::RunResult r = run({"report"});
+  testing::RunResult r = run({"import", "--exchange", InCharset(c, "север"), InCharset(c, "Звонки.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"report"});
   EXPECT_NE(r.out.find(InCharset(c, "Станции: север;")), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(InCharset(c, "Стоимость, руб")), std::string::npos) << r.out;
   r = run({"list"});
