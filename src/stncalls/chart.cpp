@@ -135,7 +135,7 @@ std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::
   const int width = std::max({kMinWidth, plot, kLeft + Length(title) * kTitleCharWidth + kRight});
   const int step = std::max(BarStep(n), std::min(kWidestBar, (width - kLeft - kRight) / n));  // the width filled
   const int height = kTop + 2 * kPanel + kGap + kBottom;
-  const std::string per = text::ToUtf8(by == GroupBy::Hour ? " по часам суток"_cp : " по дням"_cp);
+  const std::string per = Shown(by == GroupBy::Hour ? " по часам суток"_cp : " по дням"_cp);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += common::Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
                         width, height, width, height);
@@ -144,9 +144,8 @@ std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::
       ".panel{font-size:13px}.axis{font-size:10px}.grid{stroke:#ddd}.base{stroke:#444}</style>\n";
   svg += common::Format("<rect width=\"%d\" height=\"%d\" fill=\"#fff\"/>\n", width, height);
   svg += common::Format("<text x=\"%d\" y=\"26\" class=\"title\">%s</text>\n", kLeft, Escaped(title).c_str());
-  svg +=
-      Panel(bars, step, kTop, text::ToUtf8("Звонки"_cp) + per, "#3b6fb6", [](const ReportRow& r) { return r.Calls; });
-  svg += Panel(bars, step, kTop + kPanel + kGap, text::ToUtf8("Минуты"_cp) + per, "#4c9a52",
+  svg += Panel(bars, step, kTop, Shown("Звонки"_cp) + per, "#3b6fb6", [](const ReportRow& r) { return r.Calls; });
+  svg += Panel(bars, step, kTop + kPanel + kGap, Shown("Минуты"_cp) + per, "#4c9a52",
                [](const ReportRow& r) { return (r.TotalSeconds + 59) / 60; });
   return svg + "</svg>\n";
 }

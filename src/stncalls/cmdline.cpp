@@ -232,7 +232,7 @@ bool CheckCommand(Options& o, const std::vector<std::string>& given, std::string
 
 std::string DefaultDb() {
   const char* given = std::getenv("KVT_CALLS_DB");
-  return given && *given ? given : "sqlite:baza/calls.sqlite";
+  return given && *given ? Typed(given) : "sqlite:baza/calls.sqlite";
 }
 
 const char* GroupName(GroupBy by) { return kGroupNames[static_cast<int>(by)]; }

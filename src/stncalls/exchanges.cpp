@@ -25,7 +25,7 @@ bool CheckExchange(Store& store, const Options& opts) {
     return false;
   }
   if (!known)
-    Tell(Shown("в хранилище нет станции \""_cp) + ShownUtf8(opts.Exchange) +
+    Tell(Shown("в хранилище нет станции \""_cp) + Shown(text::FromUtf8(opts.Exchange)) +
          Shown("\"; какие есть, покажет stncalls exchanges"_cp));
   return known;
 }
@@ -42,7 +42,7 @@ int RunExchanges(Store& store) {
       " ORDER BY e.name COLLATE \"C\"",
       {}, [&](const SqlRow& r) {
         std::vector<std::string> row = r;
-        row[0] = ShownUtf8(row[0]);
+        row[0] = Shown(text::FromUtf8(row[0]));
         for (std::size_t i = 2; i < row.size(); ++i)
           if (row[i].empty()) row[i] = "-";
         cells.push_back(std::move(row));
@@ -52,7 +52,7 @@ int RunExchanges(Store& store) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  return WriteOutput(AlignedTable(cells, {false, true, false, false, false}, false)) ? 0 : 1;
+  return WriteShown(AlignedTable(cells, {false, true, false, false, false}, false)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -13,6 +13,7 @@
 #include "stncalls/tariffs.h"
 #include "stncalls/text_table.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -27,16 +28,9 @@ struct ListLook {
 
 std::string TrunkText(const Call& c) { return c.Station + common::Format(c.Station.empty() ? "%d" : "%02d", c.Trunk); }
 
-// The tariff's name, UTF-8 (csv, json).
 std::string TariffName(const ListedCall& c) {
   if (c.Incoming) return "";
-  return c.Cost.By ? c.Cost.By->Name : text::ToUtf8("без тарифа"_cp);
-}
-
-// UTF-8 cells in the terminal's charset.
-std::vector<std::string> ShownCells(std::vector<std::string> cells) {
-  for (std::string& cell : cells) cell = ShownUtf8(cell);
-  return cells;
+  return c.Cost.By ? c.Cost.By->Name : Shown("без тарифа"_cp);
 }
 
 // The table's columns have fixed widths, so each line goes out at once.
@@ -55,10 +49,10 @@ std::vector<std::string> ListHeading(bool costs) {
   std::vector<std::string> h;
   for (const char* name :
        {"Дата"_cp, "Время"_cp, "Станция"_cp, "Абонент"_cp, "СЛ"_cp, "Номер"_cp, "Длит."_cp, "Напр."_cp})
-    h.push_back(text::ToUtf8(name));
+    h.push_back(Shown(name));
   if (costs) {
-    h.push_back(text::ToUtf8("Стоимость"_cp));
-    h.push_back(text::ToUtf8("Тариф"_cp));
+    h.push_back(Shown("Стоимость"_cp));
+    h.push_back(Shown("Тариф"_cp));
   }
   return h;
 }
@@ -72,7 +66,7 @@ std::vector<std::string> ListCells(const ListedCall& c, bool costs) {
                                     TrunkText(f),
                                     f.Number,
                                     HoursMinutes(f.Duration),
-                                    text::ToUtf8(c.Incoming ? "вх"_cp : "исх"_cp)};
+                                    Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
   if (costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
   return cells;
 }
@@ -81,7 +75,7 @@ namespace {
 
 std::string Line(const ListedCall& c, const ListLook& look) {
   const Call& f = c.Fields;
-  if (look.Format == ReportFormat::Table) return TableLine(ShownCells(ListCells(c, look.Costs)), look);
+  if (look.Format == ReportFormat::Table) return TableLine(ListCells(c, look.Costs), look);
   std::vector<std::string> fields = {f.Started.substr(0, 10),
                                      f.Started.substr(11),
                                      c.Exchange,
@@ -122,7 +116,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   const CallQuery q = QueryOf(opts);
   std::string head;
   if (look.Format == ReportFormat::Table)
-    head = ShownUtf8(CoverageLine(q, exchanges, "", "")) + "\n" + TableLine(ShownCells(ListHeading(look.Costs)), look);
+    head = text::Utf8ToTerminal(CoverageLine(q, exchanges, "", "") + "\n" + TableLine(ListHeading(look.Costs), look));
   if (look.Format == ReportFormat::Csv) {
     std::vector<std::string> names = {"date",  "time",   "exchange", "extension",
                                       "trunk", "number", "duration", "direction"};
@@ -133,6 +127,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   bool written = std::fputs(head.c_str(), out) >= 0, first = true;
   const bool ok = written && ListCalls(store, q.Filter, used, [&](const ListedCall& c) {
                     std::string line = Line(c, look);
+                    if (look.Format == ReportFormat::Table) line = text::Utf8ToTerminal(line);
                     if (look.Format == ReportFormat::Json) line = (first ? "\n " : ",\n ") + line;
                     first = false;
                     written = std::fputs(line.c_str(), out) >= 0;

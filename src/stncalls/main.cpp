@@ -18,6 +18,7 @@
 #include "stncalls/report.h"
 #include "stncalls/serve.h"
 #include "stncalls/store.h"
+#include "text/terminal_charset.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ using namespace kvt::stncalls;
 
 int UsageError(const std::string& reason) {
   Tell(reason);
-  std::fputs(Shown(kUsage).c_str(), stderr);
+  std::fputs(kvt::text::ToTerminal(kUsage).c_str(), stderr);
   return 2;
 }
 
 // --help: the usage and 0; /?: the usage and 3, as the suite's other programs end after /?.
 int Usage(Command asked) {
-  const bool written = WriteOutput(Shown(kUsage));
+  const bool written = WriteShown(Shown(kUsage));
   return asked == Command::Usage ? 3 : written ? 0 : 1;
 }
 
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
   if (command == "web-user") return RunWebUser(std::vector<std::string>(argv + 2, argv + argc));
   Options opts;
   std::string reason;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (std::string& a : args) a = TypedAsUtf8(a);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Typed(argv[i]));
   if (!ParseOptions(args, opts, reason)) return UsageError(reason);
   if (opts.Cmd == Command::Help || opts.Cmd == Command::Usage) return Usage(opts.Cmd);
   StoreUrl url;

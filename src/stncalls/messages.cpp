@@ -28,14 +28,10 @@ std::string SystemReason(int error) {
   }
 }
 
-void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", utf8.c_str()); }
+void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", text::Utf8ToTerminal(utf8).c_str()); }
 
-std::string Shown(const std::string& cp866) { return text::ToTerminal(cp866); }
+std::string Shown(const std::string& cp866) { return text::ToUtf8Shown(cp866); }
 
-std::string ShownUtf8(const std::string& utf8) { return Shown(text::FromUtf8(utf8)); }
-
-std::string TypedAsUtf8(const std::string& typed) {
-  return text::TerminalIsUtf8() ? typed : text::ToUtf8(text::FromTerminal(typed));
-}
+std::string Typed(const char* given) { return text::TerminalToUtf8(given); }
 
 }  // namespace kvt::stncalls

@@ -32,7 +32,7 @@ std::string Seconds(const ReportRow& r, char sep) {
 }
 
 std::string CostTitle(const ReportLook& look) {
-  return text::ToUtf8("Стоимость"_cp) + (look.Currency.empty() ? "" : ", " + look.Currency);
+  return Shown("Стоимость"_cp) + (look.Currency.empty() ? "" : ", " + look.Currency);
 }
 
 std::vector<std::string> TableCells(const ReportRow& r, const std::string& group, bool exchange,
@@ -51,25 +51,22 @@ bool KeepsExchanges(const ReportResult& result, const ReportLook& look) {
 
 std::vector<std::vector<std::string>> Cells(const ReportResult& res, const ReportLook& look, bool exchange) {
   std::vector<std::string> head;
-  using text::ToUtf8;
-  if (exchange) head.push_back(ToUtf8("Станция"_cp));
-  head.insert(head.end(), {ToUtf8(Title(look.By)), ToUtf8("Звонков"_cp), ToUtf8("Вход."_cp), ToUtf8("Всего"_cp),
-                           ToUtf8("В среднем"_cp)});
-  if (look.Costs) head.insert(head.end(), {CostTitle(look), ToUtf8("Без тарифа"_cp)});
+  if (exchange) head.push_back(Shown("Станция"_cp));
+  head.insert(head.end(), {Shown(Title(look.By)), Shown("Звонков"_cp), Shown("Вход."_cp), Shown("Всего"_cp),
+                           Shown("В среднем"_cp)});
+  if (look.Costs) head.insert(head.end(), {CostTitle(look), Shown("Без тарифа"_cp)});
   std::vector<std::vector<std::string>> cells = {head};
   for (const ReportRow& r : res.Rows) cells.push_back(TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look));
-  cells.push_back(TableCells(res.Total, ToUtf8("Итого"_cp), exchange, look));
+  cells.push_back(TableCells(res.Total, Shown("Итого"_cp), exchange, look));
   return cells;
 }
 
 std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
-  std::vector<std::vector<std::string>> cells = Cells(res, look, exchange);
-  for (auto& row : cells)
-    for (std::string& cell : row) cell = ShownUtf8(cell);  // in the terminal's charset
+  const std::vector<std::vector<std::string>> cells = Cells(res, look, exchange);
   std::vector<bool> right(cells.front().size(), true);
   right[0] = false;
   if (exchange) right[1] = false;
-  return (look.Header.empty() ? "" : ShownUtf8(look.Header) + "\n") + AlignedTable(cells, right, true);
+  return (look.Header.empty() ? "" : look.Header + "\n") + AlignedTable(cells, right, true);
 }
 
 std::vector<std::string> Fields(const ReportRow& r, bool exchange, const ReportLook& look) {
@@ -162,26 +159,25 @@ std::string FormatReport(const ReportResult& result, const ReportLook& look) {
 std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exchanges, const std::string& first,
                          const std::string& last) {
   const CallFilter& f = q.Filter;
-  std::string line = f.Exchange.empty() ? text::ToUtf8("Станции: "_cp) : text::ToUtf8("Станция: "_cp) + f.Exchange;
+  std::string line = f.Exchange.empty() ? Shown("Станции: "_cp) : Shown("Станция: "_cp) + f.Exchange;
   for (std::size_t i = 0; f.Exchange.empty() && i < exchanges.size(); ++i) line += (i ? ", " : "") + exchanges[i];
   const std::string from = f.From.empty() ? DayOf(first) : f.From, to = f.To.empty() ? DayOf(last) : f.To;
   if (from.empty() && to.empty())
-    line += text::ToUtf8("; все дни"_cp);
+    line += Shown("; все дни"_cp);
   else if (from.empty() || to.empty())
-    line += from.empty() ? text::ToUtf8("; дни по "_cp) + to : text::ToUtf8("; дни с "_cp) + from;
+    line += from.empty() ? Shown("; дни по "_cp) + to : Shown("; дни с "_cp) + from;
   else
-    line += text::ToUtf8("; дни: "_cp) + from + " - " + to;
+    line += Shown("; дни: "_cp) + from + " - " + to;
   if (!f.Extensions.empty()) {
-    line += text::ToUtf8("; абоненты "_cp);
+    line += Shown("; абоненты "_cp);
     for (std::size_t i = 0; i < f.Extensions.size(); ++i) line += (i ? "," : "") + std::to_string(f.Extensions[i]);
   }
-  if (f.Trunk >= 0)
-    line += text::ToUtf8("; СЛ "_cp) + f.Station + common::Format(f.Station.empty() ? "%d" : "%02d", f.Trunk);
-  if (!f.Number.empty()) line += text::ToUtf8("; номера на "_cp) + f.Number;
-  if (f.MinDuration > 0) line += text::ToUtf8("; от "_cp) + std::to_string(f.MinDuration) + text::ToUtf8(" с"_cp);
+  if (f.Trunk >= 0) line += Shown("; СЛ "_cp) + f.Station + common::Format(f.Station.empty() ? "%d" : "%02d", f.Trunk);
+  if (!f.Number.empty()) line += Shown("; номера на "_cp) + f.Number;
+  if (f.MinDuration > 0) line += Shown("; от "_cp) + std::to_string(f.MinDuration) + Shown(" с"_cp);
   if (f.HourFrom != 0 || f.HourTo != 24)
-    line += text::ToUtf8("; часы "_cp) + common::Format("%02d:00-%02d:00", f.HourFrom, f.HourTo);
-  if (f.Dir != Direction::Any) line += text::ToUtf8(f.Dir == Direction::In ? "; входящие"_cp : "; исходящие"_cp);
+    line += Shown("; часы "_cp) + common::Format("%02d:00-%02d:00", f.HourFrom, f.HourTo);
+  if (f.Dir != Direction::Any) line += Shown(f.Dir == Direction::In ? "; входящие"_cp : "; исходящие"_cp);
   return line;
 }
 
@@ -226,7 +222,7 @@ int MakeReport(Store& store, const Options& opts, const Tariffs* used, ReportRes
   }
   look.Header = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
   if (q.Top > 0 || q.Sort != SortBy::Group)
-    look.Header += common::Format(text::ToUtf8("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
+    look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
                                   static_cast<long long>(result.Groups));
   return 0;
 }
@@ -246,7 +242,8 @@ int RunReport(Store& store, const Options& opts) {
     return status;
   }
   if (streamed) return StreamReport(store, QueryOf(opts), used, look);
-  return WriteOutput(FormatReport(result, look)) ? 0 : 1;
+  const std::string out = FormatReport(result, look);
+  return (look.Format == ReportFormat::Table ? WriteShown(out) : WriteOutput(out)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -21,7 +21,7 @@ struct ReportLook {
   char Sep = ',';
   bool Costs = false;
   std::string Currency;
-  std::string Header;  // the table's first line (UTF-8), "" for none
+  std::string Header;  // the table's first line, "" for none
 };
 
 // The report's text (UTF-8).
@@ -33,8 +33,7 @@ std::vector<std::vector<std::string>> ReportCells(const ReportResult& result, co
 // "H:MM:SS" of a number of seconds.
 std::string HoursMinutes(int64_t seconds);
 
-// The line above a table or chart: the exchanges, the days and the filters it
-// covers (UTF-8).
+// The line above a table: the exchanges, the days and the filters it covers.
 std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exchanges, const std::string& first,
                          const std::string& last);
 

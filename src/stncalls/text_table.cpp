@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "common/format.h"
-#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
 namespace {
 
-// Columns as characters on the terminal, not bytes: the cells are in the
-// terminal's charset, where only UTF-8 takes several bytes a character.
-std::size_t Width(const std::string& shown) {
-  if (!text::TerminalIsUtf8()) return shown.size();
-  return static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+// Columns as characters on the terminal, not bytes.
+std::size_t Width(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace

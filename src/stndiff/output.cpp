@@ -3,18 +3,14 @@
 #include "common/data_fields.h"
 #include "common/format.h"
 #include "text/cp866.h"
-#include "text/terminal_charset.h"
 
 namespace kvt::stndiff {
 
 namespace {
 
-using text::ToTerminal;
 using text::ToUtf8;
 
-// The text form is for the user and speaks the terminal's charset; csv and
-// json are for tools and always UTF-8.
-std::string ShownValue(const std::string& value) { return ToTerminal(value.empty() ? "(нет)"_cp : value); }
+std::string ShownValue(const std::string& value) { return ToUtf8(value.empty() ? "(нет)"_cp : value); }
 
 std::string CsvField(const std::string& cp866) { return common::CsvField(ToUtf8(cp866)); }
 std::string JsonString(const std::string& cp866) { return common::JsonString(ToUtf8(cp866)); }
@@ -24,14 +20,14 @@ std::string JsonString(const std::string& cp866) { return common::JsonString(ToU
 std::string RenderText(const Differences& diffs) {
   std::string out;
   for (const Difference& d : diffs) {
-    out += ToTerminal(d.Table);
+    out += ToUtf8(d.Table);
     for (const std::string* part : {&d.Row, &d.Column})
-      if (!part->empty()) out += ": " + ToTerminal(*part);
+      if (!part->empty()) out += ": " + ToUtf8(*part);
     out += ": " + ShownValue(d.Old) + " -> " + ShownValue(d.New) + "\n";
   }
-  if (diffs.empty()) return out + ToTerminal("Различий нет\n"_cp);
-  return out + ToTerminal(common::Format("Различий: %i в таблицах: %i\n"_cp, static_cast<int>(diffs.size()),
-                                         TablesWithDifferences(diffs)));
+  if (diffs.empty()) return out + ToUtf8("Различий нет\n"_cp);
+  return out + ToUtf8(common::Format("Различий: %i в таблицах: %i\n"_cp, static_cast<int>(diffs.size()),
+                                     TablesWithDifferences(diffs)));
 }
 
 std::string RenderCsv(const Differences& diffs) {

@@ -5,8 +5,7 @@
 // a terminal of that charset would. Locales are made for the test with
 // localedef in its own folder (LOCPATH); a charset whose locale cannot be made
 // is skipped with the reason. A file name given on the command line in the
-// charset names the file, and the line on standard error comes back in it;
-// stndiff's and stncalls' outputs for the user come in it too.
+// charset names the file, and the line on standard error comes back in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "e2e/e2e_rig.h"
 #include "support/tmux_checks.h"
+#include "terminal/locales.h"
 
 namespace kvt::e2e {
 namespace {
@@ -34,13 +34,7 @@ const Charset kCharsets[] = {
     {"ISO-8859-5", "ru_RU.ISO-8859-5", "+"},  // it has no box lines: their stand-ins
 };
 
-// Makes the locale in dir; empty on success, else why it could not be made.
-std::string MakeLocale(const std::string& dir, const Charset& c) {
-  const std::string path = dir + "/" + c.Locale;
-  testing::RunResult r = testing::Run("/usr/bin/localedef", {"-i", "ru_RU", "-f", c.Name, path});
-  if (std::filesystem::exists(path + "/LC_CTYPE")) return "";
-  return std::string("localedef could not make ") + c.Locale + " (status " + std::to_string(r.status) + "): " + r.err;
-}
+std::string MakeLocale(const std::string& dir, const Charset& c) { return testing::MakeLocale(dir, c.Name, c.Locale); }
 
 std::unique_ptr<TmuxSession> InCharset(const TempDir& dir, const Charset& c, const std::string& command) {
   TmuxSession::Options o;
@@ -73,12 +67,7 @@ std::string CfgFile() {
   return file + "%\r\n";
 }
 
-// UTF-8 text in the charset's bytes, through iconv as the user's terminal sends it.
-std::string InCharset(const Charset& c, const std::string& utf8) {
-  testing::RunOptions o;
-  o.input = utf8;
-  return testing::Run("/usr/bin/iconv", {"-f", "UTF-8", "-t", c.Name}, o).out;
-}
+std::string InCharset(const Charset& c, const std::string& utf8) { return testing::InCharset(c.Name, utf8); }
 
 // A download into a listing named in Cyrillic, the name given in the charset.
 void NamedInCharset(const TempDir& dir, const Charset& c) {
@@ -93,50 +82,6 @@ void NamedInCharset(const TempDir& dir, const Charset& c) {
   EXPECT_NE(r.err.find(InCharset(c, "сохранено записей: 2 в Звонки.txt")), std::string::npos) << r.err;
 }
 
-// stndiff's differences and its messages, in the charset.
-void StndiffInCharset(const TempDir& dir, const Charset& c) {
-  const std::string data = std::string(KVT_TEST_SOURCE_DIR) + "/tests/e2e/data/stnprog/";
-  testing::RunOptions o;
-  o.cwd = dir.path;
-  o.env = {{"LOCPATH", dir / "locales"}, {"LANG", c.Locale}};
-  testing::RunResult r = testing::Run(Bin("stndiff"), {data + "v12.1.dat", data + "v12.2.dat"}, o);
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.out.find(InCharset(c, "Станция: Версия ПО: 12.1 -> 12.2\n")), std::string::npos) << r.out;
-  r = testing::Run(Bin("stndiff"), {"nofile.dat", data + "v12.2.dat"}, o);
-  EXPECT_EQ(r.status, 32);
-  EXPECT_NE(r.err.find(InCharset(c, "Stndiff: nofile.dat: нет такого файла")), std::string::npos) << r.err;
-}
-
-// stncalls' tables in the charset, texts of the store and of the tariff file
-// (UTF-8) among them; csv and the chart's SVG in UTF-8 whatever the charset.
-void StncallsInCharset(const TempDir& dir, const Charset& c) {
-  std::string tariffs = "# currency: руб\n";
-  for (char d = '0'; d <= '9'; ++d) tariffs += std::string(1, d) + ";Городские;1.00;60;60;0\n";
-  Spit(dir / "tariffs.txt", tariffs);
-  testing::RunOptions o;
-  o.cwd = dir.path;
-  // glibc's setlocale leaves its list of LOCPATH folders out of the leak
-  // checker's reach in this program (36-85 bytes from __argz_add_sep, once a
-  // run); every other stncalls test checks for leaks without LOCPATH.
-  o.env = {{"LOCPATH", dir / "locales"},
-           {"LANG", c.Locale},
-           {"KVT_TARIFFS", dir / "tariffs.txt"},
-           {"ASAN_OPTIONS", "detect_leaks=0"}};
-  const auto run = [&](const Strings& args) { return testing::Run(Bin("stncalls"), args, o); };
-  testing::RunResult r = run({"import", "--exchange", InCharset(c, "север"), InCharset(c, "Звонки.txt")});
-  ASSERT_EQ(r.status, 0) << r.err;
-  r = run({"report"});
-  EXPECT_NE(r.out.find(InCharset(c, "Станции: север;")), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(InCharset(c, "Стоимость, руб")), std::string::npos) << r.out;
-  r = run({"list"});
-  EXPECT_NE(r.out.find(InCharset(c, "Городские")), std::string::npos) << r.out;
-  r = run({"list", "--format", "csv"});
-  EXPECT_NE(r.out.find(",север,"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(",Городские"), std::string::npos) << r.out;
-  ASSERT_EQ(run({"chart", "--by", "day", "--out", "days.svg"}).status, 0);
-  EXPECT_NE(Slurp(dir / "days.svg").find("Звонки по дням"), std::string::npos);
-}
-
 void RunCharset(const Charset& c) {
   TempDir dir;
   std::filesystem::create_directories(dir / "locales");
@@ -146,8 +91,6 @@ void RunCharset(const Charset& c) {
   Spit(dir / "baza/Tables.cfg", CfgFile());
   Spit(dir / "baza/STNBILL.exe", "");  // the billing form is offered only beside it
   NamedInCharset(dir, c);
-  StndiffInCharset(dir, c);
-  StncallsInCharset(dir, c);
 
   {  // the status line, on the screen and on the console after it
     Exchange x(dir.path, {"--link", dir / "tty", "--records", "1"});
