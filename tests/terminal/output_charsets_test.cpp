@@ -47,7 +47,7 @@ struct Case {
 // for it (argz) to the end: a sanitizer build's leak check passes over that
 // list, which the suite's code never builds.
 std::string LeakOptions(const TempDir& dir) {
-  Spit(dir / "lsan.supp", "leak:__argz_add_sep\n");
+  Spit(dir / "lsan.supp", "leak:argz_add_sep\n");  // with or without its C library prefix
   const char* given = std::getenv("LSAN_OPTIONS");
   return (given && *given ? std::string(given) + ":" : std::string()) + "suppressions=" + (dir / "lsan.supp");
 }
