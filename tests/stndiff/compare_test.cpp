@@ -24,15 +24,15 @@ TEST(Compare, TellsOneChangeInEachTableAndColumnInTheEditorsWords) {
   const Edit edits[] = {
       {"timer", [](Tables& t) { t.vr.Value[2] = 5; }, "Временные параметры: T14 Время состояния 'Занято': 2 -> 5"},
       {"forwarding", [](Tables& t) { t.pra.Target[1] = 25; }, "Переадресация: 21: 21 -> 25"},
-      {"trunk flag", [](Tables& t) { t.sl.BanOut9[1] = 0; },
+      {"trunk flag", [](Tables& t) { t.sl.Line[1].BanOut9 = 0; },
        "Параметры СЛ: 02+: ЗАПРЕТ исходящей связи через '9': 1 -> 0"},
-      {"trunk fax", [](Tables& t) { t.sl.FaxMode[0] = 1; }, "Параметры СЛ: 01+: Режим 'Факс': 0 -> 1"},
-      {"trunk charging", [](Tables& t) { t.sl.NoTariffIn[5] = 1; },
+      {"trunk fax", [](Tables& t) { t.sl.Line[0].FaxMode = 1; }, "Параметры СЛ: 01+: Режим 'Факс': 0 -> 1"},
+      {"trunk charging", [](Tables& t) { t.sl.Line[5].NoTariffIn = 1; },
        "Параметры СЛ: 06+: Запрет тарификации вход. разговоров: 0 -> 1"},
-      {"exit digit", [](Tables& t) { t.sl.ExitDigit[2] = '0'; },
+      {"exit digit", [](Tables& t) { t.sl.Line[2].ExitDigit = '0'; },
        "Параметры СЛ: 03+: Выход в межгород для ГАТС: 9 -> 0"},
-      {"line type", [](Tables& t) { t.sl.LineType[3] = 3; }, "Параметры СЛ: 04+: Тип СЛ: 1 -> 3"},
-      {"dial buffer", [](Tables& t) { t.sl.DialBuffer[1] = "123     "; },
+      {"line type", [](Tables& t) { t.sl.Line[3].LineType = 3; }, "Параметры СЛ: 04+: Тип СЛ: 1 -> 3"},
+      {"dial buffer", [](Tables& t) { t.sl.Line[1].DialBuffer = "123     "; },
        "Параметры СЛ: 02+: Буфер дополнительного набора: (нет) -> 123"},
       {"direction row", [](Tables& t) { t.nav.Cell(4, 1, 1) = 40; }, "Наведение СЛ5: 2: 21 -> 21 40"},
       {"intercom row", [](Tables& t) { t.nav.Cell(6, 0, 0) = 0; }, "Наведение Домофона: 1: 20 -> (нет)"},
@@ -61,7 +61,7 @@ TEST(Compare, CityNumbersOnlyBetweenFilesThatHaveThem) {
   Side a, b;
   ReadGolden("12.2", a);
   ReadGolden("12.2", b);
-  b.T->sl.CityNumber[1] = "2345678   ";
+  b.T->sl.Line[1].CityNumber = "2345678   ";
   EXPECT_TRUE(Between(a, b).empty());  // neither file has a city-number file beside it
   b.HasCity = true;
   EXPECT_EQ(Between(a, b), std::vector<std::string>{"Параметры СЛ: 02+: Городской номер: (нет) -> 2345678"});
@@ -136,10 +136,10 @@ void AtVersion(Side& s, const char* version) {
 // an extension has no direct call, and both sides must have a column.
 TEST(Compare, ComparesTheColumnsBothVersionsHave) {
   const std::function<void(Tables&)> changes[] = {
-      [](Tables& t) { t.sl.FaxMode[0] = 1; },          [](Tables& t) { t.sl.NoTariffIn[0] = 1; },
-      [](Tables& t) { t.sl.ExitDigit[0] = '5'; },      [](Tables& t) { t.sl.LineType[0] = 2; },
-      [](Tables& t) { t.sl.DialBuffer[0] = "9    "; }, [](Tables& t) { t.al.Rec[0].DirectCall = "33"; },
-      [](Tables& t) { t.sl.BanOffT27[0] = 1; },
+      [](Tables& t) { t.sl.Line[0].FaxMode = 1; },          [](Tables& t) { t.sl.Line[0].NoTariffIn = 1; },
+      [](Tables& t) { t.sl.Line[0].ExitDigit = '5'; },      [](Tables& t) { t.sl.Line[0].LineType = 2; },
+      [](Tables& t) { t.sl.Line[0].DialBuffer = "9    "; }, [](Tables& t) { t.al.Rec[0].DirectCall = "33"; },
+      [](Tables& t) { t.sl.Line[0].BanOffT27 = 1; },
   };
   const struct {
     const char* a;

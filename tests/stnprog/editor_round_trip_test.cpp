@@ -480,15 +480,15 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        [](const Tables& t, const StationEnv&) {
          Shown s;
          for (int i = 0; i < t.sl.Rows; ++i)
-           s[Label(i + 1, 2) + "+"] = {t.sl.CityNumber[i],
-                                       IntCell(t.sl.BanOutAll[i], 1),
-                                       IntCell(t.sl.BanOut9[i], 1),
-                                       IntCell(t.sl.BanOffT27[i], 1),
-                                       IntCell(t.sl.FaxMode[i], 1),
-                                       IntCell(t.sl.NoTariffIn[i], 1),
-                                       std::string(1, t.sl.ExitDigit[i]),
-                                       IntCell(t.sl.LineType[i], 1),
-                                       t.sl.DialBuffer[i]};
+           s[Label(i + 1, 2) + "+"] = {t.sl.Line[i].CityNumber,
+                                       IntCell(t.sl.Line[i].BanOutAll, 1),
+                                       IntCell(t.sl.Line[i].BanOut9, 1),
+                                       IntCell(t.sl.Line[i].BanOffT27, 1),
+                                       IntCell(t.sl.Line[i].FaxMode, 1),
+                                       IntCell(t.sl.Line[i].NoTariffIn, 1),
+                                       std::string(1, t.sl.Line[i].ExitDigit),
+                                       IntCell(t.sl.Line[i].LineType, 1),
+                                       t.sl.Line[i].DialBuffer};
          return s;
        },
        TrunksKept},

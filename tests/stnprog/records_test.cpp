@@ -108,14 +108,14 @@ TEST(SlRecord, EncodeByVersion) {
   };
   for (const auto& c : cases) {
     SlTbl sl;
-    sl.BanOutAll[2] = c.flags[0];
-    sl.BanOut9[2] = c.flags[1];
-    sl.BanOffT27[2] = c.flags[2];
-    sl.FaxMode[2] = c.flags[3];
-    sl.NoTariffIn[2] = c.flags[4];
-    sl.ExitDigit[2] = c.exitDigit;
-    sl.LineType[2] = c.lineType;
-    sl.DialBuffer[2] = c.dial;
+    sl.Line[2].BanOutAll = c.flags[0];
+    sl.Line[2].BanOut9 = c.flags[1];
+    sl.Line[2].BanOffT27 = c.flags[2];
+    sl.Line[2].FaxMode = c.flags[3];
+    sl.Line[2].NoTariffIn = c.flags[4];
+    sl.Line[2].ExitDigit = c.exitDigit;
+    sl.Line[2].LineType = c.lineType;
+    sl.Line[2].DialBuffer = c.dial;
     EXPECT_EQ(sl.Encode(2, c.verMajor), c.data) << c.verMajor << " " << c.dial;
   }
 }
@@ -138,15 +138,15 @@ TEST(SlRecord, DecodeByVersionAndLength) {
   };
   for (const auto& c : cases) {
     SlTbl sl;
-    sl.DialBuffer[0] = "5       ";
+    sl.Line[0].DialBuffer = "5       ";
     const Answer a(c.answer);
     sl.Decode(0, a.bytes, a.length, c.verMajor);
-    const int flags =
-        sl.BanOutAll[0] | sl.BanOut9[0] << 1 | sl.BanOffT27[0] << 2 | sl.FaxMode[0] << 3 | sl.NoTariffIn[0] << 4;
+    const int flags = sl.Line[0].BanOutAll | sl.Line[0].BanOut9 << 1 | sl.Line[0].BanOffT27 << 2 |
+                      sl.Line[0].FaxMode << 3 | sl.Line[0].NoTariffIn << 4;
     EXPECT_EQ(flags, c.flags) << c.answer.size();
-    EXPECT_EQ(sl.ExitDigit[0], c.exitDigit) << c.answer.size();
-    EXPECT_EQ(sl.LineType[0], c.lineType) << c.answer.size();
-    EXPECT_EQ(sl.DialBuffer[0], c.dial) << c.answer.size();
+    EXPECT_EQ(sl.Line[0].ExitDigit, c.exitDigit) << c.answer.size();
+    EXPECT_EQ(sl.Line[0].LineType, c.lineType) << c.answer.size();
+    EXPECT_EQ(sl.Line[0].DialBuffer, c.dial) << c.answer.size();
   }
 }
 
