@@ -112,12 +112,18 @@ void FillTo(std::string& text, std::size_t to) {
   while (text.size() < to) text += text.size() < filler.size() ? filler[text.size()] : ' ';
 }
 
+// The line of trunk line k: its number, then the columns the version
+// carries from left to right, each at its column.
 std::string FileLine(std::span<const TrunkColumn> columns, int k, const TrunkLine& line, Version version) {
+  std::vector<const TrunkColumn*> carried;
+  for (const TrunkColumn& c : columns)
+    if (c.File.Form != FileForm::None && c.CarriedBy(version)) carried.push_back(&c);
+  std::stable_sort(carried.begin(), carried.end(),
+                   [](const TrunkColumn* x, const TrunkColumn* y) { return x->File.Column < y->File.Column; });
   std::string text = std::to_string(k);
-  for (const TrunkColumn& c : columns) {
-    if (c.File.Form == FileForm::None || !c.CarriedBy(version)) continue;
-    FillTo(text, static_cast<std::size_t>(c.File.Column));
-    text += FileText(c, line);
+  for (const TrunkColumn* c : carried) {
+    FillTo(text, static_cast<std::size_t>(c->File.Column));
+    text += FileText(*c, line);
   }
   FillTo(text, std::string(kTrunkFileFiller).size());
   return text;
