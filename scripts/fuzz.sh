@@ -9,7 +9,9 @@ secs=${1:-60}
 shift || true
 jobs=${KVT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKVT_FUZZ=ON -DKVT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$jobs" >/dev/null
+# Only the targets and what they link: the rest of the suite is built and
+# tested by the test command with the project's own compiler.
+cmake --build build-fuzz --target fuzzers -j"$jobs" >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in build-fuzz/bin/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done

@@ -18,6 +18,8 @@ pkgs=(
   socat ser2net
   # stncalls: its two stores, and the chart's check (XML parse, rendering); its benchmark's timing
   libsqlite3-dev sqlite3 libpq-dev postgresql libxml2-utils librsvg2-bin time bc
+  # stncalls serve: its HTTP library (found through pkg-config), the users' hashes; its browser test and load benchmark
+  libcpp-httplib-dev pkg-config libcrypt-dev chromium apache2-utils curl
   # format check and fuzzing
   clang clang-format libclang-rt-14-dev
 )

@@ -58,4 +58,7 @@ for unit in kvt-download kvt-drift; do
   cp "$root/usr/share/kvt-suite/systemd/$unit.timer" "$units/"
   systemd-analyze verify --man=no "$units/$unit.service" "$units/$unit.timer"
 done
+grep -q '^ExecStart=/usr/bin/stncalls serve ' "$root/usr/share/kvt-suite/systemd/kvt-web.service"
+sed "s#/usr/bin/#$root/usr/bin/#g" "$root/usr/share/kvt-suite/systemd/kvt-web.service" >"$units/kvt-web.service"
+systemd-analyze verify --man=no "$units/kvt-web.service"
 echo "package checks passed"

@@ -41,7 +41,7 @@ inline constexpr CallDbField kCallDbFields[] = {
     {kCallDuration, 8, CallFieldUse::Always},
     {kCallTrunk, 3, CallFieldUse::Always},
     {kCallStation, 1, CallFieldUse::LinkedStations},
-    {kCallProgramNumber, 4, CallFieldUse::Linked},
+    {kCallProgramNumber, 5, CallFieldUse::Linked},  // four digit nibbles give five characters
 };
 
 // Whether a record of an exchange of this model and station count carries the field.

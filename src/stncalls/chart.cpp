@@ -150,17 +150,27 @@ std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::
   return svg + "</svg>\n";
 }
 
-int RunChart(Store& store, const Options& opts) {
-  if (!CheckExchange(store, opts)) return 1;
+bool MakeChart(Store& store, const Options& opts, std::string& svg, std::string& reason) {
+  if (!CheckExchange(store, opts)) return false;
   const CallQuery q = QueryOf(opts);
   ReportResult result;
   if (!RunQuery(store, q, nullptr, result)) {
-    Tell(Shown("хранилище: "_cp) + store.Reason());
-    return 1;
+    reason = Shown("хранилище: "_cp) + store.Reason();
+    return false;
   }
   const std::string title = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
   const std::vector<ReportRow> bars = ChartBars(result.Rows, opts.By, q.Filter.From, q.Filter.To);
-  return WriteWholeFile(opts.Out, ChartSvg(bars, opts.By, title)) ? 0 : 1;
+  svg = ChartSvg(bars, opts.By, title);
+  return true;
+}
+
+int RunChart(Store& store, const Options& opts) {
+  std::string svg, reason;
+  if (!MakeChart(store, opts, svg, reason)) {
+    if (!reason.empty()) Tell(reason);
+    return 1;
+  }
+  return WriteWholeFile(opts.Out, svg) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -22,6 +22,10 @@ std::vector<ReportRow> ChartBars(const std::vector<ReportRow>& rows, GroupBy by,
 // year) thinned so that they never meet.
 std::string ChartSvg(const std::vector<ReportRow>& bars, GroupBy by, const std::string& title);
 
+// The chart the options ask for; false with the reason ("" when an
+// exchange the store does not hold was told on standard error).
+bool MakeChart(Store& store, const Options& opts, std::string& svg, std::string& reason);
+
 int RunChart(Store& store, const Options& opts);
 
 }  // namespace kvt::stncalls

@@ -19,6 +19,7 @@ const char* const kUsage =
     "                               [--sep ';']\n"
     "               stncalls prune  [--db ХРАНИЛИЩЕ] [--exchange СТАНЦИЯ] --before ДАТА\n"
     "               stncalls exchanges [--db ХРАНИЛИЩЕ]\n"
+    "               stncalls serve  [--db ХРАНИЛИЩЕ] [--listen АДРЕС:ПОРТ] [--auth ФАЙЛ]  (serve --help)\n"
     "Хранит звонки из выводов stnserv (база /b:1, распечатка /b:2, текст импорта /b:3)\n"
     "в SQL, каждый звонок один раз, и даёт отчёты по ним.\n"
     "  import             взять звонки файлов в хранилище\n"
@@ -199,7 +200,7 @@ bool CheckCommand(Options& o, std::string& reason) {
 
 std::string DefaultDb() {
   const char* given = std::getenv("KVT_CALLS_DB");
-  return given && *given ? given : "sqlite:baza/calls.sqlite";
+  return given && *given ? Typed(given) : "sqlite:baza/calls.sqlite";
 }
 
 const char* GroupName(GroupBy by) { return kGroupNames[static_cast<int>(by)]; }

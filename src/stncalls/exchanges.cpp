@@ -52,7 +52,7 @@ int RunExchanges(Store& store) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  return WriteOutput(AlignedTable(cells, {false, true, false, false, false}, false)) ? 0 : 1;
+  return WriteShown(AlignedTable(cells, {false, true, false, false, false}, false)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

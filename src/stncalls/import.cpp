@@ -119,7 +119,7 @@ int RunImport(Store& store, const Options& opts, bool shown) {
     return 1;
   }
   progress.Finish();
-  return WriteOutput(ImportSummary(tallies) + "\n") ? status : 1;
+  return WriteShown(ImportSummary(tallies) + "\n") ? status : 1;
 }
 
 }  // namespace kvt::stncalls

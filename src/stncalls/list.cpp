@@ -13,6 +13,7 @@
 #include "stncalls/tariffs.h"
 #include "stncalls/text_table.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -42,32 +43,39 @@ std::string TableLine(const std::vector<std::string>& cells, const ListLook& loo
   return line + "\n";
 }
 
-std::vector<std::string> Heading(const ListLook& look) {
+}  // namespace
+
+std::vector<std::string> ListHeading(bool costs) {
   std::vector<std::string> h;
   for (const char* name :
        {"Дата"_cp, "Время"_cp, "Станция"_cp, "Абонент"_cp, "СЛ"_cp, "Номер"_cp, "Длит."_cp, "Напр."_cp})
     h.push_back(Shown(name));
-  if (look.Costs) {
+  if (costs) {
     h.push_back(Shown("Стоимость"_cp));
     h.push_back(Shown("Тариф"_cp));
   }
   return h;
 }
 
+std::vector<std::string> ListCells(const ListedCall& c, bool costs) {
+  const Call& f = c.Fields;
+  std::vector<std::string> cells = {f.Started.substr(0, 10),
+                                    f.Started.substr(11),
+                                    c.Exchange,
+                                    std::to_string(f.Extension),
+                                    TrunkText(f),
+                                    f.Number,
+                                    HoursMinutes(f.Duration),
+                                    Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
+  if (costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
+  return cells;
+}
+
+namespace {
+
 std::string Line(const ListedCall& c, const ListLook& look) {
   const Call& f = c.Fields;
-  if (look.Format == ReportFormat::Table) {
-    std::vector<std::string> cells = {f.Started.substr(0, 10),
-                                      f.Started.substr(11),
-                                      c.Exchange,
-                                      std::to_string(f.Extension),
-                                      TrunkText(f),
-                                      f.Number,
-                                      HoursMinutes(f.Duration),
-                                      Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
-    if (look.Costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
-    return TableLine(cells, look);
-  }
+  if (look.Format == ReportFormat::Table) return TableLine(ListCells(c, look.Costs), look);
   std::vector<std::string> fields = {f.Started.substr(0, 10),
                                      f.Started.substr(11),
                                      c.Exchange,
@@ -108,7 +116,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   const CallQuery q = QueryOf(opts);
   std::string head;
   if (look.Format == ReportFormat::Table)
-    head = CoverageLine(q, exchanges, "", "") + "\n" + TableLine(Heading(look), look);
+    head = text::Utf8ToTerminal(CoverageLine(q, exchanges, "", "") + "\n" + TableLine(ListHeading(look.Costs), look));
   if (look.Format == ReportFormat::Csv) {
     std::vector<std::string> names = {"date",  "time",   "exchange", "extension",
                                       "trunk", "number", "duration", "direction"};
@@ -119,6 +127,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
   bool written = std::fputs(head.c_str(), out) >= 0, first = true;
   const bool ok = written && ListCalls(store, q.Filter, used, [&](const ListedCall& c) {
                     std::string line = Line(c, look);
+                    if (look.Format == ReportFormat::Table) line = text::Utf8ToTerminal(line);
                     if (look.Format == ReportFormat::Json) line = (first ? "\n " : ",\n ") + line;
                     first = false;
                     written = std::fputs(line.c_str(), out) >= 0;

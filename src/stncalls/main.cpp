@@ -16,7 +16,9 @@
 #include "stncalls/output.h"
 #include "stncalls/prune.h"
 #include "stncalls/report.h"
+#include "stncalls/serve.h"
 #include "stncalls/store.h"
+#include "text/terminal_charset.h"
 
 namespace {
 
@@ -24,13 +26,13 @@ using namespace kvt::stncalls;
 
 int UsageError(const std::string& reason) {
   Tell(reason);
-  std::fputs(Shown(kUsage).c_str(), stderr);
+  std::fputs(kvt::text::ToTerminal(kUsage).c_str(), stderr);
   return 2;
 }
 
 // --help: the usage and 0; /?: the usage and 3, as the suite's other programs end after /?.
 int Usage(Command asked) {
-  const bool written = WriteOutput(Shown(kUsage));
+  const bool written = WriteShown(Shown(kUsage));
   return asked == Command::Usage ? 3 : written ? 0 : 1;
 }
 
@@ -40,9 +42,14 @@ int main(int argc, char** argv) {
   // A reader gone or a file-size limit is a failed write, told and cut back, not a death mid-row.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "serve") return RunServe(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "web-user") return RunWebUser(std::vector<std::string>(argv + 2, argv + argc));
   Options opts;
   std::string reason;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), opts, reason)) return UsageError(reason);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Typed(argv[i]));
+  if (!ParseOptions(args, opts, reason)) return UsageError(reason);
   if (opts.Cmd == Command::Help || opts.Cmd == Command::Usage) return Usage(opts.Cmd);
   StoreUrl url;
   if (!ParseStoreUrl(opts.Db, url, reason)) return UsageError((opts.DbGiven ? "--db " : "KVT_CALLS_DB=") + reason);

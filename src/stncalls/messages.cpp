@@ -28,8 +28,10 @@ std::string SystemReason(int error) {
   }
 }
 
-void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", utf8.c_str()); }
+void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", text::Utf8ToTerminal(utf8).c_str()); }
 
-std::string Shown(const std::string& cp866) { return text::ToTerminal(cp866); }
+std::string Shown(const std::string& cp866) { return text::ToUtf8Shown(cp866); }
+
+std::string Typed(const char* given) { return text::TerminalToUtf8(given); }
 
 }  // namespace kvt::stncalls

@@ -1,5 +1,8 @@
 // What stncalls tells: reasons on standard error, "stncalls: " before them.
-// Texts of the program are CP866 inside it; the terminal gets UTF-8.
+// The program's own texts are CP866 in its source; what it composes from them
+// and from the store is UTF-8, and only what a person reads (standard error,
+// the tables, the usage) is put into the terminal's charset on its way out.
+// What the user types arrives in that charset and is taken as UTF-8.
 #pragma once
 
 #include <string>
@@ -9,11 +12,14 @@ namespace kvt::stncalls {
 // The reason of a failed system call in the suite's language (CP866).
 std::string SystemReason(int error);
 
-// A line on standard error; the text is UTF-8.
+// A line on standard error; the text is UTF-8, written in the terminal's charset.
 void Tell(const std::string& utf8);
 
-// CP866 text into UTF-8 for the terminal, control characters as the
-// screen's glyphs (a text from a file never commands the terminal).
+// CP866 text into UTF-8, control characters as the screen's glyphs (a text
+// from a file never commands the terminal).
 std::string Shown(const std::string& cp866);
+
+// What the user typed (an argument, a variable of the environment) as UTF-8.
+std::string Typed(const char* given);
 
 }  // namespace kvt::stncalls

@@ -9,6 +9,7 @@
 #include "common/atomic_file.h"
 #include "stncalls/messages.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -57,6 +58,8 @@ bool WriteOutput(const std::string& text) {
   OutputStream out;
   return out.Write(text) && out.Finish();
 }
+
+bool WriteShown(const std::string& utf8) { return WriteOutput(text::Utf8ToTerminal(utf8)); }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {
   common::AtomicFile out(path);

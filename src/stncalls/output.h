@@ -25,8 +25,12 @@ class OutputStream {
   bool failed_ = false;
 };
 
-// The text (UTF-8) on standard output; false when it could not be written whole.
+// The text on standard output as it is (CSV and JSON: UTF-8 wherever they
+// go); false when it could not be written whole.
 bool WriteOutput(const std::string& text);
+// A text for a person (a table, the usage; UTF-8) on standard output in the
+// terminal's charset, also when the output is a file.
+bool WriteShown(const std::string& utf8);
 
 // The file (a Linux path) replaced by the text; false when it was not.
 bool WriteWholeFile(const std::string& path, const std::string& text);

@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "stncalls/messages.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -22,7 +23,7 @@ void Progress::Show(const std::string& cp866, bool now) {
   const int64_t at = clock::NowMs();
   if (!now && at < nextMs_) return;
   nextMs_ = at + kEveryMs;
-  std::fprintf(stderr, "\r%s\x1b[K", Shown(cp866).c_str());
+  std::fprintf(stderr, "\r%s\x1b[K", text::ToTerminal(cp866).c_str());
   std::fflush(stderr);
   written_ = true;
 }

@@ -4,6 +4,7 @@
 
 #include "stncalls/messages.h"
 #include "text/cp866.h"
+#include "text/terminal_charset.h"
 
 namespace kvt::stncalls {
 
@@ -13,8 +14,9 @@ int RunPrune(Store& store, const Options& opts) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  std::printf("%s%lld%s%s\n", Shown("удалено звонков: "_cp).c_str(), static_cast<long long>(removed),
-              Shown(", начатых до "_cp).c_str(), opts.Before.c_str());
+  const std::string line =
+      Shown("удалено звонков: "_cp) + std::to_string(removed) + Shown(", начатых до "_cp) + opts.Before;
+  std::fputs((text::Utf8ToTerminal(line) + "\n").c_str(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -45,7 +45,11 @@ std::vector<std::string> TableCells(const ReportRow& r, const std::string& group
   return cells;
 }
 
-std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
+bool KeepsExchanges(const ReportResult& result, const ReportLook& look) {
+  return KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+}
+
+std::vector<std::vector<std::string>> Cells(const ReportResult& res, const ReportLook& look, bool exchange) {
   std::vector<std::string> head;
   if (exchange) head.push_back(Shown("Станция"_cp));
   head.insert(head.end(), {Shown(Title(look.By)), Shown("Звонков"_cp), Shown("Вход."_cp), Shown("Всего"_cp),
@@ -54,7 +58,12 @@ std::string Table(const ReportResult& res, const ReportLook& look, bool exchange
   std::vector<std::vector<std::string>> cells = {head};
   for (const ReportRow& r : res.Rows) cells.push_back(TableCells(r, r.Group.empty() ? "-" : r.Group, exchange, look));
   cells.push_back(TableCells(res.Total, Shown("Итого"_cp), exchange, look));
-  std::vector<bool> right(head.size(), true);
+  return cells;
+}
+
+std::string Table(const ReportResult& res, const ReportLook& look, bool exchange) {
+  const std::vector<std::vector<std::string>> cells = Cells(res, look, exchange);
+  std::vector<bool> right(cells.front().size(), true);
   right[0] = false;
   if (exchange) right[1] = false;
   return (look.Header.empty() ? "" : look.Header + "\n") + AlignedTable(cells, right, true);
@@ -137,8 +146,12 @@ std::string HoursMinutes(int64_t seconds) {
                         static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 }
 
+std::vector<std::vector<std::string>> ReportCells(const ReportResult& result, const ReportLook& look) {
+  return Cells(result, look, KeepsExchanges(result, look));
+}
+
 std::string FormatReport(const ReportResult& result, const ReportLook& look) {
-  const bool exchange = KeepsExchangesApart(look.By) && result.Exchanges.size() > 1;
+  const bool exchange = KeepsExchanges(result, look);
   if (look.Format != ReportFormat::Table) return Pieces(result, look, exchange);
   return Table(result, look, exchange);
 }
@@ -180,34 +193,57 @@ bool LoadTariffs(const Options& opts, Tariffs& tariffs, const Tariffs*& used) {
   return true;
 }
 
-int RunReport(Store& store, const Options& opts) {
-  Tariffs tariffs;
-  const Tariffs* used = nullptr;
-  if (!LoadTariffs(opts, tariffs, used)) return 1;
+namespace {
+
+// The checks of the options and how the report is written, before any query.
+int PrepareReport(Store& store, const Options& opts, const Tariffs* used, ReportLook& look, std::string& reason) {
   if (opts.Sort == SortBy::Cost && !used) {
-    Tell(Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp));
+    reason = Shown("--sort cost: нужен файл тарифов (--tariffs FILE)"_cp);
     return 2;
   }
   if (!CheckExchange(store, opts)) return 1;
-  const CallQuery q = QueryOf(opts);
-  ReportLook look;
   look.By = opts.By;
   look.Format = opts.Format;
   look.Sep = opts.Sep;
   look.Costs = used != nullptr;
   look.Currency = used ? used->Currency() : "";
-  if (look.Format != ReportFormat::Table && q.Sort == SortBy::Group && q.Top == 0)
-    return StreamReport(store, q, used, look);
-  ReportResult result;
+  return 0;
+}
+
+}  // namespace
+
+int MakeReport(Store& store, const Options& opts, const Tariffs* used, ReportResult& result, ReportLook& look,
+               std::string& reason) {
+  if (const int status = PrepareReport(store, opts, used, look, reason); status != 0) return status;
+  const CallQuery q = QueryOf(opts);
   if (!RunQuery(store, q, used, result)) {
-    Tell(Shown("хранилище: "_cp) + store.Reason());
+    reason = Shown("хранилище: "_cp) + store.Reason();
     return 1;
   }
   look.Header = CoverageLine(q, result.Exchanges, result.Total.First, result.Total.Last);
   if (q.Top > 0 || q.Sort != SortBy::Group)
     look.Header += common::Format(Shown("; первые %zu из %lld"_cp).c_str(), result.Rows.size(),
                                   static_cast<long long>(result.Groups));
-  return WriteOutput(FormatReport(result, look)) ? 0 : 1;
+  return 0;
+}
+
+int RunReport(Store& store, const Options& opts) {
+  Tariffs tariffs;
+  const Tariffs* used = nullptr;
+  if (!LoadTariffs(opts, tariffs, used)) return 1;
+  ReportResult result;
+  ReportLook look;
+  std::string reason;
+  const bool streamed = opts.Format != ReportFormat::Table && opts.Sort == SortBy::Group && opts.Top == 0;
+  const int status =
+      streamed ? PrepareReport(store, opts, used, look, reason) : MakeReport(store, opts, used, result, look, reason);
+  if (status != 0) {
+    if (!reason.empty()) Tell(reason);
+    return status;
+  }
+  if (streamed) return StreamReport(store, QueryOf(opts), used, look);
+  const std::string out = FormatReport(result, look);
+  return (look.Format == ReportFormat::Table ? WriteShown(out) : WriteOutput(out)) ? 0 : 1;
 }
 
 }  // namespace kvt::stncalls

@@ -27,6 +27,9 @@ struct ReportLook {
 // The report's text (UTF-8).
 std::string FormatReport(const ReportResult& result, const ReportLook& look);
 
+// The table's cells (UTF-8): the heading, a line per group, the total line.
+std::vector<std::vector<std::string>> ReportCells(const ReportResult& result, const ReportLook& look);
+
 // "H:MM:SS" of a number of seconds.
 std::string HoursMinutes(int64_t seconds);
 
@@ -37,6 +40,12 @@ std::string CoverageLine(const CallQuery& q, const std::vector<std::string>& exc
 // The tariffs the options name (nullptr without a file); false with the
 // reason on standard error when the file is refused.
 bool LoadTariffs(const Options& opts, Tariffs& tariffs, const Tariffs*& used);
+
+// The report the options ask for and how it is written; the exit status
+// (0, 1 a store problem, 2 usage) with the reason ("" when an exchange the
+// store does not hold was told on standard error).
+int MakeReport(Store& store, const Options& opts, const Tariffs* tariffs, ReportResult& result, ReportLook& look,
+               std::string& reason);
 
 int RunReport(Store& store, const Options& opts);
 

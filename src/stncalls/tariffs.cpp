@@ -168,7 +168,7 @@ std::string Money(int64_t minor, char point) {
 
 std::string DefaultTariffs() {
   const char* given = std::getenv("KVT_TARIFFS");
-  if (given && *given) return given;
+  if (given && *given) return Typed(given);
   std::error_code ec;
   return std::filesystem::exists("baza/tariffs.txt", ec) ? "baza/tariffs.txt" : "";
 }

@@ -51,9 +51,12 @@ bool SplitListing(std::string_view line, CallRecordText& r, uint8_t& model, int1
   if (open == std::string_view::npos) {  // "     EXT         TT     NUMBER"
     model = 1;
     stations = 1;
-    if (rest.size() < 19 || !Put(r.Extension, rest.substr(5, 3)) || !Put(r.Trunk, rest.substr(17, 2))) return false;
+    // A trunk of 100 or more takes a third column; the number's blanks follow it.
+    const std::size_t trunkWidth = rest.size() > 19 && rest[19] != ' ' ? 3 : 2;
+    if (rest.size() < 19 || !Put(r.Extension, rest.substr(5, 3)) || !Put(r.Trunk, rest.substr(17, trunkWidth)))
+      return false;
     Put(r.TrunkOnly, r.Trunk);
-    number = rest.substr(19);
+    number = rest.substr(17 + trunkWidth);
   } else {  // "   EXT(PRNM)  (S)TT    NUMBER" or "   EXT(PRNM)     TT    NUMBER"
     model = 2;
     const std::size_t close = rest.find(')', open);

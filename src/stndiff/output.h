@@ -1,6 +1,6 @@
 // The differences as they are printed: text lines in the tables' words with
-// a summary line, or comma-separated values, or JSON, all in UTF-8 (the
-// terminal's and the tools' charset).
+// a summary line, or comma-separated values, or JSON, all in UTF-8 (the run
+// prints the text form in the terminal's charset; CSV and JSON stay UTF-8).
 #pragma once
 
 #include <string>

@@ -28,7 +28,15 @@ namespace {
 
 using stnprog::StationEnv;
 
-void Put(std::FILE* f, const std::string& cp866) { std::fputs(text::ToUtf8(cp866).c_str(), f); }
+// A line for a person (a message, the usage), in the terminal's charset.
+void Put(std::FILE* f, const std::string& cp866) { std::fputs(text::ToTerminal(cp866).c_str(), f); }
+
+// The differences as rendered: the text form is for a person and follows
+// the terminal's charset; CSV and JSON stay UTF-8 for the tools that read them.
+std::string Shown(const Differences& diffs, OutputFormat format) {
+  const std::string utf8 = Render(diffs, format);
+  return format == OutputFormat::Text ? text::Utf8ToTerminal(utf8) : utf8;
+}
 
 // A failure as the programming program words it: place, " -- ", the code's
 // text, the detail.
@@ -139,7 +147,7 @@ int ReadExchange(std::FILE* err, link::StationLink& link, int portIndex, Side& s
 }
 
 int Finish(const Options& o, const Differences& diffs, std::FILE* out, std::FILE* err) {
-  if (!o.Quiet) std::fputs(Render(diffs, o.Format).c_str(), out);
+  if (!o.Quiet) std::fputs(Shown(diffs, o.Format).c_str(), out);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     const int why = errno;
     Fail(err, "Stndiff", common::ERR_FILE_WRITE, "стандартный вывод"_cp);

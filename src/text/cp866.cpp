@@ -5,21 +5,8 @@ namespace kvt::text {
 namespace {
 
 void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, EncodeUtf8(cp, bytes));
 }
 
 }  // namespace
@@ -53,6 +40,13 @@ char32_t GlyphOf(unsigned char c) {
   if (c < 0x20) return kControlGlyphs[c];
   if (c == 0x7F) return U'⌂';
   return ToCodePoint(c);
+}
+
+std::string ToUtf8Shown(std::string_view cp866) {
+  std::string out;
+  out.reserve(cp866.size() * 2);
+  for (char c : cp866) AppendUtf8(out, c == '\n' ? U'\n' : GlyphOf(static_cast<unsigned char>(c)));
+  return out;
 }
 
 unsigned char UpperChar(unsigned char c, bool cyrillic) {

@@ -62,6 +62,30 @@ constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+// Encodes a code point as UTF-8 into out (room for four bytes); its length.
+constexpr std::size_t EncodeUtf8(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
 namespace detail {
 
 template <std::size_t N>
@@ -111,6 +135,9 @@ bool FromUtf8Exact(std::string_view utf8, std::string& out);
 
 // The same conversion for one screen cell: control bytes become their glyphs.
 char32_t GlyphOf(unsigned char c);
+// ToUtf8 with every control byte but the line feed as its glyph, so that a
+// text from a file cannot command a terminal or a reader of the output.
+std::string ToUtf8Shown(std::string_view cp866);
 
 // Upper-casing in place: a-z always; with `cyrillic` also а-п and р-я (ё stays).
 void UpperStr(char* text, bool cyrillic);

@@ -31,22 +31,6 @@ bool IsAsciiName(const char* name) {
   return std::strcmp(name, "ANSI_X3.4-1968") == 0 || std::strcmp(name, "ASCII") == 0;
 }
 
-std::size_t EncodeUtf8(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (cp >> 12));
-  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 3;
-}
-
 // The glyph in the charset through iconv, or false when the charset lacks it.
 bool Convert(iconv_t cd, char32_t glyph, Shown& out) {
   char in[4];
@@ -127,13 +111,45 @@ std::string ToTerminal(std::string_view cp866) {
   return out;
 }
 
-bool FromTerminalExact(std::string_view typed, std::string& cp866) {
+std::string Utf8ToTerminal(std::string_view utf8) {
   const Charset& cs = Current();
-  if (cs.utf8) return FromUtf8Exact(typed, cp866);
-  std::string utf8;
-  bool whole = true;
+  if (cs.utf8) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);  // opened for the first character code page 866 lacks
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t cp = DecodeUtf8(utf8, i);
+    const int b = FromCodePoint(cp);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (b >= 0) {
+      out += TerminalBytes(static_cast<unsigned char>(b));
+    } else {
+      if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open(cs.codeset.c_str(), "UTF-8");
+      Shown s;
+      if (cd != reinterpret_cast<iconv_t>(-1) && Convert(cd, cp, s))
+        out.append(s.bytes.data(), s.length);
+      else
+        out += StandIn(cp);
+    }
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return out;
+}
+
+bool TerminalToUtf8Exact(std::string_view typed, std::string& utf8) {
+  const Charset& cs = Current();
+  utf8.clear();
+  if (cs.utf8) {
+    utf8 = typed;
+    return true;
+  }
   iconv_t cd = iconv_open("UTF-8", cs.codeset.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return FromUtf8Exact(typed, cp866);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    utf8 = typed;
+    return true;
+  }
+  bool whole = true;
   std::string in(typed);
   char* inPtr = in.data();
   std::size_t inLeft = in.size();
@@ -150,6 +166,18 @@ bool FromTerminalExact(std::string_view typed, std::string& cp866) {
     --inLeft;
   }
   iconv_close(cd);
+  return whole;
+}
+
+std::string TerminalToUtf8(std::string_view typed) {
+  std::string utf8;
+  TerminalToUtf8Exact(typed, utf8);
+  return utf8;
+}
+
+bool FromTerminalExact(std::string_view typed, std::string& cp866) {
+  std::string utf8;
+  const bool whole = TerminalToUtf8Exact(typed, utf8);
   return FromUtf8Exact(utf8, cp866) && whole;
 }
 

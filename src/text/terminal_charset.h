@@ -30,6 +30,18 @@ std::string_view TerminalBytes(unsigned char cp866);
 // shown as their glyphs, so that it cannot command the terminal.
 std::string ToTerminal(std::string_view cp866);
 
+// A UTF-8 text (what a program keeps in UTF-8, such as the names in a store)
+// in the terminal's charset, each character the charset lacks as its
+// stand-in; unchanged on a UTF-8 terminal. The text is shown as it is: its
+// control characters are the caller's to have made safe.
+std::string Utf8ToTerminal(std::string_view utf8);
+
+// Text typed in the terminal's charset as UTF-8; false when some bytes are
+// not of the charset (out has '?' for them either way). On a UTF-8 terminal
+// the bytes are taken as they are.
+bool TerminalToUtf8Exact(std::string_view typed, std::string& utf8);
+std::string TerminalToUtf8(std::string_view typed);
+
 // Text typed in the terminal's charset (a command-line argument) as CP866;
 // false when some character has no CP866 byte or the bytes are not of the
 // charset (out is the text with '?' for those either way).

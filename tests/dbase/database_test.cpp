@@ -70,14 +70,14 @@ TEST(Database, RecordsReadBackByDbfread) {
 
   ASSERT_EQ(c.Fields.size(), 8u);
   const char* names[] = {"DATE", "TIME", "AL", "TLF", "LONG", "SL", "NOMSTA", "PRNOM"};
-  const int widths[] = {8, 8, 3, 18, 8, 3, 1, 4};
+  const int widths[] = {8, 8, 3, 18, 8, 3, 1, 5};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(c.Fields[i].Name, names[i]);
     EXPECT_EQ(c.Fields[i].Type, 'C');
     EXPECT_EQ(c.Fields[i].Length, widths[i]);
   }
   const std::vector<std::string> first = {
-      "01.02.03", "        ", "25 ", "123456789012345678", "        ", std::string("Офи"_cp), " ", "1234"};
+      "01.02.03", "        ", "25 ", "123456789012345678", "        ", std::string("Офи"_cp), " ", "1234 "};
   EXPECT_EQ(c.Records[0], first);
   EXPECT_EQ(c.Records[999][3], "8999              ");
   EXPECT_EQ(c.Records[999][2], std::to_string(20 + 999 % 32) + " ");

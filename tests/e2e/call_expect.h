@@ -108,7 +108,7 @@ inline std::string ImportLine(const CallFields& f, const Installation& at) {
 }
 
 // The database's fields DATE TIME AL TLF LONG SL NOMSTA PRNOM as stored in
-// the call database that mkcalldb makes (blank-padded to 8 8 3 18 8 3 1 4).
+// the call database that mkcalldb makes (blank-padded to 8 8 3 18 8 3 1 5).
 inline std::vector<std::string> DatabaseFields(const CallFields& f, const Installation& at) {
   char date[48];
   std::snprintf(date, sizeof date, "%02d.%02d.%02d", f.Day, f.Month, f.Year < 2000 ? f.Year - 1900 : f.Year - 2000);
@@ -124,7 +124,7 @@ inline std::vector<std::string> DatabaseFields(const CallFields& f, const Instal
           f.Duration,
           pad(f.Trunk, 3),
           pad(linked && at.StationCount >= 2 ? f.Station : "", 1),
-          pad(linked ? f.ProgramNumber : "", 4)};
+          pad(linked ? f.ProgramNumber : "", 5)};
 }
 
 }  // namespace kvt::e2e

@@ -99,6 +99,7 @@ TEST(DocumentedCommands, ConfigureNamesThePackageToInstall) {
       {"no GoogleTest, programs only", "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DKVT_TESTS=OFF", 0,
        "Build files have been written"},
       {"no ncurses", "-DCMAKE_DISABLE_FIND_PACKAGE_Curses=ON", 1, "libncurses-dev"},
+      {"no HTTP library", "-DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON", 1, "libcpp-httplib-dev"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

@@ -12,6 +12,7 @@
 
 #include "dbase/database.h"
 #include "exchange_run.h"
+#include "support/small_disk.h"
 
 namespace kvt::faults {
 namespace {
@@ -31,14 +32,6 @@ rm -f filler; cp -p "$disk"/* "$work"/; exit $status)";
 // The same room through a file-size limit, as a shell or a quota sets it:
 // the program itself must keep the signal of the limit from ending it.
 constexpr const char* kUnderSizeLimit = R"(cd "$1" && shift 2 && exec "$@")";
-
-bool TmpfsUsable(const testing::TempDir& dir) {
-  if (geteuid() != 0) return false;
-  std::filesystem::create_directory(dir / "probe");
-  const testing::RunResult r = testing::Run(
-      "/usr/bin/unshare", {"-m", "/bin/sh", "-c", "mount -t tmpfs -o size=64k kvt-probe \"$0\"", dir / "probe"});
-  return r.status == 0;
-}
 
 // The wrapper for RunAgainst: stnserv then runs in work with the room above.
 Strings FullDisk(const testing::TempDir& dir, const std::string& work) {
@@ -79,7 +72,7 @@ class OntoAFullDisk : public ::testing::TestWithParam<DiskFull> {};
 TEST_P(OntoAFullDisk, EndsWithTheWriteErrorAndKeepsWhatWasStored) {
   const DiskFull& c = GetParam();
   testing::TempDir dir;
-  if (!c.Limit && !TmpfsUsable(dir)) GTEST_SKIP() << "no private mount of a small file system here";
+  if (!c.Limit && !testing::TmpfsUsable(dir)) GTEST_SKIP() << "no private mount of a small file system here";
   const std::string work = dir / "work";
   std::filesystem::create_directory(work);
   const std::string path = work + "/" + c.Out;

@@ -27,4 +27,5 @@ command -v systemd-analyze >/dev/null || { echo "systemd-analyze missing: units 
 for unit in kvt-download kvt-drift; do
   systemd-analyze verify --man=no "$jobs/systemd/$unit.service" "$jobs/systemd/$unit.timer"
 done
+systemd-analyze verify --man=no "$jobs/systemd/kvt-web.service"
 echo "installed units verified"

@@ -16,6 +16,7 @@
 #include "stncalls/schema.h"
 #include "stncalls/store.h"
 #include "stnserv/output_lock.h"
+#include "support/small_disk.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -546,6 +547,7 @@ TEST_F(ImportRun, AFailedWriteIsToldAndLeavesNothingHalf) {
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("стандартный вывод: не записан: нет места на диске"), std::string::npos) << full.err;
 
+  if (!kvt::testing::TmpfsUsable(dir)) GTEST_SKIP() << "no private mount of a small file system here";
   std::filesystem::create_directory(dir / "disk");
   const char* onFullDisk = R"(mount -t tmpfs -o size=64k kvt-full disk || exit 99
 printf 'kept\n' >disk/out.csv; printf '<svg/>' >disk/days.svg; cat /dev/zero >disk/filler 2>/dev/null
@@ -553,7 +555,6 @@ printf 'kept\n' >disk/out.csv; printf '<svg/>' >disk/days.svg; cat /dev/zero >di
 "$0" chart --by day --out disk/days.svg; echo "chart $?" >&2
 cat disk/out.csv disk/days.svg)";
   RunResult r = kvt::testing::Run("/usr/bin/unshare", {"-m", "/bin/sh", "-c", onFullDisk, bin}, o);
-  if (r.status == 99 || geteuid() != 0) GTEST_SKIP() << "no private mount of a small file system here";
   EXPECT_NE(r.err.find("стандартный вывод: не записан: нет места на диске\nreport 1\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("disk/days.svg: нет места на диске\nchart 1\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "kept\n<svg/>");

@@ -2,6 +2,7 @@
 // once from two exchanges (and twice the same), the schema's migration, and
 // the password from the URI, PGPASSWORD or ~/.pgpass, never shown.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "calls_rig.h"
 #include "old_store.h"
 #include "pg_server.h"
+#include "serve_rig.h"
 #include "stncalls/schema.h"
 #include "stncalls/store.h"
 #include "stnserv/output_lock.h"
@@ -206,6 +208,30 @@ TEST_F(Postgres, PasswordFromEachPlaceAndNeverShown) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("postgresql://kvt:***@/"), std::string::npos) << refused.err;
   EXPECT_EQ(refused.err.find("Wr0ngSecret"), std::string::npos) << refused.err;
+}
+
+// The web report over a central store: the command line's tables, each
+// exchange in the list, and a session that writes nothing.
+TEST_F(Postgres, TheWebReportReadsTheCentralStore) {
+  ASSERT_TRUE(Generate(dir / "north.txt", 3, 1, 1, 120, 41));
+  ASSERT_TRUE(Generate(dir / "south.txt", 3, 1, 1, 80, 42));
+  ASSERT_EQ(Import({dir / "north.txt"}, "north").status, 0);
+  ASSERT_EQ(Import({dir / "south.txt"}, "south").status, 0);
+  kvt::testing::Child server;
+  const std::string url = StartServe(server, dir.path, {"--db", server_->Url(db_), "--tariffs", ""});
+  ASSERT_FALSE(url.empty());
+  httplib::Client client("127.0.0.1", PortOf(url));
+  const auto report = client.Get("/report?by=extension&format=csv");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->body,
+            Stncalls(dir.path, {"report", "--db", server_->Url(db_), "--by", "extension", "--format", "csv"}).out);
+  const auto exchanges = client.Get("/exchanges?format=csv");
+  ASSERT_TRUE(exchanges);
+  EXPECT_EQ(exchanges->status, 200);
+  EXPECT_NE(exchanges->body.find("\nnorth,120,"), std::string::npos) << exchanges->body;
+  EXPECT_NE(exchanges->body.find("\nsouth,80,"), std::string::npos) << exchanges->body;
+  EXPECT_EQ(client.Get("/list?exchange=west")->status, 404);
+  EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM calls"), 200);
 }
 
 }  // namespace

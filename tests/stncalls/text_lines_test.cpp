@@ -83,6 +83,23 @@ TEST(RecordLines, EveryFormOfOneCallGivesItsFields) {
     }
 }
 
+// A model-1 trunk of 100 or more takes a third column in the listing, which
+// moves the number one place on.
+TEST(RecordLines, ThreeDigitTrunkOfModel1) {
+  for (uint8_t trunk : {100, 255})
+    for (bool dialled : {true, false}) {
+      sim::Record rec = kModel1;
+      rec[7] = trunk;
+      if (!dialled) rec.resize(8);
+      for (int kind : {stnserv::OUT_LISTING, stnserv::OUT_IMPORT}) {
+        SCOPED_TRACE(Line(rec, {1, 1}, kind));
+        const Call call = Read(Line(rec, {1, 1}, kind));
+        EXPECT_EQ(call.Trunk, trunk);
+        EXPECT_EQ(call.Number, dialled ? "0123" : "");
+      }
+    }
+}
+
 TEST(RecordLines, GeneratedCallsReadTheSameFromBothTexts) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));

@@ -147,7 +147,7 @@ TEST(Download, ExtraCheckStoresEachRecordWithOpenAndClose) {
   Download(rig.s);
   EXPECT_EQ(rig.err.Code, 0);
   std::string golden = rig.Golden("model1_db.txt");
-  for (std::size_t at; (at = golden.find("| |    ")) != std::string::npos;) golden.erase(at, 7);
+  for (std::size_t at; (at = golden.find("| |     ")) != std::string::npos;) golden.erase(at, 8);
   EXPECT_EQ(DatabaseDump("ats.dbf"), golden);
 }
 

@@ -14,6 +14,7 @@
 
 #include "e2e/e2e_rig.h"
 #include "support/tmux_checks.h"
+#include "terminal/locales.h"
 
 namespace kvt::e2e {
 namespace {
@@ -33,13 +34,7 @@ const Charset kCharsets[] = {
     {"ISO-8859-5", "ru_RU.ISO-8859-5", "+"},  // it has no box lines: their stand-ins
 };
 
-// Makes the locale in dir; empty on success, else why it could not be made.
-std::string MakeLocale(const std::string& dir, const Charset& c) {
-  const std::string path = dir + "/" + c.Locale;
-  testing::RunResult r = testing::Run("/usr/bin/localedef", {"-i", "ru_RU", "-f", c.Name, path});
-  if (std::filesystem::exists(path + "/LC_CTYPE")) return "";
-  return std::string("localedef could not make ") + c.Locale + " (status " + std::to_string(r.status) + "): " + r.err;
-}
+std::string MakeLocale(const std::string& dir, const Charset& c) { return testing::MakeLocale(dir, c.Name, c.Locale); }
 
 std::unique_ptr<TmuxSession> InCharset(const TempDir& dir, const Charset& c, const std::string& command) {
   TmuxSession::Options o;
@@ -72,12 +67,7 @@ std::string CfgFile() {
   return file + "%\r\n";
 }
 
-// UTF-8 text in the charset's bytes, through iconv as the user's terminal sends it.
-std::string InCharset(const Charset& c, const std::string& utf8) {
-  testing::RunOptions o;
-  o.input = utf8;
-  return testing::Run("/usr/bin/iconv", {"-f", "UTF-8", "-t", c.Name}, o).out;
-}
+std::string InCharset(const Charset& c, const std::string& utf8) { return testing::InCharset(c.Name, utf8); }
 
 // A download into a listing named in Cyrillic, the name given in the charset.
 void NamedInCharset(const TempDir& dir, const Charset& c) {
