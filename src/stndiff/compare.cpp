@@ -74,8 +74,8 @@ void CompareStation(Collector& c, const StationEnv& a, const StationEnv& b) {
 void CompareTimers(Collector& c, const Tables& a, const Tables& b) {
   c.Table(TitleName(stnprog::kVrTitle));
   for (int r = 0; r < VrTbl::kRows; ++r)
-    c.Add(std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r)), "", std::to_string(a.vr.Value[r]),
-          std::to_string(b.vr.Value[r]));
+    c.Add(std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r)), "", std::to_string(a.vr.Row[r].Value),
+          std::to_string(b.vr.Row[r].Value));
 }
 
 void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int extensions) {
@@ -186,7 +186,7 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
   // A value its slot cannot hold would wrap on the way: it compares as itself.
   for (int r = 0; r < VrTbl::kRows; ++r)
-    if (!t.vr.FitsSlot(r)) kept->vr.Value[r] = t.vr.Value[r];
+    if (!t.vr.FitsSlot(r)) kept->vr.Row[r].Value = t.vr.Row[r].Value;
   AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
   kept->sl.Rows = t.sl.Rows;
   kept->sl.Columns = t.sl.Columns;

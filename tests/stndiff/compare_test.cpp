@@ -22,7 +22,7 @@ struct Edit {
 
 TEST(Compare, TellsOneChangeInEachTableAndColumnInTheEditorsWords) {
   const Edit edits[] = {
-      {"timer", [](Tables& t) { t.vr.Value[2] = 5; }, "Временные параметры: T14 Время состояния 'Занято': 2 -> 5"},
+      {"timer", [](Tables& t) { t.vr.Row[2].Value = 5; }, "Временные параметры: T14 Время состояния 'Занято': 2 -> 5"},
       {"forwarding", [](Tables& t) { t.pra.Target[1] = 25; }, "Переадресация: 21: 21 -> 25"},
       {"trunk flag", [](Tables& t) { t.sl.Line[1].BanOut9 = 0; },
        "Параметры СЛ: 02+: ЗАПРЕТ исходящей связи через '9': 1 -> 0"},
@@ -107,8 +107,8 @@ TEST(Compare, TimerValuesThatDoNotFitCompareAsThemselves) {
     Side a, b;
     ReadGolden("12.2", a);
     ReadGolden("12.2", b);
-    a.T->vr.Value[kT27] = static_cast<int16_t>(c.a);
-    b.T->vr.Value[kT27] = static_cast<int16_t>(c.b);
+    a.T->vr.Row[kT27].Value = static_cast<int16_t>(c.a);
+    b.T->vr.Row[kT27].Value = static_cast<int16_t>(c.b);
     const std::vector<std::string> want =
         *c.told ? std::vector<std::string>{line + std::string(c.told)} : std::vector<std::string>{};
     EXPECT_EQ(Between(a, b), want) << c.a << " " << c.b;
@@ -117,12 +117,12 @@ TEST(Compare, TimerValuesThatDoNotFitCompareAsThemselves) {
   ReadGolden("12.2", exchange);
   ReadGolden("12.2", file);
   exchange.FromExchange = true;
-  exchange.T->vr.Unit[kT27] = 240;  // steps of a minute
-  exchange.T->vr.Value[kT27] = 28;
-  file.T->vr.Value[kT27] = 28;
+  exchange.T->vr.Row[kT27].Unit = 240;  // steps of a minute
+  exchange.T->vr.Row[kT27].Value = 28;
+  file.T->vr.Row[kT27].Value = 28;
   TakeExchangeSteps(file, exchange);
   EXPECT_TRUE(Lines(Compare(exchange, file, false)).empty());
-  file.T->vr.Value[kT27] = 300;  // 300 minutes do not fit: as itself
+  file.T->vr.Row[kT27].Value = 300;  // 300 minutes do not fit: as itself
   EXPECT_EQ(Lines(Compare(exchange, file, false)), std::vector<std::string>{line + std::string("28 -> 300")});
 }
 

@@ -310,7 +310,7 @@ Shown TimersKept(Shown s, Place place, const Tables& t, const StationEnv&) {
   if (place != Place::Exchange) return s;
   const VrTbl builtIn;
   for (int r = 0; r < VrTbl::kRows; ++r)
-    if (t.vr.Unit[r] == 0) s[VrTbl::Name(r)] = {IntCell(builtIn.Value[r], 2)};
+    if (t.vr.Row[r].Unit == 0) s[VrTbl::Name(r)] = {IntCell(builtIn.Row[r].Value, 2)};
   return s;
 }
 
@@ -451,7 +451,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        {{0, {{1, 4, 2, true}}}},
        [](const Tables& t, const StationEnv&) {
          Shown s;
-         for (int r = 0; r < VrTbl::kRows; ++r) s[VrTbl::Name(r)] = {IntCell(t.vr.Value[r], 2)};
+         for (int r = 0; r < VrTbl::kRows; ++r) s[VrTbl::Name(r)] = {IntCell(t.vr.Row[r].Value, 2)};
          return s;
        },
        TimersKept},

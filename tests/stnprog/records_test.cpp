@@ -40,9 +40,9 @@ TEST(VrRecord, UnitsDefaultsAndValuesBySlot) {
   vr.DecodeUnits(u.bytes, u.length);
   vr.DecodeValues(v.bytes, v.length);
   for (int r = 0; r < VrTbl::kRows; ++r) {
-    EXPECT_EQ(vr.Unit[r], r + 1) << r;
-    EXPECT_EQ(vr.Default[r], r % 10 + 1) << r;
-    EXPECT_EQ(vr.Value[r], 3) << r;
+    EXPECT_EQ(vr.Row[r].Unit, r + 1) << r;
+    EXPECT_EQ(vr.Row[r].Default, r % 10 + 1) << r;
+    EXPECT_EQ(vr.Row[r].Value, 3) << r;
   }
   EXPECT_EQ(VrTbl::SlotOf(13), 14);
   EXPECT_EQ(VrTbl::SlotOf(14), 16);
@@ -53,20 +53,20 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
   VrTbl vr;
   std::vector<uint16_t> values(23, 0);
   for (int s = 1; s < 23; ++s) values[s] = static_cast<uint16_t>(2 * 40 * 7);
-  vr.Unit[1] = 0;
+  vr.Row[1].Unit = 0;
   Bytes data = TimerRecord(values);
   data.resize(2 * 4 + 1);  // slots 0-3 whole, half of slot 4
   const Answer a(data);
   vr.DecodeValues(a.bytes, a.length);
-  EXPECT_EQ(vr.Value[0], 7);  // slot 1: unit 40
-  EXPECT_EQ(vr.Value[1], 5);  // unit 0: kept (built-in default)
-  EXPECT_EQ(vr.Value[2], 7);  // the next rows take their own slots
-  EXPECT_EQ(vr.Value[3], 6);  // slot 4 lies only half in the answer: kept (default 6)
+  EXPECT_EQ(vr.Row[0].Value, 7);  // slot 1: unit 40
+  EXPECT_EQ(vr.Row[1].Value, 5);  // unit 0: kept (built-in default)
+  EXPECT_EQ(vr.Row[2].Value, 7);  // the next rows take their own slots
+  EXPECT_EQ(vr.Row[3].Value, 6);  // slot 4 lies only half in the answer: kept (default 6)
 }
 
 TEST(VrRecord, WriteCarriesValueTimesUnitTimesTwo) {
   VrTbl vr;
-  vr.Value[14] = 10;  // T27, 1200 quarter seconds a step
+  vr.Row[14].Value = 10;  // T27, 1200 quarter seconds a step
   const Bytes data = vr.EncodeValues();
   ASSERT_EQ(data.size(), 46u);
   auto slot = [&](int s) { return data[2 * s] | (data[2 * s + 1] << 8); };

@@ -89,8 +89,8 @@ TEST(Transfer, ReadsEveryTableInOrder) {
   EXPECT_EQ(rig.Requests(),
             Join({{"08", "09", "0A"}, Codes(0x18, 6), Codes(0x10, 7), Codes(0x20, 32), Codes(0x0C, 4)}));
   const Tables& t = rig.t;
-  EXPECT_EQ(t.vr.Value[0], 3);  // the exchange's value, not the built-in 2
-  EXPECT_EQ(t.vr.Value[14], 8);
+  EXPECT_EQ(t.vr.Row[0].Value, 3);  // the exchange's value, not the built-in 2
+  EXPECT_EQ(t.vr.Row[14].Value, 8);
   EXPECT_EQ(t.sl.Line[1].BanOut9, 1);
   EXPECT_EQ(t.sl.Line[0].ExitDigit, '9');
   EXPECT_EQ(t.sl.Line[0].DialBuffer, "8       ");
