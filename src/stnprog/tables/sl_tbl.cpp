@@ -13,6 +13,8 @@ namespace kvt::stnprog {
 
 namespace {
 
+namespace rec = link::protocol::trunk;
+
 constexpr int kMinLine = 10;
 
 constexpr int kMaxExitCode = 10;
@@ -33,16 +35,16 @@ int KnownFlags(std::span<const TrunkColumn> columns, Version version) {
 void TellUnkept(int i, const uint8_t* answer, int length, const SlTbl& sl, Version version) {
   if (length <= 0) return;
   const int line = i + 1;
-  if (const int unknown = answer[0] & ~KnownFlags(sl.Columns, version))
+  if (const int unknown = answer[rec::kFlags] & ~KnownFlags(sl.Columns, version))
     common::TellUser(common::Format(
         "СЛ%i: биты флагов %02X в станции не значат ни одной установки; в таблицах их нет"_cp, line, unknown));
   if (!version.HasLongTrunkRecord()) return;
-  if (length > 1 && answer[1] > kMaxExitCode)
-    common::TellUser(common::Format("СЛ%i: цифра выхода %i в станции больше %i; в таблицах она %c"_cp, line, answer[1],
-                                    kMaxExitCode, sl.Line[i].ExitDigit));
-  if (length > 2 && answer[2] > kMaxLineTypeCode)
-    common::TellUser(common::Format("СЛ%i: тип линии %i в станции больше %i; в таблицах он %i"_cp, line, answer[2] + 1,
-                                    kMaxLineTypeCode + 1, sl.Line[i].LineType));
+  if (length > rec::kExitDigit && answer[rec::kExitDigit] > kMaxExitCode)
+    common::TellUser(common::Format("СЛ%i: цифра выхода %i в станции больше %i; в таблицах она %c"_cp, line,
+                                    answer[rec::kExitDigit], kMaxExitCode, sl.Line[i].ExitDigit));
+  if (length > rec::kLineType && answer[rec::kLineType] > kMaxLineTypeCode)
+    common::TellUser(common::Format("СЛ%i: тип линии %i в станции больше %i; в таблицах он %i"_cp, line,
+                                    answer[rec::kLineType] + 1, kMaxLineTypeCode + 1, sl.Line[i].LineType));
 }
 
 uint8_t& ByteAt(Bytes& data, int at) {
