@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "stncalls/messages.h"
@@ -81,12 +82,16 @@ bool Pick(const std::string& text, const char* const (&names)[N], E& out) {
   return false;
 }
 
-bool TakesValue(const std::string& name) {
-  for (const char* n :
-       {"--db", "--exchange", "--from", "--to", "--by", "--format", "--out", "--tariffs", "--direction", "--extension",
-        "--trunk", "--number", "--min-duration", "--hours", "--sort", "--top", "--sep", "--before"})
+bool Among(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
     if (name == n) return true;
   return false;
+}
+
+bool TakesValue(const std::string& name) {
+  return Among(name, {"--db", "--exchange", "--from", "--to", "--by", "--format", "--out", "--tariffs", "--direction",
+                      "--extension", "--trunk", "--number", "--min-duration", "--hours", "--sort", "--top", "--sep",
+                      "--before"});
 }
 
 bool Digits(const std::string& s, std::size_t most) {
@@ -182,7 +187,34 @@ bool SetOption(const std::string& name, const std::string& value, Options& o, st
   return SetQueryOption(name, value, o, reason);
 }
 
-bool CheckCommand(Options& o, std::string& reason) {
+// The filter every reading command takes.
+bool IsFilter(const std::string& name) {
+  return Among(name, {"--exchange", "--from", "--to", "--extension", "--trunk", "--number", "--min-duration", "--hours",
+                      "--direction"});
+}
+
+// Whether a command uses an option: one it would pass over (a filter given to
+// prune, which then removes every call before the day) is a usage error.
+bool CommandTakes(Command cmd, const std::string& name) {
+  if (name == "--db") return true;
+  switch (cmd) {
+    case Command::Import: return name == "--exchange";
+    case Command::Report:
+      return IsFilter(name) || Among(name, {"--by", "--sort", "--top", "--tariffs", "--format", "--sep"});
+    case Command::Chart: return IsFilter(name) || Among(name, {"--by", "--out"});
+    case Command::List: return IsFilter(name) || Among(name, {"--tariffs", "--format", "--sep"});
+    case Command::Prune: return Among(name, {"--exchange", "--before"});
+    default: return false;
+  }
+}
+
+bool CheckCommand(Options& o, const std::vector<std::string>& given, std::string& reason) {
+  for (const std::string& name : given)
+    if (!CommandTakes(o.Cmd, name)) {
+      reason =
+          std::string(kCommandNames[static_cast<int>(o.Cmd)]) + ": " + name + Shown(" к этой команде не относится"_cp);
+      return false;
+    }
   if (o.Cmd == Command::Prune && o.Before.empty()) reason = Shown("prune: нужен --before ДАТА"_cp);
   if (o.Cmd == Command::Import && o.Files.empty()) reason = Shown("import: назовите хотя бы один файл"_cp);
   if (o.Cmd != Command::Import && !o.Files.empty()) reason = Shown("лишний аргумент "_cp) + o.Files.front();
@@ -239,6 +271,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   o.Db = DefaultDb();
   o.Tariffs = DefaultTariffs();
   bool commandSeen = false, optionsEnd = false;
+  std::vector<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     if (!optionsEnd && (a == "--help" || a == "-h" || a == "/?")) {
@@ -270,6 +303,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         value = args[++i];
       }
       if (!SetOption(a, value, o, reason)) return false;
+      given.push_back(a);
       continue;
     }
     if (!commandSeen) {
@@ -286,7 +320,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     reason = Shown("назовите команду: import, report, chart, list, prune или exchanges"_cp);
     return false;
   }
-  if (!CheckCommand(o, reason)) return false;
+  if (!CheckCommand(o, given, reason)) return false;
   out = std::move(o);
   return true;
 }

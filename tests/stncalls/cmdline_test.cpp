@@ -73,6 +73,15 @@ TEST(Options, UsageErrorsSayWhy) {
       {"report", "--color"},
       {"chart", "--by", "extension", "--out", "c.svg"},
       {"chart", "--by", "day"},
+      // An option the command would pass over: prune with a filter would
+      // remove every call before the day, not only the filtered ones.
+      {"prune", "--before", "2024-05-01", "--extension", "25"},
+      {"prune", "--before", "2024-05-01", "--from", "2024-01-01"},
+      {"list", "--top", "10"},
+      {"list", "--sort", "cost"},
+      {"exchanges", "--exchange", "north"},
+      {"import", "--from", "2024-05-01", "a.txt"},
+      {"chart", "--by", "day", "--out", "c.svg", "--top", "5"},
   };
   for (const auto& args : bad) {
     Options o;

@@ -96,5 +96,21 @@ TEST_F(EditMenu, FileGapsAreShownBeforeTheProgrammingQuestion) {
   EXPECT_EQ(h.Pending(), 0u);
 }
 
+// A file that is not whole is told in place of the programming question,
+// which could not succeed; the run then ends at the damaged line.
+TEST_F(EditMenu, FileDamageIsShownInPlaceOfTheProgrammingQuestion) {
+  opts.OptD = 1;
+  opts.OptN = 1;
+  p.FileDamages = {Damage{212, "последняя строка без конца строки"_cp}};
+  h.PushSnapshot();
+  h.PushKey(key::kEnter);  // the box
+  h.PushSnapshot();
+  EXPECT_FALSE(OutputData(p));
+  EXPECT_EQ(err.Code, common::ERR_FILE_FORMAT);
+  ASSERT_GE(h.Snapshots().size(), 1u);
+  EXPECT_TRUE(testing::Shows(h.Snapshots()[0], "Файл не цел, строка 212: последняя строка без конца строки"));
+  for (const auto& shot : h.Snapshots()) EXPECT_FALSE(testing::Shows(shot, "Программировать станцию:"));
+}
+
 }  // namespace
 }  // namespace kvt::stnprog

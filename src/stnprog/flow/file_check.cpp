@@ -50,16 +50,38 @@ bool FileFitForExchange(Stnprog& p) {
   return false;
 }
 
-bool ShowFileGaps(Stnprog& p) {
-  if (p.FileGaps.empty()) return true;
-  std::string text = "Файл неполон: "_cp + p.FileGaps.front();
-  if (p.FileGaps.size() > 1) text += common::Format(" (и ещё %i)"_cp, static_cast<int>(p.FileGaps.size() - 1));
+namespace {
+
+bool ShowInBox(Stnprog& p, const std::string& text) {
   const int r = dialogs::AttnBox(text.c_str(), &p.Colors.BoxGreyWhite);
   if (r != 0 && r != 8) {
     p.Err.SetErr("OutputData", common::ERR_CXL, "");
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ShowFileGaps(Stnprog& p) {
+  if (p.FileGaps.empty()) return true;
+  std::string text = "Файл неполон: "_cp + p.FileGaps.front();
+  if (p.FileGaps.size() > 1) text += common::Format(" (и ещё %i)"_cp, static_cast<int>(p.FileGaps.size() - 1));
+  return ShowInBox(p, text);
+}
+
+bool ShowFileDamage(Stnprog& p) {
+  if (p.FileDamages.empty()) return true;
+  const Damage& d = p.FileDamages.front();
+  // The reason when the box holds it, else what it means for the exchange.
+  const std::string why = common::Format("Файл не цел, строка %i: %s"_cp, d.LineNo, d.Why.c_str());
+  const int r = dialogs::AttnBox(why.c_str(), &p.Colors.BoxGreyWhite);
+  if (r == 0) return true;
+  if (r != 8) {
+    p.Err.SetErr("OutputData", common::ERR_CXL, "");
+    return false;
+  }
+  return ShowInBox(p, common::Format("Файл не цел, строка %i: станция из него не программируется"_cp, d.LineNo));
 }
 
 }  // namespace kvt::stnprog

@@ -23,4 +23,9 @@ bool FileFitForExchange(Stnprog& p);
 // the file leaves as it was. False on a toolkit failure (code 7 set).
 bool ShowFileGaps(Stnprog& p);
 
+// Dialog mode, in place of the programming question when the file is not
+// whole: shows its first damaged line and that the exchange is not
+// programmed from it. False on a toolkit failure (code 7 set).
+bool ShowFileDamage(Stnprog& p);
+
 }  // namespace kvt::stnprog

@@ -75,7 +75,11 @@ bool OutputData(Stnprog& p) {
     return true;
   }
   bool programmed = false;
-  if (p.Opts.OptN != 0) {
+  // A file that is not whole is told before anything is asked: no question
+  // is put that cannot succeed, and the tables can still be saved.
+  const bool refused = p.Opts.OptN != 0 && !p.FileDamages.empty();
+  if (refused && !ShowFileDamage(p)) return false;
+  if (p.Opts.OptN != 0 && !refused) {
     if (!ShowFileGaps(p)) return false;
     const char* const buttons[] = {" Да "_cp, " Нет "_cp};
     const int choice = Ask(p, "Программировать станцию:"_cp, buttons, "OutputData", false);
@@ -83,9 +87,12 @@ bool OutputData(Stnprog& p) {
     programmed = choice == 1;
     if (programmed && !UnloadStation(p)) return false;
   }
-  if (p.Opts.OptO) return WriteFile(p);
-  if (p.Edited && !programmed) return OfferToSaveEdits(p);
-  return true;
+  if (p.Opts.OptO) {
+    if (!WriteFile(p)) return false;
+  } else if (p.Edited && !programmed && !OfferToSaveEdits(p)) {
+    return false;
+  }
+  return !refused || FileFitForExchange(p);  // the run ends at the file's damaged line
 }
 
 }  // namespace kvt::stnprog
