@@ -40,8 +40,20 @@ enum CellType : int16_t { CELL_TEXT = 1, CELL_INT = 2, CELL_FLOAT = 3, CELL_DOUB
 // is shown up to the width, blank-padded, and a changed cell replaces it
 // whole); 16-bit values for CELL_INT, single reals for CELL_FLOAT, double
 // reals for CELL_DOUBLE. A column whose data does not match its type (or has
-// none) shows blank cells and is never written back.
-using CellData = std::variant<std::monostate, char**, std::string*, int16_t*, float*, double*>;
+// none) shows blank cells and is never written back. In place of an array a
+// column may give a row's value through functions (TextAccess for CELL_TEXT,
+// read and written as a string; NumberAccess for CELL_INT), which the program
+// keeps while the grid lives.
+struct TextAccess {
+  std::function<std::string(int row)> Get;
+  std::function<void(int row, const std::string& text)> Set;
+};
+struct NumberAccess {
+  std::function<int16_t(int row)> Get;
+  std::function<void(int row, int16_t value)> Set;
+};
+using CellData = std::variant<std::monostate, char**, std::string*, int16_t*, float*, double*, const TextAccess*,
+                              const NumberAccess*>;
 
 // Replaces the standard editor of a column: changes the cell text in place
 // (at most the column's width characters). row from 0, col from 0.

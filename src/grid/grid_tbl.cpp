@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/format_fixed.h"
@@ -28,6 +29,14 @@ std::vector<std::string> SplitHeader(const char* header) {
   return lines;
 }
 
+// A CELL_INT column's value of a row, if it has one.
+std::optional<int16_t> NumberOf(const GridCol& col, int row) {
+  if (auto* values = std::get_if<int16_t*>(&col.data); values && *values) return (*values)[row];
+  if (auto* access = std::get_if<const NumberAccess*>(&col.data); access && *access && (*access)->Get)
+    return (*access)->Get(row);
+  return std::nullopt;
+}
+
 // The cell text of a value, or nothing when the data does not fit the type.
 void LoadCell(GridCol& col, int row, char* cell) {
   const std::size_t w = static_cast<std::size_t>(col.Width);
@@ -37,10 +46,12 @@ void LoadCell(GridCol& col, int row, char* cell) {
         std::strncpy(cell, (*texts)[row], w);  // a shorter text ends the cell early
       else if (auto* strings = std::get_if<std::string*>(&col.data); strings && *strings)
         (*strings)[row].copy(cell, w);  // a shorter one keeps the cell's blanks
+      else if (auto* access = std::get_if<const TextAccess*>(&col.data); access && *access && (*access)->Get)
+        (*access)->Get(row).copy(cell, w);
       break;
     case CELL_INT:
-      if (auto* values = std::get_if<int16_t*>(&col.data); values && *values && ((*values)[row] != 0 || col.showZero)) {
-        std::string digits = std::to_string((*values)[row]);
+      if (const std::optional<int16_t> value = NumberOf(col, row); value && (*value != 0 || col.showZero)) {
+        std::string digits = std::to_string(*value);
         if (digits.size() > w) digits.assign(w, '*');  // too long for the cell: shown as such, never cut
         digits.insert(0, w - digits.size(), ' ');
         std::memcpy(cell, digits.data(), w);
@@ -66,11 +77,17 @@ void StoreCell(GridCol& col, int row) {
         std::strncpy((*texts)[row], cell, static_cast<std::size_t>(col.Width));
       else if (auto* strings = std::get_if<std::string*>(&col.data); strings && *strings)
         (*strings)[row] = cell;
+      else if (auto* access = std::get_if<const TextAccess*>(&col.data); access && *access && (*access)->Set)
+        (*access)->Set(row, cell);
       break;
-    case CELL_INT:
+    case CELL_INT: {
+      const auto value = static_cast<int16_t>(static_cast<uint16_t>(common::ReadDecimal(cell) & 0xFFFF));
       if (auto* values = std::get_if<int16_t*>(&col.data); values && *values)
-        (*values)[row] = static_cast<int16_t>(static_cast<uint16_t>(common::ReadDecimal(cell) & 0xFFFF));
+        (*values)[row] = value;
+      else if (auto* access = std::get_if<const NumberAccess*>(&col.data); access && *access && (*access)->Set)
+        (*access)->Set(row, value);
       break;
+    }
     case CELL_FLOAT:
       if (auto* values = std::get_if<float*>(&col.data); values && *values)
         (*values)[row] = static_cast<float>(std::strtod(cell, nullptr));

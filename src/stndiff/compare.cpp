@@ -17,7 +17,6 @@ namespace {
 
 using stnprog::AlTbl;
 using stnprog::NavTbl;
-using stnprog::SlColumn;
 using stnprog::SlTbl;
 using stnprog::StationEnv;
 using stnprog::Tables;
@@ -75,8 +74,8 @@ void CompareStation(Collector& c, const StationEnv& a, const StationEnv& b) {
 void CompareTimers(Collector& c, const Tables& a, const Tables& b) {
   c.Table(TitleName(stnprog::kVrTitle));
   for (int r = 0; r < VrTbl::kRows; ++r)
-    c.Add(std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r)), "", std::to_string(a.vr.Value[r]),
-          std::to_string(b.vr.Value[r]));
+    c.Add(std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r)), "", std::to_string(a.vr.Row[r].Value),
+          std::to_string(b.vr.Row[r].Value));
 }
 
 void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int extensions) {
@@ -85,25 +84,25 @@ void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int exten
     c.Add(Extension(k), "", std::to_string(a.pra.Target[k]), std::to_string(b.pra.Target[k]));
 }
 
+// A trunk line's field as compared: a flag as 0 or 1, a number in digits, a
+// text without its blanks at either end.
+std::string TrunkValue(const stnprog::TrunkColumn& c, const stnprog::TrunkLine& line) {
+  if (c.Record.Form == stnprog::RecordForm::Bit) return Flag(c.Field.GetValue(line));
+  if (c.Field.GetValue) return std::to_string(c.Field.GetValue(line));
+  return Trimmed(c.Field.GetText(line));
+}
+
 void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kSlTitle));
-  const std::vector<std::string>& col = TrunkColumnNames();
   const int rows = TrunksOfBoth(sa, sb);
-  const bool newer = sa.Env.Taken().HasLongTrunkRecord() && sb.Env.Taken().HasLongTrunkRecord();
   const bool city = !sa.FromExchange && !sb.FromExchange && (sa.HasCity || sb.HasCity);
   for (int i = 0; i < rows; ++i) {
-    const SlTbl &x = a.sl, &y = b.sl;
     const std::string row = stnprog::kSlRowLabels[i];
-    if (city) c.Add(row, col[stnprog::Index(SlColumn::City)], Trimmed(x.CityNumber[i]), Trimmed(y.CityNumber[i]));
-    const int16_t* const xs[] = {x.BanOutAll, x.BanOut9, x.BanOffT27, x.FaxMode, x.NoTariffIn};
-    const int16_t* const ys[] = {y.BanOutAll, y.BanOut9, y.BanOffT27, y.FaxMode, y.NoTariffIn};
-    for (int f = 0; f < (newer ? 5 : 3); ++f)
-      c.Add(row, col[stnprog::Index(SlColumn::BanOutAll) + f], Flag(xs[f][i]), Flag(ys[f][i]));
-    if (!newer) continue;
-    c.Add(row, col[stnprog::Index(SlColumn::ExitDigit)], Trimmed(std::string(1, x.ExitDigit[i])),
-          Trimmed(std::string(1, y.ExitDigit[i])));
-    c.Add(row, col[stnprog::Index(SlColumn::LineType)], std::to_string(x.LineType[i]), std::to_string(y.LineType[i]));
-    c.Add(row, col[stnprog::Index(SlColumn::DialBuffer)], Trimmed(x.DialBuffer[i]), Trimmed(y.DialBuffer[i]));
+    for (const stnprog::TrunkColumn& col : a.sl.Columns) {
+      if (col.Grid.RowLabel || (col.OnlyOnThisPc && !city)) continue;
+      if (!col.CarriedBy(sa.Env.Taken()) || !col.CarriedBy(sb.Env.Taken())) continue;
+      c.Add(row, col.Label, TrunkValue(col, a.sl.Line[i]), TrunkValue(col, b.sl.Line[i]));
+    }
   }
 }
 
@@ -187,11 +186,12 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
   // A value its slot cannot hold would wrap on the way: it compares as itself.
   for (int r = 0; r < VrTbl::kRows; ++r)
-    if (!t.vr.FitsSlot(r)) kept->vr.Value[r] = t.vr.Value[r];
+    if (!t.vr.FitsSlot(r)) kept->vr.Row[r].Value = t.vr.Row[r].Value;
   AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
   kept->sl.Rows = t.sl.Rows;
+  kept->sl.Columns = t.sl.Columns;
   for (int i = 0; i < SlTbl::kRows; ++i) {
-    kept->sl.CityNumber[i] = t.sl.CityNumber[i];
+    kept->sl.Line[i].CityNumber = t.sl.Line[i].CityNumber;
     AsAnswer(t.sl.Encode(i, env.VerMajor), [&](const uint8_t* d, int n) { kept->sl.Decode(i, d, n, env.VerMajor); });
   }
   for (int tt = 0; tt < NavTbl::kTables; ++tt)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stnprog/tables/sl_columns.h"
 #include "stnprog/tables/table_labels.h"
 
 namespace kvt::stndiff {
@@ -70,8 +71,9 @@ std::vector<std::string> CaptionColumnNames(const char* const* caption) {
   return names;
 }
 
-const std::vector<std::string>& TrunkColumnNames() {
-  static const std::vector<std::string> names = CaptionColumnNames(stnprog::kSlCaption);
+std::vector<std::string> TrunkColumnNames() {
+  std::vector<std::string> names;
+  for (const stnprog::TrunkColumn& c : stnprog::TrunkColumns()) names.emplace_back(c.Label);
   return names;
 }
 

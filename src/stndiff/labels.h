@@ -20,8 +20,7 @@ std::string Trimmed(const std::string& text);
 // ("тари-", "фика-", "ции" -> "тарификации").
 std::vector<std::string> CaptionColumnNames(const char* const* caption);
 
-// The trunk-line grid's column names, columns 0-9 (city number, label,
-// the five flags, exit digit, line type, dial buffer).
-const std::vector<std::string>& TrunkColumnNames();
+// The trunk-line table's column names in the order of its columns.
+std::vector<std::string> TrunkColumnNames();
 
 }  // namespace kvt::stndiff

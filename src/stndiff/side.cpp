@@ -138,8 +138,8 @@ FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationE
 
 void TakeExchangeSteps(Side& file, const Side& exchange) {
   for (int r = 0; r < stnprog::VrTbl::kRows; ++r) {
-    file.T->vr.Unit[r] = exchange.T->vr.Unit[r];
-    file.T->vr.Default[r] = exchange.T->vr.Default[r];
+    file.T->vr.Row[r].Unit = exchange.T->vr.Row[r].Unit;
+    file.T->vr.Row[r].Default = exchange.T->vr.Row[r].Default;
   }
 }
 

@@ -22,17 +22,17 @@ struct Edit {
 
 TEST(Compare, TellsOneChangeInEachTableAndColumnInTheEditorsWords) {
   const Edit edits[] = {
-      {"timer", [](Tables& t) { t.vr.Value[2] = 5; }, "Временные параметры: T14 Время состояния 'Занято': 2 -> 5"},
+      {"timer", [](Tables& t) { t.vr.Row[2].Value = 5; }, "Временные параметры: T14 Время состояния 'Занято': 2 -> 5"},
       {"forwarding", [](Tables& t) { t.pra.Target[1] = 25; }, "Переадресация: 21: 21 -> 25"},
-      {"trunk flag", [](Tables& t) { t.sl.BanOut9[1] = 0; },
+      {"trunk flag", [](Tables& t) { t.sl.Line[1].BanOut9 = 0; },
        "Параметры СЛ: 02+: ЗАПРЕТ исходящей связи через '9': 1 -> 0"},
-      {"trunk fax", [](Tables& t) { t.sl.FaxMode[0] = 1; }, "Параметры СЛ: 01+: Режим 'Факс': 0 -> 1"},
-      {"trunk charging", [](Tables& t) { t.sl.NoTariffIn[5] = 1; },
+      {"trunk fax", [](Tables& t) { t.sl.Line[0].FaxMode = 1; }, "Параметры СЛ: 01+: Режим 'Факс': 0 -> 1"},
+      {"trunk charging", [](Tables& t) { t.sl.Line[5].NoTariffIn = 1; },
        "Параметры СЛ: 06+: Запрет тарификации вход. разговоров: 0 -> 1"},
-      {"exit digit", [](Tables& t) { t.sl.ExitDigit[2] = '0'; },
+      {"exit digit", [](Tables& t) { t.sl.Line[2].ExitDigit = '0'; },
        "Параметры СЛ: 03+: Выход в межгород для ГАТС: 9 -> 0"},
-      {"line type", [](Tables& t) { t.sl.LineType[3] = 3; }, "Параметры СЛ: 04+: Тип СЛ: 1 -> 3"},
-      {"dial buffer", [](Tables& t) { t.sl.DialBuffer[1] = "123     "; },
+      {"line type", [](Tables& t) { t.sl.Line[3].LineType = 3; }, "Параметры СЛ: 04+: Тип СЛ: 1 -> 3"},
+      {"dial buffer", [](Tables& t) { t.sl.Line[1].DialBuffer = "123     "; },
        "Параметры СЛ: 02+: Буфер дополнительного набора: (нет) -> 123"},
       {"direction row", [](Tables& t) { t.nav.Cell(4, 1, 1) = 40; }, "Наведение СЛ5: 2: 21 -> 21 40"},
       {"intercom row", [](Tables& t) { t.nav.Cell(6, 0, 0) = 0; }, "Наведение Домофона: 1: 20 -> (нет)"},
@@ -61,7 +61,7 @@ TEST(Compare, CityNumbersOnlyBetweenFilesThatHaveThem) {
   Side a, b;
   ReadGolden("12.2", a);
   ReadGolden("12.2", b);
-  b.T->sl.CityNumber[1] = "2345678   ";
+  b.T->sl.Line[1].CityNumber = "2345678   ";
   EXPECT_TRUE(Between(a, b).empty());  // neither file has a city-number file beside it
   b.HasCity = true;
   EXPECT_EQ(Between(a, b), std::vector<std::string>{"Параметры СЛ: 02+: Городской номер: (нет) -> 2345678"});
@@ -107,8 +107,8 @@ TEST(Compare, TimerValuesThatDoNotFitCompareAsThemselves) {
     Side a, b;
     ReadGolden("12.2", a);
     ReadGolden("12.2", b);
-    a.T->vr.Value[kT27] = static_cast<int16_t>(c.a);
-    b.T->vr.Value[kT27] = static_cast<int16_t>(c.b);
+    a.T->vr.Row[kT27].Value = static_cast<int16_t>(c.a);
+    b.T->vr.Row[kT27].Value = static_cast<int16_t>(c.b);
     const std::vector<std::string> want =
         *c.told ? std::vector<std::string>{line + std::string(c.told)} : std::vector<std::string>{};
     EXPECT_EQ(Between(a, b), want) << c.a << " " << c.b;
@@ -117,12 +117,12 @@ TEST(Compare, TimerValuesThatDoNotFitCompareAsThemselves) {
   ReadGolden("12.2", exchange);
   ReadGolden("12.2", file);
   exchange.FromExchange = true;
-  exchange.T->vr.Unit[kT27] = 240;  // steps of a minute
-  exchange.T->vr.Value[kT27] = 28;
-  file.T->vr.Value[kT27] = 28;
+  exchange.T->vr.Row[kT27].Unit = 240;  // steps of a minute
+  exchange.T->vr.Row[kT27].Value = 28;
+  file.T->vr.Row[kT27].Value = 28;
   TakeExchangeSteps(file, exchange);
   EXPECT_TRUE(Lines(Compare(exchange, file, false)).empty());
-  file.T->vr.Value[kT27] = 300;  // 300 minutes do not fit: as itself
+  file.T->vr.Row[kT27].Value = 300;  // 300 minutes do not fit: as itself
   EXPECT_EQ(Lines(Compare(exchange, file, false)), std::vector<std::string>{line + std::string("28 -> 300")});
 }
 
@@ -136,10 +136,10 @@ void AtVersion(Side& s, const char* version) {
 // an extension has no direct call, and both sides must have a column.
 TEST(Compare, ComparesTheColumnsBothVersionsHave) {
   const std::function<void(Tables&)> changes[] = {
-      [](Tables& t) { t.sl.FaxMode[0] = 1; },          [](Tables& t) { t.sl.NoTariffIn[0] = 1; },
-      [](Tables& t) { t.sl.ExitDigit[0] = '5'; },      [](Tables& t) { t.sl.LineType[0] = 2; },
-      [](Tables& t) { t.sl.DialBuffer[0] = "9    "; }, [](Tables& t) { t.al.Rec[0].DirectCall = "33"; },
-      [](Tables& t) { t.sl.BanOffT27[0] = 1; },
+      [](Tables& t) { t.sl.Line[0].FaxMode = 1; },          [](Tables& t) { t.sl.Line[0].NoTariffIn = 1; },
+      [](Tables& t) { t.sl.Line[0].ExitDigit = '5'; },      [](Tables& t) { t.sl.Line[0].LineType = 2; },
+      [](Tables& t) { t.sl.Line[0].DialBuffer = "9    "; }, [](Tables& t) { t.al.Rec[0].DirectCall = "33"; },
+      [](Tables& t) { t.sl.Line[0].BanOffT27 = 1; },
   };
   const struct {
     const char* a;

@@ -30,6 +30,7 @@ TEST(Labels, TrunkColumnsAreNamedByTheWordsOverThem) {
       "Буфер дополнительного набора"_cp,
   };
   EXPECT_EQ(TrunkColumnNames(), expected);
+  EXPECT_EQ(CaptionColumnNames(stnprog::kSlCaption), expected) << "the column list's names are the caption's words";
 }
 
 // A caption of two rows: a cell over two columns names both, a rule row

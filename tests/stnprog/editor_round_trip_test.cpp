@@ -310,7 +310,7 @@ Shown TimersKept(Shown s, Place place, const Tables& t, const StationEnv&) {
   if (place != Place::Exchange) return s;
   const VrTbl builtIn;
   for (int r = 0; r < VrTbl::kRows; ++r)
-    if (t.vr.Unit[r] == 0) s[VrTbl::Name(r)] = {IntCell(builtIn.Value[r], 2)};
+    if (t.vr.Row[r].Unit == 0) s[VrTbl::Name(r)] = {IntCell(builtIn.Row[r].Value, 2)};
   return s;
 }
 
@@ -451,7 +451,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        {{0, {{1, 4, 2, true}}}},
        [](const Tables& t, const StationEnv&) {
          Shown s;
-         for (int r = 0; r < VrTbl::kRows; ++r) s[VrTbl::Name(r)] = {IntCell(t.vr.Value[r], 2)};
+         for (int r = 0; r < VrTbl::kRows; ++r) s[VrTbl::Name(r)] = {IntCell(t.vr.Row[r].Value, 2)};
          return s;
        },
        TimersKept},
@@ -480,15 +480,15 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        [](const Tables& t, const StationEnv&) {
          Shown s;
          for (int i = 0; i < t.sl.Rows; ++i)
-           s[Label(i + 1, 2) + "+"] = {t.sl.CityNumber[i],
-                                       IntCell(t.sl.BanOutAll[i], 1),
-                                       IntCell(t.sl.BanOut9[i], 1),
-                                       IntCell(t.sl.BanOffT27[i], 1),
-                                       IntCell(t.sl.FaxMode[i], 1),
-                                       IntCell(t.sl.NoTariffIn[i], 1),
-                                       std::string(1, t.sl.ExitDigit[i]),
-                                       IntCell(t.sl.LineType[i], 1),
-                                       t.sl.DialBuffer[i]};
+           s[Label(i + 1, 2) + "+"] = {t.sl.Line[i].CityNumber,
+                                       IntCell(t.sl.Line[i].BanOutAll, 1),
+                                       IntCell(t.sl.Line[i].BanOut9, 1),
+                                       IntCell(t.sl.Line[i].BanOffT27, 1),
+                                       IntCell(t.sl.Line[i].FaxMode, 1),
+                                       IntCell(t.sl.Line[i].NoTariffIn, 1),
+                                       std::string(1, t.sl.Line[i].ExitDigit),
+                                       IntCell(t.sl.Line[i].LineType, 1),
+                                       t.sl.Line[i].DialBuffer};
          return s;
        },
        TrunksKept},

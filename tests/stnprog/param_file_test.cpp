@@ -38,15 +38,15 @@ StationEnv Env(const char* version, int trunks = 6, int extensions = 32, bool in
 
 // Tables holding something in every kind of field.
 void Fill(Tables& t) {
-  for (int r = 0; r < VrTbl::kRows; ++r) t.vr.Value[r] = static_cast<int16_t>(r % 11);
+  for (int r = 0; r < VrTbl::kRows; ++r) t.vr.Row[r].Value = static_cast<int16_t>(r % 11);
   t.pra.Target[0] = 25;
   t.pra.Target[31] = 20;
-  t.sl.BanOut9[1] = 1;
-  t.sl.FaxMode[2] = 1;
-  t.sl.NoTariffIn[3] = 1;
-  t.sl.ExitDigit[4] = '0';
-  t.sl.LineType[5] = 3;
-  t.sl.DialBuffer[0] = "12 45   ";
+  t.sl.Line[1].BanOut9 = 1;
+  t.sl.Line[2].FaxMode = 1;
+  t.sl.Line[3].NoTariffIn = 1;
+  t.sl.Line[4].ExitDigit = '0';
+  t.sl.Line[5].LineType = 3;
+  t.sl.Line[0].DialBuffer = "12 45   ";
   t.nav.Cell(0, 0, 0) = 20;
   t.nav.Cell(0, 1, 5) = 51;
   t.nav.Cell(4, 0, 2) = 36;
@@ -248,17 +248,17 @@ TEST(ParamFileReader, FieldsTakenAsTheFileSays) {
   EXPECT_TRUE(r.env.Intercom);
   EXPECT_EQ(r.env.Version, "12.2");
   const Tables& t = r.tables;
-  EXPECT_EQ(t.vr.Value[0], 9);
-  EXPECT_EQ(t.vr.Value[1], 5);  // not read: no line feed
+  EXPECT_EQ(t.vr.Row[0].Value, 9);
+  EXPECT_EQ(t.vr.Row[1].Value, 5);  // not read: no line feed
   EXPECT_EQ(t.pra.Target[31], 20);
-  EXPECT_EQ(t.sl.BanOutAll[1], 1);
-  EXPECT_EQ(t.sl.BanOut9[1], 0);
-  EXPECT_EQ(t.sl.NoTariffIn[1], 1);
-  EXPECT_EQ(t.sl.ExitDigit[1], '5');
-  EXPECT_EQ(t.sl.LineType[1], 2);
-  EXPECT_EQ(t.sl.DialBuffer[1], "7654321 ");
-  EXPECT_EQ(t.sl.DialBuffer[2], "        ");
-  EXPECT_EQ(t.sl.LineType[2], 3);
+  EXPECT_EQ(t.sl.Line[1].BanOutAll, 1);
+  EXPECT_EQ(t.sl.Line[1].BanOut9, 0);
+  EXPECT_EQ(t.sl.Line[1].NoTariffIn, 1);
+  EXPECT_EQ(t.sl.Line[1].ExitDigit, '5');
+  EXPECT_EQ(t.sl.Line[1].LineType, 2);
+  EXPECT_EQ(t.sl.Line[1].DialBuffer, "7654321 ");
+  EXPECT_EQ(t.sl.Line[2].DialBuffer, "        ");
+  EXPECT_EQ(t.sl.Line[2].LineType, 3);
   EXPECT_EQ(t.al.Rec[0].Settings[0], "1 ");
   EXPECT_EQ(t.al.Rec[0].Settings[1], "  ");
   EXPECT_EQ(t.al.Rec[0].Settings[2], "1 ");
@@ -344,9 +344,9 @@ TEST(ParamFile, EverySizeOfExchangeReadsBack) {
 // as they were: timers of more than ten steps, priorities of two digits.
 TEST(ParamFile, ValuesBeyondTheEditorsRangesReadBack) {
   Tables t;
-  t.vr.Value[6] = 50;
-  t.vr.Value[7] = 11;
-  t.vr.Value[20] = 32767;
+  t.vr.Row[6].Value = 50;
+  t.vr.Row[7].Value = 11;
+  t.vr.Row[20].Value = 32767;
   t.al.Rec[0].Settings[20] = "12";
   t.al.Rec[1].Settings[20] = "15";
   t.al.Rec[2].Settings[20] = "99";
@@ -357,9 +357,9 @@ TEST(ParamFile, ValuesBeyondTheEditorsRangesReadBack) {
   EXPECT_NE(text.find("\r\n20 00000000 00000000 00000000 00000000 12 47\r\n"), std::string::npos);
   Read back(text);
   ASSERT_EQ(back.outcome.Code, 0) << back.outcome.LineNo;
-  EXPECT_EQ(back.tables.vr.Value[6], 50);
-  EXPECT_EQ(back.tables.vr.Value[7], 11);
-  EXPECT_EQ(back.tables.vr.Value[20], 32767);
+  EXPECT_EQ(back.tables.vr.Row[6].Value, 50);
+  EXPECT_EQ(back.tables.vr.Row[7].Value, 11);
+  EXPECT_EQ(back.tables.vr.Row[20].Value, 32767);
   EXPECT_EQ(back.tables.al.Rec[0].Settings[20], "12");
   EXPECT_EQ(back.tables.al.Rec[1].Settings[20], "15");
   EXPECT_EQ(back.tables.al.Rec[2].Settings[20], "99");

@@ -40,9 +40,9 @@ TEST(VrRecord, UnitsDefaultsAndValuesBySlot) {
   vr.DecodeUnits(u.bytes, u.length);
   vr.DecodeValues(v.bytes, v.length);
   for (int r = 0; r < VrTbl::kRows; ++r) {
-    EXPECT_EQ(vr.Unit[r], r + 1) << r;
-    EXPECT_EQ(vr.Default[r], r % 10 + 1) << r;
-    EXPECT_EQ(vr.Value[r], 3) << r;
+    EXPECT_EQ(vr.Row[r].Unit, r + 1) << r;
+    EXPECT_EQ(vr.Row[r].Default, r % 10 + 1) << r;
+    EXPECT_EQ(vr.Row[r].Value, 3) << r;
   }
   EXPECT_EQ(VrTbl::SlotOf(13), 14);
   EXPECT_EQ(VrTbl::SlotOf(14), 16);
@@ -53,20 +53,20 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
   VrTbl vr;
   std::vector<uint16_t> values(23, 0);
   for (int s = 1; s < 23; ++s) values[s] = static_cast<uint16_t>(2 * 40 * 7);
-  vr.Unit[1] = 0;
+  vr.Row[1].Unit = 0;
   Bytes data = TimerRecord(values);
   data.resize(2 * 4 + 1);  // slots 0-3 whole, half of slot 4
   const Answer a(data);
   vr.DecodeValues(a.bytes, a.length);
-  EXPECT_EQ(vr.Value[0], 7);  // slot 1: unit 40
-  EXPECT_EQ(vr.Value[1], 5);  // unit 0: kept (built-in default)
-  EXPECT_EQ(vr.Value[2], 7);  // the next rows take their own slots
-  EXPECT_EQ(vr.Value[3], 6);  // slot 4 lies only half in the answer: kept (default 6)
+  EXPECT_EQ(vr.Row[0].Value, 7);  // slot 1: unit 40
+  EXPECT_EQ(vr.Row[1].Value, 5);  // unit 0: kept (built-in default)
+  EXPECT_EQ(vr.Row[2].Value, 7);  // the next rows take their own slots
+  EXPECT_EQ(vr.Row[3].Value, 6);  // slot 4 lies only half in the answer: kept (default 6)
 }
 
 TEST(VrRecord, WriteCarriesValueTimesUnitTimesTwo) {
   VrTbl vr;
-  vr.Value[14] = 10;  // T27, 1200 quarter seconds a step
+  vr.Row[14].Value = 10;  // T27, 1200 quarter seconds a step
   const Bytes data = vr.EncodeValues();
   ASSERT_EQ(data.size(), 46u);
   auto slot = [&](int s) { return data[2 * s] | (data[2 * s + 1] << 8); };
@@ -108,14 +108,14 @@ TEST(SlRecord, EncodeByVersion) {
   };
   for (const auto& c : cases) {
     SlTbl sl;
-    sl.BanOutAll[2] = c.flags[0];
-    sl.BanOut9[2] = c.flags[1];
-    sl.BanOffT27[2] = c.flags[2];
-    sl.FaxMode[2] = c.flags[3];
-    sl.NoTariffIn[2] = c.flags[4];
-    sl.ExitDigit[2] = c.exitDigit;
-    sl.LineType[2] = c.lineType;
-    sl.DialBuffer[2] = c.dial;
+    sl.Line[2].BanOutAll = c.flags[0];
+    sl.Line[2].BanOut9 = c.flags[1];
+    sl.Line[2].BanOffT27 = c.flags[2];
+    sl.Line[2].FaxMode = c.flags[3];
+    sl.Line[2].NoTariffIn = c.flags[4];
+    sl.Line[2].ExitDigit = c.exitDigit;
+    sl.Line[2].LineType = c.lineType;
+    sl.Line[2].DialBuffer = c.dial;
     EXPECT_EQ(sl.Encode(2, c.verMajor), c.data) << c.verMajor << " " << c.dial;
   }
 }
@@ -138,15 +138,15 @@ TEST(SlRecord, DecodeByVersionAndLength) {
   };
   for (const auto& c : cases) {
     SlTbl sl;
-    sl.DialBuffer[0] = "5       ";
+    sl.Line[0].DialBuffer = "5       ";
     const Answer a(c.answer);
     sl.Decode(0, a.bytes, a.length, c.verMajor);
-    const int flags =
-        sl.BanOutAll[0] | sl.BanOut9[0] << 1 | sl.BanOffT27[0] << 2 | sl.FaxMode[0] << 3 | sl.NoTariffIn[0] << 4;
+    const int flags = sl.Line[0].BanOutAll | sl.Line[0].BanOut9 << 1 | sl.Line[0].BanOffT27 << 2 |
+                      sl.Line[0].FaxMode << 3 | sl.Line[0].NoTariffIn << 4;
     EXPECT_EQ(flags, c.flags) << c.answer.size();
-    EXPECT_EQ(sl.ExitDigit[0], c.exitDigit) << c.answer.size();
-    EXPECT_EQ(sl.LineType[0], c.lineType) << c.answer.size();
-    EXPECT_EQ(sl.DialBuffer[0], c.dial) << c.answer.size();
+    EXPECT_EQ(sl.Line[0].ExitDigit, c.exitDigit) << c.answer.size();
+    EXPECT_EQ(sl.Line[0].LineType, c.lineType) << c.answer.size();
+    EXPECT_EQ(sl.Line[0].DialBuffer, c.dial) << c.answer.size();
   }
 }
 

@@ -123,12 +123,12 @@ TEST(SlEdit, ShowsTheLinesUnderTheCaption) {
   SlRig rig;
   Spit(kCityFile, CityFile({"2345601", "2345602", "", "2345604", "2345605", "2345606"}));
   SlTbl& sl = rig.tables->sl;
-  sl.BanOutAll[0] = sl.BanOut9[1] = sl.BanOffT27[2] = sl.FaxMode[3] = sl.NoTariffIn[4] = 1;
-  sl.ExitDigit[5] = '0';
-  sl.LineType[1] = 2;
-  sl.LineType[2] = 3;
-  sl.DialBuffer[0] = "12345678";
-  sl.DialBuffer[3] = "9       ";
+  sl.Line[0].BanOutAll = sl.Line[1].BanOut9 = sl.Line[2].BanOffT27 = sl.Line[3].FaxMode = sl.Line[4].NoTariffIn = 1;
+  sl.Line[5].ExitDigit = '0';
+  sl.Line[1].LineType = 2;
+  sl.Line[2].LineType = 3;
+  sl.Line[0].DialBuffer = "12345678";
+  sl.Line[3].DialBuffer = "9       ";
   rig.h.PushSnapshot();
   rig.Edit();
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
@@ -217,8 +217,8 @@ TEST(SlEdit, ChecksFlagsAndLineType) {
   for (const Case& c : cases) {
     SlRig rig;
     SlTbl& sl = rig.tables->sl;
-    sl.BanOutAll[0] = 1;
-    sl.LineType[0] = 2;
+    sl.Line[0].BanOutAll = 1;
+    sl.Line[0].LineType = 2;
     for (uint16_t k : c.flag ? toFlag : toType) rig.h.PushKey(k);
     for (uint16_t k : c.keys) rig.h.PushKey(k);
     rig.h.PushKey(key::kEnter);
@@ -231,7 +231,7 @@ TEST(SlEdit, ChecksFlagsAndLineType) {
     ASSERT_EQ(rig.h.Snapshots().size(), 1u) << label;
     EXPECT_EQ(Shows(rig.Shot(0), flagMessage), c.flag && c.refused) << label;
     EXPECT_EQ(Shows(rig.Shot(0), typeMessage), !c.flag && c.refused) << label;
-    EXPECT_EQ(c.flag ? sl.BanOutAll[0] : sl.LineType[0], c.stored) << label;
+    EXPECT_EQ(c.flag ? sl.Line[0].BanOutAll : sl.Line[0].LineType, c.stored) << label;
     EXPECT_EQ(rig.h.Pending(), 0u) << label;
   }
 }
@@ -260,7 +260,7 @@ TEST(SlEdit, ExitDigitIsADigit) {
     rig.Edit();
     ASSERT_EQ(rig.h.Snapshots().size(), 1u) << c.stored;
     EXPECT_EQ(Shows(rig.Shot(0), "Разрешен ввод цифры от 0 до 9"), c.refused) << c.stored;
-    EXPECT_EQ(rig.tables->sl.ExitDigit[0], c.stored);
+    EXPECT_EQ(rig.tables->sl.Line[0].ExitDigit, c.stored);
     EXPECT_EQ(rig.h.Pending(), 0u);
   }
 }
@@ -270,10 +270,10 @@ TEST(SlEdit, ExitDigitIsADigit) {
 TEST(SlEdit, CityFileThatIsAFifoReadsAsMissing) {
   SlRig rig;
   ASSERT_EQ(mkfifo(kCityFile, 0644), 0);
-  rig.tables->sl.CityNumber[0] = Row("1234567");
+  rig.tables->sl.Line[0].CityNumber = Row("1234567");
   rig.h.PushKey(key::kEsc);
   rig.Edit();
-  EXPECT_EQ(rig.tables->sl.CityNumber[0], Row("1234567"));
+  EXPECT_EQ(rig.tables->sl.Line[0].CityNumber, Row("1234567"));
   EXPECT_EQ(rig.h.Pending(), 0u);
 }
 
@@ -293,11 +293,11 @@ TEST(SlEdit, KeptEditReachesTheTableAndTheFileDiscardedDoesNot) {
     rig.Edit();
     const SlTbl& sl = rig.tables->sl;
     EXPECT_EQ(rig.h.Pending(), 0u) << keep;
-    EXPECT_EQ(sl.CityNumber[1], keep ? "5551234   " : "2222222   ") << keep;
-    EXPECT_EQ(sl.BanOutAll[1], keep ? 1 : 0) << keep;
-    EXPECT_EQ(sl.ExitDigit[1], keep ? '0' : '8') << keep;
-    EXPECT_EQ(sl.LineType[1], keep ? 3 : 1) << keep;
-    EXPECT_EQ(sl.DialBuffer[1], keep ? "987     " : "        ") << keep;
+    EXPECT_EQ(sl.Line[1].CityNumber, keep ? "5551234   " : "2222222   ") << keep;
+    EXPECT_EQ(sl.Line[1].BanOutAll, keep ? 1 : 0) << keep;
+    EXPECT_EQ(sl.Line[1].ExitDigit, keep ? '0' : '8') << keep;
+    EXPECT_EQ(sl.Line[1].LineType, keep ? 3 : 1) << keep;
+    EXPECT_EQ(sl.Line[1].DialBuffer, keep ? "987     " : "        ") << keep;
     EXPECT_EQ(Slurp(kCityFile), keep ? CityFile({"1111111", "5551234", "", "", "", ""}) : before) << keep;
   }
 }
@@ -324,12 +324,12 @@ TEST(SlEdit, ReadsCityNumbersFromTheirFile) {
   for (const Case& c : cases) {
     SlRig rig;
     SlTbl& sl = rig.tables->sl;
-    for (int i = 0; i < SlTbl::kRows; ++i) sl.CityNumber[i] = Row(held[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < SlTbl::kRows; ++i) sl.Line[i].CityNumber = Row(held[static_cast<std::size_t>(i)]);
     if (c.exists) Spit(kCityFile, c.bytes);
     rig.h.PushKey(key::kCtrlW);
     rig.Edit();
     for (int i = 0; i < SlTbl::kRows; ++i)
-      EXPECT_EQ(sl.CityNumber[i], Row(c.rows[static_cast<std::size_t>(i)])) << c.name << " row " << i;
+      EXPECT_EQ(sl.Line[i].CityNumber, Row(c.rows[static_cast<std::size_t>(i)])) << c.name << " row " << i;
     EXPECT_EQ(Slurp(kCityFile), CityFile(c.rows)) << c.name;
   }
 }
@@ -374,7 +374,7 @@ TEST(SlEdit, UnwritableFolderKeepsTheOldFileAndSaysSo) {
     rig.Edit();
     return rig.h.Snapshots().size() == 1 &&
            Shows(rig.Shot(0), "Городские номера СЛ не записаны в файл BAZA\\GORNOMSL.KVT") &&
-           rig.tables->sl.CityNumber[0] == "5551234   " && rig.h.Pending() == 0 && textwin::WindowCount() == 0;
+           rig.tables->sl.Line[0].CityNumber == "5551234   " && rig.h.Pending() == 0 && textwin::WindowCount() == 0;
   };
   if (geteuid() != 0) {
     EXPECT_TRUE(run());

@@ -89,11 +89,11 @@ TEST(Transfer, ReadsEveryTableInOrder) {
   EXPECT_EQ(rig.Requests(),
             Join({{"08", "09", "0A"}, Codes(0x18, 6), Codes(0x10, 7), Codes(0x20, 32), Codes(0x0C, 4)}));
   const Tables& t = rig.t;
-  EXPECT_EQ(t.vr.Value[0], 3);  // the exchange's value, not the built-in 2
-  EXPECT_EQ(t.vr.Value[14], 8);
-  EXPECT_EQ(t.sl.BanOut9[1], 1);
-  EXPECT_EQ(t.sl.ExitDigit[0], '9');
-  EXPECT_EQ(t.sl.DialBuffer[0], "8       ");
+  EXPECT_EQ(t.vr.Row[0].Value, 3);  // the exchange's value, not the built-in 2
+  EXPECT_EQ(t.vr.Row[14].Value, 8);
+  EXPECT_EQ(t.sl.Line[1].BanOut9, 1);
+  EXPECT_EQ(t.sl.Line[0].ExitDigit, '9');
+  EXPECT_EQ(t.sl.Line[0].DialBuffer, "8       ");
   EXPECT_EQ(t.nav.Cell(6, 1, 1), 22);
   EXPECT_EQ(t.al.Rec[0].Phonebook.Entry[1], "89161234567     ");
   EXPECT_EQ(t.al.Rec[0].DirectCall, "21");
@@ -130,8 +130,8 @@ TEST(Transfer, RecordsOfOlderSoftware) {
   sim::Identity id;
   id.Version = "10.0";
   Rig rig(id);
-  rig.t.sl.FaxMode[0] = 1;
-  rig.t.sl.BanOutAll[0] = 1;
+  rig.t.sl.Line[0].FaxMode = 1;
+  rig.t.sl.Line[0].BanOutAll = 1;
   rig.t.al.Rec[0].DirectCall = "12";
   ASSERT_TRUE(rig.WriteAll());
   EXPECT_EQ(rig.core.Tables().Blocks()[0x18], (sim::Bytes{0x01}));  // flags 0-2 only

@@ -133,7 +133,7 @@ TEST(VrEdit, TakesOneToTenSteps) {
     ASSERT_EQ(rig.h.Snapshots().size(), 1u) << label;
     EXPECT_EQ(Shows(rig.Shot(0), "Разрешен ввод значения от 1 до 10"), c.refused) << label;
     EXPECT_EQ(rig.Shot(0).At(8, 15).attr == 0x0F, c.refused) << label << ": the field stays open";
-    EXPECT_EQ(rig.tables->vr.Value[0], c.stored) << label;
+    EXPECT_EQ(rig.tables->vr.Row[0].Value, c.stored) << label;
     EXPECT_EQ(rig.h.Pending(), 0u) << label;
   }
 }
@@ -143,7 +143,7 @@ TEST(VrEdit, TakesOneToTenSteps) {
 TEST(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
   EditorRig rig;
   VrTbl& vr = rig.tables->vr;
-  vr.Value[2] = vr.Value[3] = 0;
+  vr.Row[2].Value = vr.Row[3].Value = 0;
   rig.h.PushSnapshot();
   rig.h.PushKeys({key::kDown, '6', key::kEnter, key::kDown, '5', key::kEnter});
   rig.Keep();
@@ -151,9 +151,9 @@ TEST(VrEdit, TimerLoadedAsZeroShowsZeroUntilChanged) {
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
   EXPECT_TRUE(PictureIs(rig.Shot(0), 8, 4,
                         {"║ T12 │     2   │", "║ T13 │     5   │", "║ T14 │     0   │", "║ T15 │     0   │"}));
-  EXPECT_EQ(vr.Value[1], 6);
-  EXPECT_EQ(vr.Value[2], 5);
-  EXPECT_EQ(vr.Value[3], 0);
+  EXPECT_EQ(vr.Row[1].Value, 6);
+  EXPECT_EQ(vr.Row[2].Value, 5);
+  EXPECT_EQ(vr.Row[3].Value, 0);
 }
 
 // A value typed at the field's start stands right-aligned with the others once
@@ -166,8 +166,8 @@ TEST(VrEdit, AcceptedValueStandsWithTheOthers) {
   EditTimers(rig.tables->vr, rig.colors);
   ASSERT_EQ(rig.h.Snapshots().size(), 1u);
   EXPECT_TRUE(PictureIs(rig.Shot(0), 8, 4, {"║ T12 │     7   │", "║ T13 │     6   │", "║ T14 │     2   │"}));
-  EXPECT_EQ(rig.tables->vr.Value[0], 7);
-  EXPECT_EQ(rig.tables->vr.Value[1], 6);
+  EXPECT_EQ(rig.tables->vr.Row[0].Value, 7);
+  EXPECT_EQ(rig.tables->vr.Row[1].Value, 6);
 }
 
 // An edit reaches the table only when the user keeps the changes.
@@ -177,7 +177,7 @@ TEST(VrEdit, KeptEditReachesTheTableDiscardedDoesNot) {
     rig.h.PushKeys({'9', key::kEnter});
     keep ? rig.Keep() : rig.Discard();
     EditTimers(rig.tables->vr, rig.colors);
-    EXPECT_EQ(rig.tables->vr.Value[0], keep ? 9 : 2) << keep;
+    EXPECT_EQ(rig.tables->vr.Row[0].Value, keep ? 9 : 2) << keep;
     EXPECT_EQ(rig.h.Pending(), 0u) << keep;
   }
 }

@@ -3,7 +3,7 @@
 #include "stnprog/editors/sl_edit.h"
 
 #include <algorithm>
-#include <iterator>
+#include <vector>
 
 #include "common/format.h"
 #include "dialogs/dialogs.h"
@@ -18,7 +18,6 @@ namespace kvt::stnprog {
 namespace {
 
 constexpr int kInnerCols = 72, kCaptionRows = 11, kTopRow = 4;
-constexpr int kLabelChars = 3;
 
 // A yes/no cell: "1", "0", a blank or nothing (a blank counts as 0).
 grid::CellCheckFn FlagCheck(const common::BoxColors& colors) {
@@ -39,73 +38,73 @@ grid::CellCheckFn ExitDigitCheck(const common::BoxColors& colors) {
   };
 }
 
-// The texts the grid shows beside the table's own data: the row labels, and
-// the exit digits (one character of the table each) as texts to edit.
-struct RowTexts {
-  std::string Labels[SlTbl::kRows], Exit[SlTbl::kRows];
-};
-
-grid::GridColDef FlagColumn(bool editable, const char* header, int16_t* data, const grid::CellCheckFn& check) {
-  return {.editable = editable,
-          .type = grid::CELL_INT,
-          .header = header,
-          .data = data,
-          .templ = "%",
-          .check = check,
-          .toggle = true};
+grid::CellCheckFn CellCheckOf(CellCheck check, const common::BoxColors& colors) {
+  switch (check) {
+    case CellCheck::Flag: return FlagCheck(colors);
+    case CellCheck::Digit: return ExitDigitCheck(colors);
+    case CellCheck::LineType: return RangeCheck(1, 3, "Тип СЛ от 1 до 3"_cp, colors);
+    case CellCheck::None: break;
+  }
+  return {};
 }
 
-// The columns under the caption, in the order of SlColumn; the later ones may be edited only with
-// newer software.
-void AddColumns(grid::GridTbl& grid, SlTbl& sl, RowTexts& texts, Version version, const common::ColorSets& colors) {
-  const bool newer = version.EditsLongTrunkRecord(), newest = version.EditsTariffFlag();
-  const grid::CellCheckFn flag = FlagCheck(colors.BoxBlue);
-  const grid::GridColDef defs[] = {
-      {.editable = true,
-       .width = SlTbl::kCityChars,
-       .header = "          ",
-       .data = sl.CityNumber,
-       .templ = "%%%%%%%%%%"},
-      {.width = kLabelChars, .header = "   ", .data = texts.Labels, .templ = "???"},
-      FlagColumn(true, " 11+ ", sl.BanOutAll, flag),
-      FlagColumn(true, " 12+ ", sl.BanOut9, flag),
-      FlagColumn(true, " 13+ ", sl.BanOffT27, flag),
-      FlagColumn(newer, " 14+  ", sl.FaxMode, flag),
-      FlagColumn(newest, " 15+  ", sl.NoTariffIn, flag),
-      {.editable = newer, .header = " 8_+ ", .data = texts.Exit, .templ = "%", .check = ExitDigitCheck(colors.BoxBlue)},
-      {.editable = newer,
-       .type = grid::CELL_INT,
-       .header = "9_+",
-       .data = sl.LineType,
-       .templ = "%",
-       .check = RangeCheck(1, 3, "Тип СЛ от 1 до 3"_cp, colors.BoxBlue)},
-      {.editable = newer,
-       .width = SlTbl::kDialChars,
-       .header = "               ",
-       .data = sl.DialBuffer,
-       .templ = "%%%%%%%%"},
-  };
-  static_assert(std::size(defs) == kSlColumns, "one column for each of the caption's");
-  grid.AddCols(defs);
+// A grid column's way to the rows' field: through the column's get and set
+// functions, or the rows' labels.
+struct CellAccess {
+  grid::TextAccess Text;
+  grid::NumberAccess Number;
+};
+
+CellAccess AccessOf(const TrunkColumn& c, SlTbl& sl) {
+  if (c.Grid.RowLabel)
+    return {.Text = {.Get = [](int r) { return std::string(kSlRowLabels[r]); }, .Set = {}}, .Number = {}};
+  const TrunkField f = c.Field;
+  if (c.Grid.Number)
+    return {.Text = {},
+            .Number = {.Get = [&sl, f](int r) { return f.GetValue(sl.Line[r]); },
+                       .Set = [&sl, f](int r, int16_t v) { f.SetValue(sl.Line[r], v); }}};
+  return {.Text = {.Get = [&sl, f](int r) { return f.GetText(sl.Line[r]); },
+                   .Set = [&sl, f](int r, const std::string& t) { f.SetText(sl.Line[r], t); }},
+          .Number = {}};
+}
+
+// The grid's columns from the table's (access one for each); the later ones
+// may be edited only with newer software.
+std::vector<grid::GridColDef> ColumnDefs(SlTbl& sl, const std::vector<CellAccess>& access, Version version,
+                                         const common::ColorSets& colors) {
+  std::vector<grid::GridColDef> defs;
+  for (std::size_t k = 0; k < sl.Columns.size(); ++k) {
+    const TrunkColumn& c = sl.Columns[k];
+    grid::GridColDef& d = defs.emplace_back();
+    d.editable = c.EditableWith(version);
+    d.width = c.Grid.Width;
+    d.type = c.Grid.Number ? grid::CELL_INT : grid::CELL_TEXT;
+    d.header = c.Grid.Header;
+    if (c.Grid.Number)
+      d.data = &access[k].Number;
+    else
+      d.data = &access[k].Text;
+    d.templ = c.Grid.Template;
+    d.check = CellCheckOf(c.Grid.Check, colors.BoxBlue);
+    d.toggle = c.Grid.Toggle;
+  }
+  return defs;
 }
 
 }  // namespace
 
 void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& colors) {
   const int rows = std::clamp(sl.Rows, 0, SlTbl::kRows);
-  grid::GridTbl grid = PlacedGrid({.Cols = kSlColumns, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption},
-                                  kInnerCols, rows + kCaptionRows, colors, kTopRow);
+  std::vector<CellAccess> access;
+  for (const TrunkColumn& c : sl.Columns) access.push_back(AccessOf(c, sl));
+  const std::vector<grid::GridColDef> defs = ColumnDefs(sl, access, VersionValue(env.Version), colors);
+  const int cols = static_cast<int>(defs.size());
+  grid::GridTbl grid = PlacedGrid({.Cols = cols, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption}, kInnerCols,
+                                  rows + kCaptionRows, colors, kTopRow);
   sl.LoadCityNumbers(SlTbl::kCityFile);
-  RowTexts texts;
-  for (int i = 0; i < rows; ++i) {
-    texts.Labels[i] = kSlRowLabels[i];
-    texts.Exit[i] = std::string(1, sl.ExitDigit[i]);
-  }
-  AddColumns(grid, sl, texts, VersionValue(env.Version), colors);
-  grid.SetFixedCols(kSlColumns - 1);
+  grid.AddCols(defs.data());
+  grid.SetFixedCols(cols - 1);
   if (RunGrid(grid, colors) != 1) return;
-  for (int i = 0; i < rows; ++i)
-    if (!texts.Exit[i].empty()) sl.ExitDigit[i] = texts.Exit[i][0];
   if (!sl.SaveCityNumbers(SlTbl::kCityFile))
     dialogs::AttnBox(common::Format("Городские номера СЛ не записаны в файл %s"_cp, SlTbl::kCityFile).c_str(),
                      &colors.BoxBlue);

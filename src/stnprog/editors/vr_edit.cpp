@@ -35,6 +35,10 @@ void EditTimers(VrTbl& vr, const common::ColorSets& colors) {
     units[r] = VrTbl::UnitText(r);
     descriptions[r] = VrTbl::Description(r);
   }
+  // The steps edited and the defaults shown, through the timers' rows.
+  const grid::NumberAccess value{.Get = [&vr](int r) { return vr.Row[r].Value; },
+                                 .Set = [&vr](int r, int16_t v) { vr.Row[r].Value = v; }};
+  const grid::NumberAccess fallback{.Get = [&vr](int r) { return vr.Row[r].Default; }, .Set = {}};
   // A timer loaded as 0 reads "0" until the user changes it.
   const grid::GridColDef defs[] = {
       {.width = kNameChars, .header = "Пара-;метр"_cp, .data = names},
@@ -42,17 +46,17 @@ void EditTimers(VrTbl& vr, const common::ColorSets& colors) {
        .width = kValueChars,
        .type = grid::CELL_INT,
        .header = ";Установка"_cp,
-       .data = vr.Value,
+       .data = &value,
        .templ = "%%",
        .check =
            [&vr, &grid, &colors](std::string& text) {
-             const int most = MostSteps(vr.Unit[grid.View().curRow]);
+             const int most = MostSteps(vr.Row[grid.View().curRow].Unit);
              return RangeCheck(1, most, common::Format("Разрешен ввод значения от 1 до %i"_cp, most),
                                colors.BoxBlue)(text);
            },
        .showZero = true},
       {.width = kUnitChars, .header = "Еди-;ница"_cp, .data = units},
-      {.width = kValueChars, .type = grid::CELL_INT, .header = "Умол-;чание"_cp, .data = vr.Default},
+      {.width = kValueChars, .type = grid::CELL_INT, .header = "Умол-;чание"_cp, .data = &fallback},
       {.width = kDescriptionChars, .header = "Краткое описание параметра"_cp, .data = descriptions},
   };
   grid.AddCols(defs);

@@ -19,7 +19,7 @@ void SlTbl::LoadCityNumbers(const std::string& dosName) {
   int next = 0;
   auto take = [&] {
     row.resize(kCityChars, ' ');
-    CityNumber[next++] = row;
+    Line[next++].CityNumber = row;
     row.clear();
     pending = false;
   };
@@ -41,7 +41,7 @@ void SlTbl::LoadCityNumbers(const std::string& dosName) {
 bool SlTbl::SaveCityNumbers(const std::string& dosName) const {
   std::string text;
   for (int i = 0; i < kRows; ++i) {
-    std::string row = CityNumber[i].substr(0, kCityChars);
+    std::string row = Line[i].CityNumber.substr(0, kCityChars);
     row.resize(kCityChars, ' ');
     text += row + "\r\n";
   }

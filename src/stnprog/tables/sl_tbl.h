@@ -1,16 +1,10 @@
 // SlTbl (instance sl): the trunk lines' restrictions and modes, exit digit,
 // line type and dial buffer, and the city number kept only on this PC.
 //
-// Data the editor shows, rows 0 .. Rows - 1 (at most 6): CityNumber[i]
-// (10 characters), BanOutAll, BanOut9, BanOffT27, FaxMode, NoTariffIn
-// (0 or 1), ExitDigit[i] (one character, "8" built in), LineType[i] (1-3)
-// and DialBuffer[i] (8 characters, blanks kept). Texts are kept blank-padded
-// to their width.
-//
-// Record of line i (request 24 + i, write 152 + i): byte 0 the flags (bits
-// 0-4), then, when the software's major version is above 10, the exit digit
-// (10 for "0"), the line type - 1 and the dial buffer packed (8 digits at
-// most). Parameter file: section 03, one line per trunk line.
+// Rows 0 .. Rows - 1 (at most 6) are shown and transferred, one TrunkLine
+// each; what a row holds and where the record, the parameter file (section
+// 03, one line per trunk line) and the editor keep each of its fields is the
+// column list (sl_columns.h).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +14,7 @@
 #include "stnprog/tables/param_lines.h"
 #include "stnprog/tables/progress.h"
 #include "stnprog/tables/record_io.h"
+#include "stnprog/tables/sl_columns.h"
 #include "stnprog/tables/station_env.h"
 
 namespace kvt::stnprog {
@@ -30,26 +25,18 @@ class SlTbl {
   // only the table shows six.
   static constexpr int kRows = link::protocol::kMaxTrunks;
   static constexpr int kFilesOnlyRows = 6;
-  static constexpr int kCityChars = 10;
-  static constexpr int kDialChars = 8;
+  static constexpr int kCityChars = TrunkLine::kCityChars;
+  static constexpr int kDialChars = TrunkLine::kDialChars;
   static constexpr uint8_t kFirstRequest = link::protocol::kTrunkFirst;
   static constexpr const char* kCityFile = "BAZA\\GORNOMSL.KVT";
-
-  SlTbl();
 
   // Rows shown and transferred: 6 working with files only, the exchange's
   // trunk lines otherwise; set once at start-up.
   int Rows = kFilesOnlyRows;
 
-  std::string CityNumber[kRows];
-  int16_t BanOutAll[kRows] = {};
-  int16_t BanOut9[kRows] = {};
-  int16_t BanOffT27[kRows] = {};
-  int16_t FaxMode[kRows] = {};
-  int16_t NoTariffIn[kRows] = {};
-  char ExitDigit[kRows];
-  int16_t LineType[kRows];
-  std::string DialBuffer[kRows];
+  TrunkLine Line[kRows];
+  // The columns the table is read, written, edited and compared by.
+  std::span<const TrunkColumn> Columns = TrunkColumns();
 
   // The record of line i; an empty answer leaves the row as it was.
   void Decode(int i, const uint8_t* answer, int length, Version version);
@@ -69,9 +56,6 @@ class SlTbl {
   // rows; false when it cannot be written (the old file is kept).
   void LoadCityNumbers(const std::string& dosName);
   bool SaveCityNumbers(const std::string& dosName) const;
-
- private:
-  uint8_t Flags(int i, Version version) const;
 };
 
 }  // namespace kvt::stnprog

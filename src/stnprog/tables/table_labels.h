@@ -34,8 +34,7 @@ inline constexpr const char* kSlCaption[] = {
     "",
 };
 // The trunk-line grid's columns in their order under the caption, which
-// names them: the editor lays its columns out in this order and stndiff
-// finds each column's name by it.
+// names them: the order of the trunk-line table's column list.
 enum class SlColumn {
   City,
   Label,

@@ -69,12 +69,12 @@ void TellUnkept(const VrTbl& t, const uint8_t* answer, int length) {
   for (int r = 0; r < VrTbl::kRows; ++r) {
     const uint16_t w = SlotWord(answer, length, VrTbl::SlotOf(r), inside);
     if (!inside || w == 0) continue;
-    if (t.Unit[r] == 0)
+    if (t.Row[r].Unit == 0)
       common::TellUser(common::Format("таймер %s: значение %i в станции при шаге 0 в таблицах не сохраняется"_cp,
                                       VrTbl::Name(r), int{w}));
-    else if (w % (2 * t.Unit[r]) != 0)
+    else if (w % (2 * t.Row[r].Unit) != 0)
       common::TellUser(common::Format("таймер %s: значение %i в станции не кратно шагу (%i); в таблицах %i шагов"_cp,
-                                      VrTbl::Name(r), int{w}, 2 * t.Unit[r], w / (2 * t.Unit[r])));
+                                      VrTbl::Name(r), int{w}, 2 * t.Row[r].Unit, w / (2 * t.Row[r].Unit)));
   }
 }
 
@@ -82,9 +82,9 @@ void TellUnkept(const VrTbl& t, const uint8_t* answer, int length) {
 
 VrTbl::VrTbl() {
   for (int r = 0; r < kRows; ++r) {
-    Unit[r] = kBuiltIn[r].unit;
-    Default[r] = kBuiltIn[r].fallback;
-    Value[r] = kBuiltIn[r].fallback;
+    Row[r].Unit = kBuiltIn[r].unit;
+    Row[r].Default = kBuiltIn[r].fallback;
+    Row[r].Value = kBuiltIn[r].fallback;
   }
 }
 
@@ -97,8 +97,8 @@ void VrTbl::DecodeUnits(const uint8_t* answer, int length) {
     bool inside = false;
     const uint16_t w = SlotWord(answer, length, SlotOf(r), inside);
     if (!inside) break;
-    Unit[r] = static_cast<int16_t>(w & 0x0FFF);
-    Default[r] = static_cast<int16_t>(w >> 12);
+    Row[r].Unit = static_cast<int16_t>(w & 0x0FFF);
+    Row[r].Default = static_cast<int16_t>(w >> 12);
   }
 }
 
@@ -107,21 +107,23 @@ void VrTbl::DecodeValues(const uint8_t* answer, int length) {
     bool inside = false;
     const uint16_t w = SlotWord(answer, length, SlotOf(r), inside);
     if (!inside) break;
-    if (Unit[r] != 0) Value[r] = static_cast<int16_t>(w / (2 * Unit[r]));
+    if (Row[r].Unit != 0) Row[r].Value = static_cast<int16_t>(w / (2 * Row[r].Unit));
   }
 }
 
 Bytes VrTbl::EncodeValues() const {
   Bytes data(kRecordBytes, 0);
   for (int r = 0; r < kRows; ++r) {
-    const auto w = static_cast<uint16_t>(Value[r] * Unit[r] * 2);
+    const auto w = static_cast<uint16_t>(Row[r].Value * Row[r].Unit * 2);
     data[2 * SlotOf(r)] = static_cast<uint8_t>(w & 0xFF);
     data[2 * SlotOf(r) + 1] = static_cast<uint8_t>(w >> 8);
   }
   return data;
 }
 
-bool VrTbl::FitsSlot(int row) const { return Value[row] >= 0 && long{Value[row]} * Unit[row] * 2 <= 0xFFFF; }
+bool VrTbl::FitsSlot(int row) const {
+  return Row[row].Value >= 0 && long{Row[row].Value} * Row[row].Unit * 2 <= 0xFFFF;
+}
 
 int VrTbl::RowBeyondSlot() const {
   for (int r = 0; r < kRows; ++r)
@@ -130,9 +132,9 @@ int VrTbl::RowBeyondSlot() const {
 }
 
 std::string VrTbl::BeyondSlotReason(int row) const {
-  const int u = Unit[row];
+  const int u = Row[row].Unit;
   const std::string step = u % 4 == 0 ? common::Format("%i", u / 4) : common::Format("%i.%02i", u / 4, u % 4 * 25);
-  return common::Format("таймер %s: %i шагов по %s с не помещаются в станции"_cp, Name(row), int{Value[row]},
+  return common::Format("таймер %s: %i шагов по %s с не помещаются в станции"_cp, Name(row), int{Row[row].Value},
                         step.c_str());
 }
 
@@ -166,9 +168,9 @@ bool VrTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& pro
 void VrTbl::PutFile(std::string& out, const StationEnv&) const {
   PutSection(out, 1, 0);
   for (int r = 0; r < kRows; ++r) {
-    const int u = Unit[r];
-    PutLine(out, common::Format("%s %02i:%02i:%02i %02i - %s", Name(r), u / 240, (u / 4) % 60, (u % 4) * 25, Value[r],
-                                Description(r)));
+    const int u = Row[r].Unit;
+    PutLine(out, common::Format("%s %02i:%02i:%02i %02i - %s", Name(r), u / 240, (u / 4) % 60, (u % 4) * 25,
+                                Row[r].Value, Description(r)));
   }
 }
 
@@ -181,7 +183,7 @@ int VrTbl::GetFile(LineReader& in, const StationEnv&, int ppp) {
     if (!HasLabel(in.Line(), Name(r))) in.Damaged(common::Format("на месте таймера %s другая строка"_cp, Name(r)));
     const int v = NumberAt(in.Line(), kValueColumn);
     if (v < 0 || v > kMaxValue) return kMalformed;
-    Value[r] = static_cast<int16_t>(v);
+    Row[r].Value = static_cast<int16_t>(v);
   }
   return n;
 }

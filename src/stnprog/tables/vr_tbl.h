@@ -3,7 +3,8 @@
 // fixed for the timer (Unit, in quarter seconds).
 //
 // Data the editor shows, row r = 0..20: Name(r), UnitText(r) and
-// Description(r) (constant texts), Value[r] (editable, 1-10) and Default[r].
+// Description(r) (constant texts), Row[r].Value (editable, 1-10) and
+// Row[r].Default.
 // An accepted edit stores into Value; nothing else changes the table but the
 // transfers and the parameter file.
 //
@@ -40,9 +41,11 @@ class VrTbl {
   static const char* Description(int row);
   static int SlotOf(int row) { return row < 14 ? row + 1 : row + 2; }
 
-  int16_t Unit[kRows];
-  int16_t Value[kRows];
-  int16_t Default[kRows];
+  // One timer: its step length, its steps and the exchange's default steps.
+  struct Timer {
+    int16_t Unit = 0, Value = 0, Default = 0;
+  };
+  Timer Row[kRows];
 
   // Answer to request 8 / 9 (length bytes): the rows whose slot lies wholly
   // within the answer. A row whose Unit is 0 keeps its Value.
