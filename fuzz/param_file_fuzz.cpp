@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "stnprog/tables/param_file.h"
+#include "tables/param_file.h"
 
 namespace {
 

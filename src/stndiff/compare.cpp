@@ -8,7 +8,7 @@
 
 #include "link/station_link.h"
 #include "stndiff/labels.h"
-#include "stnprog/tables/table_labels.h"
+#include "tables/table_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {

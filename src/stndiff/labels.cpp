@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "stnprog/tables/sl_columns.h"
-#include "stnprog/tables/table_labels.h"
+#include "tables/sl_columns.h"
+#include "tables/table_labels.h"
 
 namespace kvt::stndiff {
 

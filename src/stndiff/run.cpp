@@ -16,9 +16,9 @@
 #include "stndiff/labels.h"
 #include "stndiff/options.h"
 #include "stndiff/side.h"
-#include "stnprog/tables/param_file.h"
-#include "stnprog/tables/station_transfer.h"
-#include "stnprog/tables/table_list.h"
+#include "tables/param_file.h"
+#include "tables/station_transfer.h"
+#include "tables/table_list.h"
 #include "text/cp866.h"
 #include "text/terminal_charset.h"
 

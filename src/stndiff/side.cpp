@@ -9,11 +9,11 @@
 #include "common/dos_path.h"
 #include "common/open_no_wait.h"
 #include "stndiff/labels.h"
-#include "stnprog/tables/param_file.h"
-#include "stnprog/tables/param_lines.h"
-#include "stnprog/tables/progress.h"
-#include "stnprog/tables/station_transfer.h"
-#include "stnprog/tables/table_labels.h"
+#include "tables/param_file.h"
+#include "tables/param_lines.h"
+#include "tables/progress.h"
+#include "tables/station_transfer.h"
+#include "tables/table_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {

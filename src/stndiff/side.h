@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "link/station_link.h"
-#include "stnprog/tables/station_env.h"
-#include "stnprog/tables/tables.h"
+#include "tables/station_env.h"
+#include "tables/tables.h"
 
 namespace kvt::stndiff {
 

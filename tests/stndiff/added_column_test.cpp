@@ -11,8 +11,8 @@
 #include "stndiff_rig.h"
 #include "stnprog/editor_rig.h"
 #include "stnprog/editors/sl_edit.h"
-#include "stnprog/tables/param_file.h"
 #include "support/temp_dir.h"
+#include "tables/param_file.h"
 
 namespace kvt::stndiff {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "common/colors.h"
 #include "grid/grid_screen.h"
-#include "stnprog/tables/station_env.h"
-#include "stnprog/tables/tables.h"
 #include "support/screen_text.h"
+#include "tables/station_env.h"
+#include "tables/tables.h"
 #include "textwin/headless.h"
 #include "textwin/keys.h"
 #include "textwin/toolkit.h"

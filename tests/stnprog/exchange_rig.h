@@ -21,10 +21,10 @@
 #include "sim/random_tables.h"
 #include "sim/sim_core.h"
 #include "stnprog/flow/stnprog.h"
-#include "stnprog/tables/param_file.h"
-#include "stnprog/tables/progress.h"
-#include "stnprog/tables/station_transfer.h"
 #include "support/exchange_states.h"
+#include "tables/param_file.h"
+#include "tables/progress.h"
+#include "tables/station_transfer.h"
 
 namespace kvt::stnprog {
 

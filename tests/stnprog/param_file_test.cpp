@@ -1,6 +1,6 @@
 // The parameter file: what the writer makes, what the reader refuses (code
 // 37 or 32 and the line number), and files read back into the same bytes.
-#include "stnprog/tables/param_file.h"
+#include "tables/param_file.h"
 
 #include <gtest/gtest.h>
 

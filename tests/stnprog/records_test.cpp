@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stnprog/tables/tables.h"
+#include "tables/tables.h"
 
 namespace kvt::stnprog {
 namespace {

@@ -10,10 +10,10 @@
 #include "link/station_link.h"
 #include "sim/loopback_port.h"
 #include "sim/sim_core.h"
-#include "stnprog/tables/record_io.h"
-#include "stnprog/tables/station_transfer.h"
-#include "stnprog/tables/table_list.h"
-#include "stnprog/tables/tables.h"
+#include "tables/record_io.h"
+#include "tables/station_transfer.h"
+#include "tables/table_list.h"
+#include "tables/tables.h"
 
 namespace kvt::stnprog {
 namespace {

@@ -18,8 +18,8 @@
 #include "stnprog/editors/sl_edit.h"
 #include "stnprog/editors/vn_edit.h"
 #include "stnprog/editors/vr_edit.h"
-#include "stnprog/tables/station_env.h"
-#include "stnprog/tables/tables.h"
+#include "tables/station_env.h"
+#include "tables/tables.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 

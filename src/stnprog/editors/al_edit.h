@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/colors.h"
-#include "stnprog/tables/al_tbl.h"
-#include "stnprog/tables/station_env.h"
+#include "tables/al_tbl.h"
+#include "tables/station_env.h"
 
 namespace kvt::stnprog {
 

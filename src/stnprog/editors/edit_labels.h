@@ -2,4 +2,4 @@
 // (tables/table_labels), where stndiff names its differences with them too.
 #pragma once
 
-#include "stnprog/tables/table_labels.h"
+#include "tables/table_labels.h"

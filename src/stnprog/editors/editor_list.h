@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "common/colors.h"
-#include "stnprog/tables/station_env.h"
-#include "stnprog/tables/tables.h"
+#include "tables/station_env.h"
+#include "tables/tables.h"
 
 namespace kvt::stnprog {
 

@@ -7,8 +7,8 @@
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/tables/pra_tbl.h"
-#include "stnprog/tables/table_labels.h"
+#include "tables/pra_tbl.h"
+#include "tables/table_labels.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {

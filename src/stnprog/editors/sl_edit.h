@@ -2,8 +2,8 @@
 #pragma once
 
 #include "common/colors.h"
-#include "stnprog/tables/sl_tbl.h"
-#include "stnprog/tables/station_env.h"
+#include "tables/sl_tbl.h"
+#include "tables/station_env.h"
 
 namespace kvt::stnprog {
 

@@ -8,8 +8,8 @@
 
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/tables/table_labels.h"
-#include "stnprog/tables/vn_tbl.h"
+#include "tables/table_labels.h"
+#include "tables/vn_tbl.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/colors.h"
-#include "stnprog/tables/vn_tbl.h"
+#include "tables/vn_tbl.h"
 
 namespace kvt::stnprog {
 

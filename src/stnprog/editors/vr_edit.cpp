@@ -7,8 +7,8 @@
 #include "common/format.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
-#include "stnprog/tables/table_labels.h"
-#include "stnprog/tables/vr_tbl.h"
+#include "tables/table_labels.h"
+#include "tables/vr_tbl.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/colors.h"
-#include "stnprog/tables/vr_tbl.h"
+#include "tables/vr_tbl.h"
 
 namespace kvt::stnprog {
 

@@ -9,8 +9,8 @@
 #include "stnprog/editors/editor_list.h"
 #include "stnprog/editors/nav_edit.h"
 #include "stnprog/flow/stnprog.h"
-#include "stnprog/tables/param_file.h"
-#include "stnprog/tables/table_labels.h"
+#include "tables/param_file.h"
+#include "tables/table_labels.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 

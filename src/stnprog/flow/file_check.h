@@ -5,7 +5,7 @@
 #pragma once
 
 #include "stnprog/flow/stnprog.h"
-#include "stnprog/tables/param_file.h"
+#include "tables/param_file.h"
 
 namespace kvt::stnprog {
 

@@ -15,8 +15,8 @@
 #include "stnprog/flow/backup.h"
 #include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
-#include "stnprog/tables/param_file.h"
-#include "stnprog/tables/table_list.h"
+#include "tables/param_file.h"
+#include "tables/table_list.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "stnprog/tables/station_env.h"
-#include "stnprog/tables/table_list.h"
+#include "tables/station_env.h"
+#include "tables/table_list.h"
 
 namespace kvt::stnprog {
 

@@ -9,7 +9,7 @@
 #include "common/user_notes.h"
 #include "dialogs/dialogs.h"
 #include "stnprog/flow/stnprog.h"
-#include "stnprog/tables/station_transfer.h"
+#include "tables/station_transfer.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 

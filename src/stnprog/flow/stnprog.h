@@ -13,10 +13,10 @@
 #include "common/tables_cfg.h"
 #include "link/station_link.h"
 #include "stnprog/flow/run_report.h"
-#include "stnprog/tables/param_file.h"
-#include "stnprog/tables/param_lines.h"
-#include "stnprog/tables/station_env.h"
-#include "stnprog/tables/tables.h"
+#include "tables/param_file.h"
+#include "tables/param_lines.h"
+#include "tables/station_env.h"
+#include "tables/tables.h"
 
 namespace kvt::stnprog {
 

@@ -8,9 +8,9 @@
 #include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/flow/zag_tbl.h"
-#include "stnprog/tables/param_file.h"
-#include "stnprog/tables/station_transfer.h"
-#include "stnprog/tables/table_list.h"
+#include "tables/param_file.h"
+#include "tables/station_transfer.h"
+#include "tables/table_list.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {

@@ -4,7 +4,7 @@
 
 #include "clock/clock.h"
 #include "dialogs/dialogs.h"
-#include "stnprog/tables/table_list.h"
+#include "tables/table_list.h"
 #include "text/cp866.h"
 #include "textwin/toolkit.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/colors.h"
-#include "stnprog/tables/progress.h"
+#include "tables/progress.h"
 
 namespace kvt::stnprog {
 

@@ -1,3 +1,0 @@
-// Compiled on the include path of src/common: a folder above it is not there,
-// so the include does not compile.
-#include "stnprog/tables/tables.h"
