@@ -43,10 +43,12 @@ class PgServer {
     }
     RunOptions o;
     o.cwd = dir_.path;
-    // The server's log goes to a file: a pipe nobody reads would stop it.
-    const std::string command = "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- " + bin +
-                                "/postgres -D " + (dir_ / "data") + " -k " + dir_.path +
-                                " -c listen_addresses= -c fsync=off -c max_connections=20 2>" + (dir_ / "server.log");
+    // The server's log goes to a file: a pipe nobody reads would stop it. It
+    // dies with the test (the change of user clears what the test set).
+    const std::string command =
+        "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups --pdeathsig KILL -- " + bin +
+        "/postgres -D " + (dir_ / "data") + " -k " + dir_.path +
+        " -c listen_addresses= -c fsync=off -c max_connections=20 2>" + (dir_ / "server.log");
     if (!server_.Start("/bin/sh", {"-c", command}, o)) return false;
     for (int i = 0; i < 300; ++i) {  // ready when it takes a connection
       PGconn* c = PQconnectdb(Url("postgres").c_str());
