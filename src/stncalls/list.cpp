@@ -57,16 +57,21 @@ std::vector<std::string> ListHeading(bool costs) {
   return h;
 }
 
-std::vector<std::string> ListCells(const ListedCall& c, bool costs) {
+namespace {
+
+// What every form of the list shows of a call as it is: date, time,
+// exchange, extension, trunk and number.
+std::vector<std::string> CallFields(const ListedCall& c) {
   const Call& f = c.Fields;
-  std::vector<std::string> cells = {f.Started.substr(0, 10),
-                                    f.Started.substr(11),
-                                    c.Exchange,
-                                    std::to_string(f.Extension),
-                                    TrunkText(f),
-                                    f.Number,
-                                    HoursMinutes(f.Duration),
-                                    Shown(c.Incoming ? "вх"_cp : "исх"_cp)};
+  return {f.Started.substr(0, 10),     f.Started.substr(11), c.Exchange,
+          std::to_string(f.Extension), TrunkText(f),         f.Number};
+}
+
+}  // namespace
+
+std::vector<std::string> ListCells(const ListedCall& c, bool costs) {
+  std::vector<std::string> cells = CallFields(c);
+  cells.insert(cells.end(), {HoursMinutes(c.Fields.Duration), Shown(c.Incoming ? "вх"_cp : "исх"_cp)});
   if (costs) cells.insert(cells.end(), {c.Cost.Priced ? Money(c.Cost.Minor) : "-", TariffName(c)});
   return cells;
 }
@@ -74,16 +79,9 @@ std::vector<std::string> ListCells(const ListedCall& c, bool costs) {
 namespace {
 
 std::string Line(const ListedCall& c, const ListLook& look) {
-  const Call& f = c.Fields;
   if (look.Format == ReportFormat::Table) return TableLine(ListCells(c, look.Costs), look);
-  std::vector<std::string> fields = {f.Started.substr(0, 10),
-                                     f.Started.substr(11),
-                                     c.Exchange,
-                                     std::to_string(f.Extension),
-                                     TrunkText(f),
-                                     f.Number,
-                                     std::to_string(f.Duration),
-                                     c.Incoming ? "in" : "out"};
+  std::vector<std::string> fields = CallFields(c);
+  fields.insert(fields.end(), {std::to_string(c.Fields.Duration), c.Incoming ? "in" : "out"});
   if (look.Costs)
     fields.insert(fields.end(), {c.Cost.Priced ? Decimal(Money(c.Cost.Minor), look.Sep) : "", TariffName(c)});
   if (look.Format == ReportFormat::Csv) return CsvLine(fields, look.Sep);

@@ -9,35 +9,13 @@
 #include <memory>
 
 #include "e2e_rig.h"
+#include "settings_file.h"
 #include "support/tmux_session.h"
 
 namespace kvt::e2e {
 namespace {
 
 using testing::TmuxSession;
-
-// A settings file of the suite, each line as given (UTF-8), CR LF, then "%".
-std::string CfgFile(const Strings& lines) {
-  std::string file;
-  for (const std::string& l : lines) file += text::FromUtf8(l) + "\r\n";
-  return file + "%\r\n";
-}
-
-const Strings kBefore = {"1  ",  "BAZA\\KVT_ATS.DAT",
-                         "0",    "2",
-                         "1  A", "0",
-                         "0",    "1",
-                         "0",    "9",
-                         "17",   "23",
-                         "7",    "21",
-                         "2.50", "1.10",
-                         "0.80", "1.40",
-                         "1.20", "0.70",
-                         "1.00", "1.00",
-                         "1.00", "LPT1",
-                         "",     "0.0",
-                         "1",    "1",
-                         "0"};
 
 std::unique_ptr<TmuxSession> Editor(const TempDir& dir) {
   TmuxSession::Options o;
@@ -62,7 +40,7 @@ TEST(KvtCfgInTerminal, EditsBothFormsAndTheServiceProgramTakesTheSettings) {
   TempDir dir;
   std::filesystem::create_directory(dir / "baza");
   Spit(dir / "baza/STNBILL.exe", "");
-  Spit(dir / "baza/Tables.cfg", CfgFile(kBefore));
+  Spit(dir / "baza/Tables.cfg", CfgFile(kOneStationSettings));
 
   // Without the extra check the missing database stops the download before
   // the first record; the same happens at the first record with it.
@@ -143,7 +121,7 @@ TEST(KvtCfgInTerminal, EditsBothFormsAndTheServiceProgramTakesTheSettings) {
   Keys(*t, {"Escape"});
   EXPECT_EQ(t->WaitExit(10000), 0);
 
-  Strings after = kBefore;
+  Strings after = kOneStationSettings;
   after[0] = "2 4";
   after[1] = "C:\\ATS\\P2.DAT" + std::string(27, ' ');  // fields keep their blanks
   after[2] = "0";

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "e2e/e2e_rig.h"
+#include "e2e/settings_file.h"
 #include "support/tmux_checks.h"
 #include "terminal/locales.h"
 
@@ -43,28 +44,6 @@ std::unique_ptr<TmuxSession> InCharset(const TempDir& dir, const Charset& c, con
   o.env = {{"LOCPATH", dir / "locales"}, {"LANG", c.Locale}, {"KVT_COM1", dir / "tty"}};
   return std::make_unique<TmuxSession>(
       "'" + Bin("charset_pty") + "' " + c.Name + " " + command + "; echo status=$?; sleep 60", o);
-}
-
-// A settings file of one station, so that the billing form's table is short.
-std::string CfgFile() {
-  const Strings lines = {"1  ",  "BAZA\\KVT_ATS.DAT",
-                         "0",    "2",
-                         "1  A", "0",
-                         "0",    "1",
-                         "0",    "9",
-                         "17",   "23",
-                         "7",    "21",
-                         "2.50", "1.10",
-                         "0.80", "1.40",
-                         "1.20", "0.70",
-                         "1.00", "1.00",
-                         "1.00", "LPT1",
-                         "",     "0.0",
-                         "1",    "1",
-                         "0"};
-  std::string file;
-  for (const std::string& l : lines) file += l + "\r\n";
-  return file + "%\r\n";
 }
 
 std::string InCharset(const Charset& c, const std::string& utf8) { return testing::InCharset(c.Name, utf8); }
