@@ -71,11 +71,21 @@ void CompareStation(Collector& c, const StationEnv& a, const StationEnv& b) {
   c.Add("Версия ПО"_cp, "", a.Version, b.Version);
 }
 
-void CompareTimers(Collector& c, const Tables& a, const Tables& b) {
+// A timer's field as compared: a number in digits, a text without its
+// blanks at either end.
+std::string TimerValue(const stnprog::TimerColumn& c, const VrTbl& vr, int r) {
+  if (c.Field.GetValue) return std::to_string(c.Field.GetValue(vr.Row[r]));
+  return Trimmed(c.Field.RowText(r));
+}
+
+void CompareTimers(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kVrTitle));
-  for (int r = 0; r < VrTbl::kRows; ++r)
-    c.Add(std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r)), "", std::to_string(a.vr.Row[r].Value),
-          std::to_string(b.vr.Row[r].Value));
+  for (int r = 0; r < VrTbl::kRows; ++r) {
+    const std::string row = std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r));
+    for (const stnprog::TimerColumn& col : a.vr.Columns)
+      if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
+        c.Add(row, col.Label, TimerValue(col, a.vr, r), TimerValue(col, b.vr, r));
+  }
 }
 
 void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int extensions) {
@@ -183,10 +193,11 @@ void CompareExternal(Collector& c, const Tables& a, const Tables& b) {
 std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   auto kept = std::make_unique<Tables>();
   kept->vr = t.vr;  // the step lengths the durations are counted in
-  AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
+  AsAnswer(t.vr.EncodeValues(env.Taken()), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n, env.Taken()); });
   // A value its slot cannot hold would wrap on the way: it compares as itself.
   for (int r = 0; r < VrTbl::kRows; ++r)
-    if (!t.vr.FitsSlot(r)) kept->vr.Row[r].Value = t.vr.Row[r].Value;
+    if (const stnprog::TimerColumn* beyond = t.vr.BeyondSlot(r))
+      beyond->Field.SetValue(kept->vr.Row[r], beyond->Field.GetValue(t.vr.Row[r]));
   AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
   kept->sl.Rows = t.sl.Rows;
   kept->sl.Columns = t.sl.Columns;
@@ -209,7 +220,7 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   if (withStation) CompareStation(c, sa.FileHeader, sb.FileHeader);
   const std::unique_ptr<Tables> a = AsKept(*sa.T, sa.Env), b = AsKept(*sb.T, sb.Env);
   const int extensions = ExtensionsOfBoth(sa, sb);
-  CompareTimers(c, *a, *b);
+  CompareTimers(c, sa, *a, *b, sb);
   CompareForwarding(c, *a, *b, extensions);
   CompareTrunks(c, sa, *a, *b, sb);
   CompareDirections(c, sa, *a, *b, sb);

@@ -37,8 +37,8 @@ TEST(VrRecord, UnitsDefaultsAndValuesBySlot) {
   }
   units[15] = 0xFFFF;  // an unused slot is never taken
   const Answer u(TimerRecord(units)), v(TimerRecord(values));
-  vr.DecodeUnits(u.bytes, u.length);
-  vr.DecodeValues(v.bytes, v.length);
+  vr.DecodeUnits(u.bytes, u.length, 12.2);
+  vr.DecodeValues(v.bytes, v.length, 12.2);
   for (int r = 0; r < VrTbl::kRows; ++r) {
     EXPECT_EQ(vr.Row[r].Unit, r + 1) << r;
     EXPECT_EQ(vr.Row[r].Default, r % 10 + 1) << r;
@@ -57,7 +57,7 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
   Bytes data = TimerRecord(values);
   data.resize(2 * 4 + 1);  // slots 0-3 whole, half of slot 4
   const Answer a(data);
-  vr.DecodeValues(a.bytes, a.length);
+  vr.DecodeValues(a.bytes, a.length, 12.2);
   EXPECT_EQ(vr.Row[0].Value, 7);  // slot 1: unit 40
   EXPECT_EQ(vr.Row[1].Value, 5);  // unit 0: kept (built-in default)
   EXPECT_EQ(vr.Row[2].Value, 7);  // the next rows take their own slots
@@ -67,7 +67,7 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
 TEST(VrRecord, WriteCarriesValueTimesUnitTimesTwo) {
   VrTbl vr;
   vr.Row[14].Value = 10;  // T27, 1200 quarter seconds a step
-  const Bytes data = vr.EncodeValues();
+  const Bytes data = vr.EncodeValues(12.2);
   ASSERT_EQ(data.size(), 46u);
   auto slot = [&](int s) { return data[2 * s] | (data[2 * s + 1] << 8); };
   EXPECT_EQ(slot(0), 0);
