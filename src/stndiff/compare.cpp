@@ -179,13 +179,21 @@ void ComparePhonebooks(Collector& c, const Tables& a, const Tables& b, int exten
   }
 }
 
-void CompareExternal(Collector& c, const Tables& a, const Tables& b) {
+// The external numbers of groups first..last under one title.
+void CompareGroups(Collector& c, const Side& sa, const VnTbl& a, const VnTbl& b, const Side& sb, int first, int last) {
+  for (int g = first; g <= last; ++g)
+    for (int e = 0; e < stnprog::ExternalGroup::kEntries; ++e)
+      for (const stnprog::ExternalColumn& col : a.Columns)
+        if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
+          c.Add(VnTbl::ScreenCode(g, e), col.Label, Trimmed(col.Field.Get(a.Group[g].Entry[e])),
+                Trimmed(col.Field.Get(b.Group[g].Entry[e])));
+}
+
+void CompareExternal(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kCommonBookTitle));
-  for (int g = 0; g < VnTbl::kAlarmGroup; ++g)
-    CompareBook(c, a.vn.Group[g], b.vn.Group[g], [g](int e) { return VnTbl::ScreenCode(g, e); });
+  CompareGroups(c, sa, a.vn, b.vn, sb, 0, VnTbl::kAlarmGroup - 1);
   c.Table(TitleName(stnprog::kAlarmTitle));
-  CompareBook(c, a.vn.Group[VnTbl::kAlarmGroup], b.vn.Group[VnTbl::kAlarmGroup],
-              [](int e) { return VnTbl::ScreenCode(VnTbl::kAlarmGroup, e); });
+  CompareGroups(c, sa, a.vn, b.vn, sb, VnTbl::kAlarmGroup, VnTbl::kAlarmGroup);
 }
 
 }  // namespace
@@ -209,8 +217,9 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
     AsAnswer(t.nav.Encode(tt), [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions); });
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
+  kept->vn.Columns = t.vn.Columns;
   for (int g = 0; g < VnTbl::kGroups; ++g)
-    AsAnswer(t.vn.Encode(g), [&](const uint8_t* d, int n) { kept->vn.Decode(g, d, n); });
+    AsAnswer(t.vn.Encode(g, env.Taken()), [&](const uint8_t* d, int n) { kept->vn.Decode(g, d, n, env.Taken()); });
   return kept;
 }
 
@@ -226,7 +235,7 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   CompareDirections(c, sa, *a, *b, sb);
   CompareExtensions(c, sa, *a, *b, sb);
   ComparePhonebooks(c, *a, *b, extensions);
-  CompareExternal(c, *a, *b);
+  CompareExternal(c, sa, *a, *b, sb);
   return out;
 }
 

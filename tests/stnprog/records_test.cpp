@@ -247,17 +247,17 @@ TEST(AlRecord, EveryUsedBitHasItsOwnRow) {
 
 TEST(VnRecord, SixteenDigitNumbersHaveNoEndCode) {
   VnTbl vn;
-  vn.Group[1].Entry[0] = "1234567890123456";
-  vn.Group[1].Entry[1] = "7               ";
-  const Bytes data = vn.Encode(1);
+  vn.Group[1].Entry[0].Number = "1234567890123456";
+  vn.Group[1].Entry[1].Number = "7               ";
+  const Bytes data = vn.Encode(1, 12.2);
   const Bytes head = {0x12, 0x34, 0x56, 0x78, 0x9A, 0x12, 0x34, 0x56, 0x70};
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 9), head);
   EXPECT_EQ(data.size(), 9u + 8u);  // eight empty numbers of one byte each
 
   VnTbl back;
   const Answer a(data);
-  back.Decode(1, a.bytes, a.length);
-  for (int e = 0; e < 10; ++e) EXPECT_EQ(back.Group[1].Entry[e], vn.Group[1].Entry[e]) << e;
+  back.Decode(1, a.bytes, a.length, 12.2);
+  for (int e = 0; e < 10; ++e) EXPECT_EQ(back.Group[1].Entry[e].Number, vn.Group[1].Entry[e].Number) << e;
   EXPECT_EQ(VnTbl::ScreenCode(2, 9), "099");
   EXPECT_EQ(VnTbl::ScreenCode(3, 0), "000");
   EXPECT_EQ(VnTbl::FileBase(3), 1);
