@@ -32,8 +32,8 @@ struct TimerField {
 // times 2 (kept when the step length is 0).
 enum class TimerRecordForm { None, Bits, Steps };
 // How the parameter file's line holds it: the row's name (a line of another
-// name is noted as damaged), a step length as "hh:mm:ss" in hundredths of
-// the last part (written only), a number of at least Width digits, or a text
+// name is noted as damaged), a step length as "mm:ss:cc" (minutes, seconds,
+// hundredths; written only), a number of at least Width digits, or a text
 // (written only).
 enum class TimerFileForm { None, Name, StepLength, Number, Text };
 // What the editor's cell accepts: any, or steps from 1 to 10 that fit the
