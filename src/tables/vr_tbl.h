@@ -41,7 +41,6 @@ class VrTbl {
   static const char* Description(int row);
   static int SlotOf(int row) { return row < 14 ? row + 1 : row + 2; }
 
-  using Timer = stnprog::Timer;
   Timer Row[kRows];
   // The columns the table is read, written, edited and compared by.
   std::span<const TimerColumn> Columns = TimerColumns();
