@@ -26,6 +26,13 @@ const ExternalColumn* FirstOf(const std::vector<const ExternalColumn*>& columns,
   return nullptr;
 }
 
+// Whether an entry's fields are all blank: an entry not in use.
+bool Blank(std::span<const ExternalColumn> columns, const ExternalNumber& entry) {
+  for (const ExternalColumn& c : columns)
+    if (c.Field.Get && c.Field.Get(entry).find_first_not_of(' ') != std::string::npos) return false;
+  return true;
+}
+
 // The entry's line: its code, then its texts, each at its column.
 std::string FileLine(const std::vector<const ExternalColumn*>& columns, int code, const ExternalNumber& entry) {
   std::string text;
@@ -86,12 +93,6 @@ Bytes VnTbl::Encode(int group, Version version) const {
   return data;
 }
 
-bool VnTbl::Blank(const ExternalNumber& entry) const {
-  for (const ExternalColumn& c : Columns)
-    if (c.Field.Get && c.Field.Get(entry).find_first_not_of(' ') != std::string::npos) return false;
-  return true;
-}
-
 bool VnTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress& progress) {
   return ReadRecords(
       link, progress, kGroups, kFirstRequest, [](int g) { return g + 1; },
@@ -108,11 +109,12 @@ void VnTbl::PutFile(std::string& out, const StationEnv& env) const {
   const std::vector<const ExternalColumn*> columns = FileColumns(Columns, env.Taken());
   for (int g = 0; g < kGroups; ++g) {
     const ExternalGroup& group = Group[g];
-    if (std::all_of(std::begin(group.Entry), std::end(group.Entry), [this](const auto& e) { return Blank(e); }))
+    if (std::all_of(std::begin(group.Entry), std::end(group.Entry),
+                    [this](const ExternalNumber& e) { return Blank(Columns, e); }))
       continue;
     PutSection(out, 6, g + 1);
     for (int e = 0; e < ExternalGroup::kEntries; ++e)
-      if (!Blank(group.Entry[e])) PutLine(out, FileLine(columns, FileBase(g) + e, group.Entry[e]));
+      if (!Blank(Columns, group.Entry[e])) PutLine(out, FileLine(columns, FileBase(g) + e, group.Entry[e]));
   }
 }
 

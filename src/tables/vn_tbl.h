@@ -45,8 +45,6 @@ class VnTbl {
   // The record of a group; each entry's numbers are taken up to their end.
   void Decode(int group, const uint8_t* answer, int length, Version version);
   Bytes Encode(int group, Version version) const;
-  // Whether an entry's fields are all blank (an entry not in use).
-  bool Blank(const ExternalNumber& entry) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
   bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);

@@ -51,8 +51,6 @@ class VrTbl {
   void DecodeValues(const uint8_t* answer, int length, Version version);
   // The 46 bytes of write 137.
   Bytes EncodeValues(Version version) const;
-  // The columns of a request's record from its answer.
-  void Decode(uint8_t request, const uint8_t* answer, int length, Version version);
   // Whether the row's steps times its step length fit its 16-bit slot (not
   // so for a value taken from a file of an exchange with shorter steps).
   bool FitsSlot(int row) const;
@@ -77,6 +75,10 @@ class VrTbl {
   // 21); a part number other than 0 is malformed.
   void PutFile(std::string& out, const StationEnv& env) const;
   int GetFile(LineReader& in, const StationEnv& env, int ppp);
+
+ private:
+  // The columns of a request's record from its answer.
+  void Decode(uint8_t request, const uint8_t* answer, int length, Version version);
 };
 
 }  // namespace kvt::stnprog
