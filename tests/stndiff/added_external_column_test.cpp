@@ -28,13 +28,14 @@ std::map<const ExternalNumber*, std::string>& Spare() {
 }
 
 // Two digits after each code in the grids, so before the number in the
-// record, but after the number in the file line.
+// record, but after the number in the file line; carried from version 11 on.
 const ExternalColumn kSpare = {
     .Field = {.Get = [](const ExternalNumber& e) { return Spare()[&e]; },
               .Set = [](ExternalNumber& e, const std::string& t) { Spare()[&e] = t; }},
     .Record = {.Form = stnprog::ExternalRecordForm::PackedDigits, .Digits = 2},
     .File = {.Form = stnprog::ExternalFileForm::Text, .Column = 21, .Width = 2},
     .Grid = {.BookHeader = ";Рез"_cp, .AlarmHeader = ";Резерв"_cp, .Width = 2, .Editable = true},
+    .Carried = &stnprog::Version::HasElevenSettings,
     .Label = "Резерв"_cp};
 
 const std::vector<ExternalColumn>& WithSpare() {
@@ -61,6 +62,7 @@ TEST(AddedExternalColumn, TheRecordCarriesIt) {
   ASSERT_EQ(record.size(), 2u + 9u * 2u) << "the other entries: an empty number and empty digits";
   EXPECT_EQ(record[0], 0x42);
   EXPECT_EQ(record[1], 0x70);
+  EXPECT_EQ(a.Encode(1, 10.5).size(), 10u) << "a version that does not carry it";
   b.Decode(1, record.data(), static_cast<int>(record.size()), 12.2);
   EXPECT_EQ(b.Group[1].Entry[0].Number, Padded("7"));
   EXPECT_EQ(Spare()[&b.Group[1].Entry[0]], "42");

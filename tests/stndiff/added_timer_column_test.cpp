@@ -29,13 +29,15 @@ std::map<const Timer*, int16_t>& Spare() {
 }
 
 // A flag in the top bit of the values' slot, which the durations give up;
-// after the steps in the file line, after the defaults in the grid.
+// after the steps in the file line, after the defaults in the grid; carried
+// from version 11 on.
 const TimerColumn kSpare = {
     .Field = {.GetValue = [](const Timer& t) { return Spare()[&t]; },
               .SetValue = [](Timer& t, int16_t v) { Spare()[&t] = v; }},
     .Record = {.Form = stnprog::TimerRecordForm::Bits, .Request = link::protocol::kTimerValues, .Shift = 15, .Bits = 1},
     .File = {.Form = stnprog::TimerFileForm::Number, .Column = 16, .Width = 1, .Lead = " "},
     .Grid = {.Header = "Ре-;зерв"_cp, .Width = 2, .Number = true, .Editable = true},
+    .Carried = &stnprog::Version::HasElevenSettings,
     .Label = "Резерв"_cp};
 
 const std::vector<TimerColumn>& WithSpare() {
@@ -58,6 +60,8 @@ TEST(AddedTimerColumn, TheValuesRecordCarriesIt) {
   const stnprog::Bytes record = a.EncodeValues(12.2);
   const int slot = 2 * VrTbl::SlotOf(2);
   EXPECT_EQ(record[slot] | record[slot + 1] << 8, 0x8000 | 3 * 40 * 2);
+  const stnprog::Bytes older = a.EncodeValues(10.5);
+  EXPECT_EQ(older[slot] | older[slot + 1] << 8, 3 * 40 * 2) << "a version that does not carry it";
   b.DecodeValues(record.data(), static_cast<int>(record.size()), 12.2);
   EXPECT_EQ(Spare()[&b.Row[2]], 1);
   EXPECT_EQ(b.Row[2].Value, 3) << "the steps without the flag's bit";
