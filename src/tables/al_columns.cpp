@@ -12,6 +12,10 @@ using C = ExtensionColumn;
 // The settings line writes the mask as four groups of eight, bit 0 first,
 // each after a blank: bit b at column 3 + 9 * (b / 8) + b % 8.
 constexpr int MaskColumn(int bit) { return 3 + 9 * (bit / 8) + bit % 8; }
+// Then the priority's two digits and the direct call, each after a blank.
+constexpr int kPriorityColumn = MaskColumn(8 * link::protocol::kMaskBytes);
+constexpr int kPriorityChars = 2;
+constexpr int kDirectColumn = kPriorityColumn + kPriorityChars + 1;
 
 // A yes/no setting of mask bit `bit`, its field reached through get and set.
 constexpr C Setting(const char* text, int bit, ExtensionField field, bool (Version::*inFile)() const = nullptr) {
@@ -62,7 +66,7 @@ const C kColumns[] = {
     Setting(" Запрет выхода на СЛ6"_cp, 29, TrunkBanField<5>()),
     {.Field = ValueField<&Extension::Priority>(),
      .Record = {.Form = C::RecordForm::Priority, .Byte = rec::kPriority},
-     .File = {.Form = C::FileForm::Priority, .Column = 39, .Width = 2},
+     .File = {.Form = C::FileForm::Priority, .Column = kPriorityColumn, .Width = kPriorityChars},
      .Grid = {.Header = " Приоритет"_cp, .Form = C::Cell::Priority}},
     {.Field = {.GetText = [](const Extension& e) { return e.DirectCall; },
                .SetText = [](Extension& e, const std::string& t) { e.DirectCall = t; }},
@@ -71,7 +75,7 @@ const C kColumns[] = {
                 .Place = Extension::kDirectChars,
                 .Carried = &Version::HasDirectCall},
      .File = {.Form = C::FileForm::Text,
-              .Column = 42,
+              .Column = kDirectColumn,
               .Width = Extension::kDirectChars,
               .Carried = &Version::HasDirectCall},
      .Grid = {.Header = " Прямой вызов (v12.2 и выше)"_cp,
