@@ -1,24 +1,16 @@
 #include "tables/vn_tbl.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "common/format.h"
 #include "link/packed_digits.h"
+#include "tables/file_columns.h"
 
 namespace kvt::stnprog {
 
 namespace {
-
-// The file's columns the version carries, in the line's order.
-std::vector<const ExternalColumn*> FileColumns(std::span<const ExternalColumn> columns, Version version) {
-  std::vector<const ExternalColumn*> out;
-  for (const ExternalColumn& c : columns)
-    if (c.File.Form != ExternalFileForm::None && c.CarriedBy(version)) out.push_back(&c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ExternalColumn* x, const ExternalColumn* y) { return x->File.Column < y->File.Column; });
-  return out;
-}
 
 const ExternalColumn* FirstOf(const std::vector<const ExternalColumn*>& columns, ExternalFileForm form) {
   for (const ExternalColumn* c : columns)
@@ -106,7 +98,7 @@ bool VnTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress&
 }
 
 void VnTbl::PutFile(std::string& out, const StationEnv& env) const {
-  const std::vector<const ExternalColumn*> columns = FileColumns(Columns, env.Taken());
+  const std::vector<const ExternalColumn*> columns = FileColumns(Columns, env.Taken(), ExternalFileForm::None);
   for (int g = 0; g < kGroups; ++g) {
     const ExternalGroup& group = Group[g];
     if (std::all_of(std::begin(group.Entry), std::end(group.Entry),
@@ -120,7 +112,7 @@ void VnTbl::PutFile(std::string& out, const StationEnv& env) const {
 
 int VnTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   if (ppp < 1 || ppp > kGroups) return kMalformed;
-  const std::vector<const ExternalColumn*> columns = FileColumns(Columns, env.Taken());
+  const std::vector<const ExternalColumn*> columns = FileColumns(Columns, env.Taken(), ExternalFileForm::None);
   const ExternalColumn *code = FirstOf(columns, ExternalFileForm::Code),
                        *text = FirstOf(columns, ExternalFileForm::Text);
   if (!code || !text) return kMalformed;

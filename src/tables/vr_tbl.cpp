@@ -5,6 +5,7 @@
 
 #include "common/format.h"
 #include "common/user_notes.h"
+#include "tables/file_columns.h"
 #include "tables/record_io.h"
 #include "text/cp866.h"
 
@@ -98,16 +99,6 @@ uint16_t EncodeColumn(const TimerColumn& c, const Timer& row) {
   const int value = c.Field.GetValue(row);
   const int part = c.Record.Form == TimerRecordForm::Steps ? value * row.Unit * 2 : value;
   return static_cast<uint16_t>((part & c.Mask()) << c.Record.Shift);
-}
-
-// The file's columns the version carries, in the line's order.
-std::vector<const TimerColumn*> FileColumns(std::span<const TimerColumn> columns, Version version) {
-  std::vector<const TimerColumn*> out;
-  for (const TimerColumn& c : columns)
-    if (c.File.Form != TimerFileForm::None && c.CarriedBy(version)) out.push_back(&c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const TimerColumn* x, const TimerColumn* y) { return x->File.Column < y->File.Column; });
-  return out;
 }
 
 bool ReadInFile(const TimerColumn& c) {
@@ -251,7 +242,7 @@ bool VrTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress&
 
 void VrTbl::PutFile(std::string& out, const StationEnv& env) const {
   PutSection(out, 1, 0);
-  const std::vector<const TimerColumn*> columns = FileColumns(Columns, env.Taken());
+  const std::vector<const TimerColumn*> columns = FileColumns(Columns, env.Taken(), TimerFileForm::None);
   for (int r = 0; r < kRows; ++r) {
     std::string text;
     for (const TimerColumn* c : columns) text += c->File.Lead + FileText(*c, r, Row[r]);
@@ -261,7 +252,7 @@ void VrTbl::PutFile(std::string& out, const StationEnv& env) const {
 
 int VrTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   if (ppp != 0) return kMalformed;
-  const std::vector<const TimerColumn*> columns = FileColumns(Columns, env.Taken());
+  const std::vector<const TimerColumn*> columns = FileColumns(Columns, env.Taken(), TimerFileForm::None);
   int n = 0;
   for (int r = 0; r < kRows; ++r) {
     n = in.ReadLine(MinLine(columns));
