@@ -168,6 +168,18 @@ TEST(OutputCharsets, StncallsTablesAndMessagesInTheCharsetDataAndChartInUtf8) {
   }
 }
 
+// The small tools' usage texts and messages are Russian in every charset.
+TEST(OutputCharsets, MkcalldbAndLinkprobeTextsInTheCharset) {
+  TempDir dir;
+  const std::vector<Charset> charsets = MadeLocales(dir);
+  if (charsets.empty()) GTEST_SKIP() << "no locale could be made";
+  RunInEachCharset(dir, charsets,
+                   {{"mkcalldb", {"--help"}, true},
+                    {"mkcalldb", {"--model2", "звонки.dbf"}, true},  // the usage on standard error
+                    {"linkprobe", {"--help"}, true},
+                    {"linkprobe", {"--query", "03"}, true}});
+}
+
 // A reason from each of its sources reaches a person whole, whatever the
 // charset: the system's for a file in a Cyrillic folder, SQLite's and libpq's
 // (beside a Cyrillic path), the damage an import finds; the names as typed,
