@@ -49,7 +49,10 @@ struct Case {
 std::string LeakOptions(const TempDir& dir) {
   Spit(dir / "lsan.supp", "leak:argz_add_sep\n");  // with or without its C library prefix
   const char* given = std::getenv("LSAN_OPTIONS");
-  return (given && *given ? std::string(given) + ":" : std::string()) + "suppressions=" + (dir / "lsan.supp");
+  // The list of suppressions used would stand in standard error after the
+  // program's own lines.
+  return (given && *given ? std::string(given) + ":" : std::string()) + "suppressions=" + (dir / "lsan.supp") +
+         ":print_suppressions=0";
 }
 
 RunOptions In(const TempDir& dir, const char* locale) {
