@@ -38,7 +38,27 @@ CellAccess AccessOf(const DirectionColumn& c, DirectionRow* rows) {
   const auto f = c.Field;
   return {.Text = {},
           .Number = {.Get = [rows, f](int r) { return f.Get(rows[r]); },
-                     .Set = [rows, f](int r, int16_t v) { f.Set(rows[r], v); }}};
+                     .Set =
+                         [rows, f](int r, int16_t v) {
+                           if (f.Set) f.Set(rows[r], v);
+                         }}};
+}
+
+// The grid's column of a table's column; a column the version does not
+// carry is not edited.
+grid::GridColDef ColumnDef(const DirectionColumn& c, const CellAccess& access, const StationEnv& env,
+                           const grid::CellCheckFn& check) {
+  grid::GridColDef d{.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
+                     .width = c.Grid.Width,
+                     .type = c.Grid.RowLabel ? grid::CELL_TEXT : grid::CELL_INT,
+                     .header = c.Grid.Header,
+                     .templ = c.Grid.Template};
+  if (c.Grid.RowLabel)
+    d.data = &access.Text;
+  else
+    d.data = &access.Number;
+  if (c.Grid.Check == DirectionCheck::Extension) d.check = check;
+  return d;
 }
 
 // The caption's row over the columns: a rule across each, parted where the
@@ -81,20 +101,7 @@ void EditDirections(NavTbl& nav, int t, const char* itemText, const StationEnv& 
   };
   std::vector<CellAccess> access;
   for (const DirectionColumn& c : nav.Columns) access.push_back(AccessOf(c, nav.Row[t]));
-  for (std::size_t k = 0; k < nav.Columns.size(); ++k) {
-    const DirectionColumn& c = nav.Columns[k];
-    grid::GridColDef d{.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
-                       .width = c.Grid.Width,
-                       .header = c.Grid.Header,
-                       .templ = c.Grid.Template};
-    d.type = c.Grid.RowLabel ? grid::CELL_TEXT : grid::CELL_INT;
-    if (c.Grid.RowLabel)
-      d.data = &access[k].Text;
-    else
-      d.data = &access[k].Number;
-    if (c.Grid.Check == DirectionCheck::Extension) d.check = check;
-    grid.AddCol(d);
-  }
+  for (std::size_t k = 0; k < nav.Columns.size(); ++k) grid.AddCol(ColumnDef(nav.Columns[k], access[k], env, check));
   grid.SetFixedCols(cols - 1);
   RunGrid(grid, colors);
 }

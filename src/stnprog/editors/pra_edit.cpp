@@ -39,6 +39,19 @@ grid::NumberAccess AccessOf(const ForwardingColumn& c, Forwarding* rows) {
               }};
 }
 
+// The grid's column of a table's column; a column the version does not
+// carry is not edited.
+grid::GridColDef ColumnDef(const ForwardingColumn& c, const grid::NumberAccess& access, const StationEnv& env,
+                           const grid::CellCheckFn& check) {
+  return {.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
+          .width = c.Grid.Width,
+          .type = grid::CELL_INT,
+          .header = c.Grid.Header,
+          .data = &access,
+          .templ = c.Grid.Template,
+          .check = c.Grid.Check == ForwardingCheck::Extension ? check : grid::CellCheckFn{}};
+}
+
 // The characters one set of the table's columns takes across the grid.
 int PageWidth(std::span<const ForwardingColumn> columns) {
   int width = 0;
@@ -60,16 +73,8 @@ void EditForwarding(PraTbl& pra, const StationEnv& env, const common::ColorSets&
   std::vector<grid::NumberAccess> access;
   for (int page = 0; page < pages; ++page)
     for (const ForwardingColumn& c : pra.Columns) access.push_back(AccessOf(c, pra.Row + page * kPageRows));
-  for (int k = 0; k < cols; ++k) {
-    const ForwardingColumn& c = pra.Columns[static_cast<std::size_t>(k) % pra.Columns.size()];
-    grid.AddCol({.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
-                 .width = c.Grid.Width,
-                 .type = grid::CELL_INT,
-                 .header = c.Grid.Header,
-                 .data = &access[static_cast<std::size_t>(k)],
-                 .templ = c.Grid.Template,
-                 .check = c.Grid.Check == ForwardingCheck::Extension ? check : grid::CellCheckFn{}});
-  }
+  for (std::size_t k = 0; k < access.size(); ++k)
+    grid.AddCol(ColumnDef(pra.Columns[k % pra.Columns.size()], access[k], env, check));
   grid.SetFixedCols(cols - 1);
   while (RunGrid(grid, colors) == 1) {
     const int loop = pra.LoopAt(env.Extensions);
