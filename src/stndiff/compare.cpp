@@ -88,10 +88,20 @@ void CompareTimers(Collector& c, const Side& sa, const Tables& a, const Tables& 
   }
 }
 
-void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int extensions) {
+// Whether both sides' versions carry the column.
+template <typename Column>
+bool CarriedByBoth(const Column& col, const Side& sa, const Side& sb) {
+  return col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken());
+}
+
+void CompareForwarding(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kPraTitle));
+  const int extensions = ExtensionsOfBoth(sa, sb);
   for (int k = 0; k < extensions; ++k)
-    c.Add(Extension(k), "", std::to_string(a.pra.Target[k]), std::to_string(b.pra.Target[k]));
+    for (const stnprog::ForwardingColumn& col : a.pra.Columns)
+      if (col.Label && CarriedByBoth(col, sa, sb))
+        c.Add(Extension(k), col.Label, std::to_string(col.Field.Get(a.pra.Row[k])),
+              std::to_string(col.Field.Get(b.pra.Row[k])));
 }
 
 // A trunk line's field as compared: a flag as 0 or 1, a number in digits, a
@@ -116,16 +126,38 @@ void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& 
   }
 }
 
-// A direction row as the exchange keeps it: its extensions in order.
-std::string DirectionRow(const NavTbl& nav, int t, int r) {
+// A direction row's extensions of the mask at `mask` as the exchange keeps
+// them: in order, the empty cells left out.
+std::string DirectionSet(std::span<const stnprog::DirectionColumn> columns, int mask, const stnprog::DirectionRow& row,
+                         const Side& sa, const Side& sb) {
   std::string text;
-  for (int j = 0; j < NavTbl::kCols; ++j) {
-    const int cell = nav.Cell(t, r, j);
-    if (cell == 0) continue;
+  for (const stnprog::DirectionColumn& col : columns) {
+    if (col.Record.Form != stnprog::DirectionRecord::MaskMember || col.Record.Byte != mask) continue;
+    const int cell = col.Field.Get(row);
+    if (cell == 0 || !CarriedByBoth(col, sa, sb)) continue;
     if (!text.empty()) text += ' ';
     text += std::to_string(cell);
   }
   return text;
+}
+
+// Each mask of a row compares as one value, the set of its columns, named
+// by the first of them.
+void CompareDirectionRow(Collector& c, const Side& sa, const stnprog::DirectionRow& x, const stnprog::DirectionRow& y,
+                         const Side& sb, std::span<const stnprog::DirectionColumn> columns, int r) {
+  std::vector<int> masks;  // compared already
+  for (const stnprog::DirectionColumn& col : columns) {
+    if (!col.Label || !CarriedByBoth(col, sa, sb)) continue;
+    if (col.Record.Form != stnprog::DirectionRecord::MaskMember) {
+      c.Add(NavTbl::RowLabel(r), col.Label, std::to_string(col.Field.Get(x)), std::to_string(col.Field.Get(y)));
+      continue;
+    }
+    const int mask = col.Record.Byte;
+    if (std::find(masks.begin(), masks.end(), mask) != masks.end()) continue;
+    masks.push_back(mask);
+    c.Add(NavTbl::RowLabel(r), col.Label, DirectionSet(columns, mask, x, sa, sb),
+          DirectionSet(columns, mask, y, sa, sb));
+  }
 }
 
 void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
@@ -135,7 +167,7 @@ void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tabl
   for (int t : tables) {
     c.Table(TitleName(stnprog::DirectionTitle(t, stnprog::kDirectionItems[t])));
     for (int r = 0; r < NavTbl::kRows; ++r)
-      c.Add(NavTbl::RowLabel(r), "", DirectionRow(a.nav, t, r), DirectionRow(b.nav, t, r));
+      CompareDirectionRow(c, sa, a.nav.Row[t][r], b.nav.Row[t][r], sb, a.nav.Columns, r);
   }
 }
 
@@ -197,15 +229,19 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   for (int r = 0; r < VrTbl::kRows; ++r)
     if (const stnprog::TimerColumn* beyond = t.vr.BeyondSlot(r))
       beyond->Field.SetValue(kept->vr.Row[r], beyond->Field.GetValue(t.vr.Row[r]));
-  AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
+  kept->pra.Columns = t.pra.Columns;
+  AsAnswer(t.pra.Encode(env.Extensions, env.Taken()),
+           [&](const uint8_t* d, int n) { kept->pra.Decode(d, n, env.Taken()); });
   kept->sl.Rows = t.sl.Rows;
   kept->sl.Columns = t.sl.Columns;
   for (int i = 0; i < SlTbl::kRows; ++i) {
     kept->sl.Line[i].CityNumber = t.sl.Line[i].CityNumber;
     AsAnswer(t.sl.Encode(i, env.VerMajor), [&](const uint8_t* d, int n) { kept->sl.Decode(i, d, n, env.VerMajor); });
   }
+  kept->nav.Columns = t.nav.Columns;
   for (int tt = 0; tt < NavTbl::kTables; ++tt)
-    AsAnswer(t.nav.Encode(tt), [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions); });
+    AsAnswer(t.nav.Encode(tt, env.Taken()),
+             [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions, env.Taken()); });
   kept->al.Columns = t.al.Columns;
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
@@ -222,7 +258,7 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   const std::unique_ptr<Tables> a = AsKept(*sa.T, sa.Env), b = AsKept(*sb.T, sb.Env);
   const int extensions = ExtensionsOfBoth(sa, sb);
   CompareTimers(c, sa, *a, *b, sb);
-  CompareForwarding(c, *a, *b, extensions);
+  CompareForwarding(c, sa, *a, *b, sb);
   CompareTrunks(c, sa, *a, *b, sb);
   CompareDirections(c, sa, *a, *b, sb);
   CompareExtensions(c, sa, *a, *b, sb);

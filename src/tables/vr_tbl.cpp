@@ -229,13 +229,13 @@ bool VrTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress&
   if (n >= 0)
     DecodeUnits(link.Buffer(), n, env.Taken());
   else
-    TellRequestFailed(kUnitsRequest, link.LastFailure());
+    TellRequestFailed(progress, kUnitsRequest, link.LastFailure());
   const int beyond = n >= 0 ? RowBeyondSlot() : -1;
   if (beyond >= 0)
-    TellRequestFailed(kValuesRequest | link::protocol::kWriteFlag,
+    TellRequestFailed(progress, kValuesRequest | link::protocol::kWriteFlag,
                       BeyondSlotReason(beyond) + "; станция не программируется"_cp);
-  const bool ok =
-      n >= 0 && beyond < 0 && WriteRecord(link, kValuesRequest, EncodeValues(env.Taken())) == WriteResult::Taken;
+  const bool ok = n >= 0 && beyond < 0 &&
+                  WriteRecord(link, progress, kValuesRequest, EncodeValues(env.Taken())) == WriteResult::Taken;
   progress.EndMark(!ok);
   return ok;
 }

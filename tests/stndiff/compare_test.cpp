@@ -23,7 +23,7 @@ struct Edit {
 TEST(Compare, TellsOneChangeInEachTableAndColumnInTheEditorsWords) {
   const Edit edits[] = {
       {"timer", [](Tables& t) { t.vr.Row[2].Value = 5; }, "Временные параметры: T14 Время состояния 'Занято': 2 -> 5"},
-      {"forwarding", [](Tables& t) { t.pra.Target[1] = 25; }, "Переадресация: 21: 21 -> 25"},
+      {"forwarding", [](Tables& t) { t.pra.Row[1].Target = 25; }, "Переадресация: 21: 21 -> 25"},
       {"trunk flag", [](Tables& t) { t.sl.Line[1].BanOut9 = 0; },
        "Параметры СЛ: 02+: ЗАПРЕТ исходящей связи через '9': 1 -> 0"},
       {"trunk fax", [](Tables& t) { t.sl.Line[0].FaxMode = 1; }, "Параметры СЛ: 01+: Режим 'Факс': 0 -> 1"},
@@ -203,7 +203,7 @@ TEST(Compare, DifferentSizesCompareWhatBothHave) {
   ReadGolden("10.2", sixteen);
   ReadGolden("12.2", full);
   full.T->nav.Cell(0, 5, 0) = 45;
-  full.T->pra.Target[20] = 21;
+  full.T->pra.Row[20].Target = 21;
   sixteen.T->nav.Cell(0, 5, 0) = 45;
   const std::vector<std::string> smaller = Between(sixteen, full);
   for (const std::string& line : smaller) EXPECT_EQ(line.find("Переадресация: 40"), std::string::npos) << line;

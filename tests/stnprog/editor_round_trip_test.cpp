@@ -482,7 +482,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        [](const Tables& t, const StationEnv& e) {
          Shown s;
          for (int k = 0; k < (e.Extensions > 16 ? 32 : 16); ++k)
-           s[std::to_string(20 + k)] = {IntCell(t.pra.Target[k], 2)};
+           s[std::to_string(20 + k)] = {IntCell(t.pra.Row[k].Target, 2)};
          return s;
        },
        ForwardingKept},

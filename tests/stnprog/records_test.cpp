@@ -81,15 +81,15 @@ TEST(VrRecord, WriteCarriesValueTimesUnitTimesTwo) {
 TEST(PraRecord, TargetIndexPlusOne) {
   PraTbl pra;
   const Answer a({2, 1, 32, 0, 33});
-  pra.Decode(a.bytes, a.length);
-  EXPECT_EQ(pra.Target[0], 21);
-  EXPECT_EQ(pra.Target[1], 20);
-  EXPECT_EQ(pra.Target[2], 51);
-  EXPECT_EQ(pra.Target[3], 23);  // 0 names no extension: no forwarding
-  EXPECT_EQ(pra.Target[4], 24);  // nor does 33
-  EXPECT_EQ(pra.Target[5], 25);  // beyond the answer: as it was
-  EXPECT_EQ(pra.Encode(3), (Bytes{2, 1, 32}));
-  EXPECT_EQ(pra.Encode(32).size(), 32u);
+  pra.Decode(a.bytes, a.length, 12.2);
+  EXPECT_EQ(pra.Row[0].Target, 21);
+  EXPECT_EQ(pra.Row[1].Target, 20);
+  EXPECT_EQ(pra.Row[2].Target, 51);
+  EXPECT_EQ(pra.Row[3].Target, 23);  // 0 names no extension: no forwarding
+  EXPECT_EQ(pra.Row[4].Target, 24);  // nor does 33
+  EXPECT_EQ(pra.Row[5].Target, 25);  // beyond the answer: as it was
+  EXPECT_EQ(pra.Encode(3, 12.2), (Bytes{2, 1, 32}));
+  EXPECT_EQ(pra.Encode(32, 12.2).size(), 32u);
 }
 
 TEST(SlRecord, EncodeByVersion) {
@@ -158,13 +158,13 @@ TEST(NavRecord, RowsAreSetsOfExtensions) {
   nav.Cell(2, 1, 0) = 25;  // a set: order and duplicates do not matter
   nav.Cell(2, 1, 1) = 51;
   nav.Cell(2, 1, 2) = 25;
-  const Bytes data = nav.Encode(2);
+  const Bytes data = nav.Encode(2, 12.2);
   ASSERT_EQ(data.size(), 40u);
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 8), (Bytes{0x22, 0, 0, 0, 0x20, 0, 0, 0x80}));
 
   NavTbl back;
   const Answer a(data);
-  back.Decode(2, a.bytes, a.length, 32);
+  back.Decode(2, a.bytes, a.length, 32, 12.2);
   const int16_t row0[6] = {21, 25, 0, 0, 0, 0}, row1[6] = {25, 51, 0, 0, 0, 0};
   for (int j = 0; j < 6; ++j) {
     EXPECT_EQ(back.Cell(2, 0, j), row0[j]);
@@ -180,14 +180,14 @@ TEST(NavRecord, DecodeKeepsOnlyExtensionsOfTheExchangeAndSixARow) {
   data[2] = 0x10;  // bit 20: extension 40, beyond 16 extensions
   data[4] = 0xFF;  // eight extensions in row 1
   const Answer a(data);
-  nav.Decode(0, a.bytes, a.length, 16);
+  nav.Decode(0, a.bytes, a.length, 16, 12.2);
   EXPECT_EQ(nav.Cell(0, 0, 0), 20);
   EXPECT_EQ(nav.Cell(0, 0, 1), 0);
   EXPECT_EQ(nav.Cell(0, 1, 5), 25);
   EXPECT_EQ(nav.Cell(0, 3, 0), 0);  // rows not in the mask are emptied
 
   nav.Cell(1, 0, 0) = 30;
-  nav.Decode(1, a.bytes, 0, 32);  // an empty answer changes nothing
+  nav.Decode(1, a.bytes, 0, 32, 12.2);  // an empty answer changes nothing
   EXPECT_EQ(nav.Cell(1, 0, 0), 30);
 }
 
