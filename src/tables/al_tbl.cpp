@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "link/packed_digits.h"
+#include "tables/file_columns.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -121,28 +122,14 @@ std::string FileText(const C& c, const Extension& e) {
   return "";
 }
 
-// The line grown with the filler's characters up to column `to`.
-void FillTo(std::string& text, std::size_t to) {
-  static const std::string filler = kExtensionFileFiller;
-  while (text.size() < to) text += text.size() < filler.size() ? filler[text.size()] : ' ';
-}
-
 // The settings line of extension k: its number, then the columns the file
 // of env holds from left to right, each at its column. A blank priority is
 // written as blanks, so that it reads back blank and the direct-call number
 // stays at its column.
 std::string SettingsLine(std::span<const C> columns, int k, const Extension& e, const StationEnv& env) {
-  std::vector<const C*> held;
-  for (const C& c : columns)
-    if (c.File.Form != C::FileForm::None && c.InFileOf(env)) held.push_back(&c);
-  std::stable_sort(held.begin(), held.end(), [](const C* x, const C* y) { return x->File.Column < y->File.Column; });
-  std::string text = common::Format("%02i", kFirstNumber + k);
-  for (const C* c : held) {
-    FillTo(text, Size(c->File.Column));
-    text += FileText(*c, e);
-  }
-  FillTo(text, std::string(kExtensionFileFiller).size());
-  return text;
+  return FileLineOf(common::Format("%02i", kFirstNumber + k),
+                    FileColumnsWhere(columns, C::FileForm::None, [&env](const C& c) { return c.InFileOf(env); }),
+                    kExtensionFileFiller, [&e](const C& c) { return FileText(c, e); });
 }
 
 // The shortest settings line: up to the last column every line holds.

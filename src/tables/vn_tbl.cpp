@@ -27,12 +27,9 @@ bool Blank(std::span<const ExternalColumn> columns, const ExternalNumber& entry)
 
 // The entry's line: its code, then its texts, each at its column.
 std::string FileLine(const std::vector<const ExternalColumn*>& columns, int code, const ExternalNumber& entry) {
-  std::string text;
-  for (const ExternalColumn* c : columns) {
-    text.resize(std::max(text.size(), static_cast<std::size_t>(c->File.Column)), ' ');
-    text += c->File.Form == ExternalFileForm::Code ? common::Format("%0*i", c->File.Width, code) : c->Field.Get(entry);
-  }
-  return text;
+  return FileLineOf("", columns, "", [code, &entry](const ExternalColumn& c) {
+    return c.File.Form == ExternalFileForm::Code ? common::Format("%0*i", c.File.Width, code) : c.Field.Get(entry);
+  });
 }
 
 // The entry's texts from its file line of n characters; false when the last
