@@ -27,4 +27,32 @@ grid::CellCheckFn RangeCheck(long low, long high, std::string message, const com
 // layout's full height has none).
 int RunGrid(grid::GridTbl& grid, const common::ColorSets& colors);
 
+// A grid column's way to its rows through get and set functions: number
+// cells when Number has them, else text cells.
+struct CellAccess {
+  grid::TextAccess Text;
+  grid::NumberAccess Number;
+};
+
+// The grid column of cells `width` wide under `header` with the field
+// template `templ`, reached through `access` (kept by the caller while the
+// grid lives); the caller adds what else its table's column says.
+grid::GridColDef AccessColumn(const CellAccess& access, int width, const char* header, const char* templ);
+
+// The same from a table's column list entry: its Grid's width, header and
+// template.
+template <typename Column>
+grid::GridColDef ListColumn(const Column& c, const CellAccess& access) {
+  return AccessColumn(access, c.Grid.Width, c.Grid.Header, c.Grid.Template);
+}
+
+// The characters a grid of these columns takes across: each column's cells
+// or header, and the rule after it.
+template <typename Columns>
+int ColumnsWidth(const Columns& columns) {
+  int width = 0;
+  for (const auto& c : columns) width += grid::DisplayWidth(c.Grid.Width, c.Grid.Header);
+  return width;
+}
+
 }  // namespace kvt::stnprog

@@ -27,11 +27,6 @@ constexpr char kRuleDown = static_cast<char>(0xC2);  // "┬"
 
 // A grid column's way to table t's rows: through the column's get and set
 // functions, or the rows' labels.
-struct CellAccess {
-  grid::TextAccess Text;
-  grid::NumberAccess Number;
-};
-
 CellAccess AccessOf(const DirectionColumn& c, DirectionRow* rows) {
   if (c.Grid.RowLabel)
     return {.Text = {.Get = [](int r) { return std::string(NavTbl::RowLabel(r)); }, .Set = {}}, .Number = {}};
@@ -48,15 +43,8 @@ CellAccess AccessOf(const DirectionColumn& c, DirectionRow* rows) {
 // carry is not edited.
 grid::GridColDef ColumnDef(const DirectionColumn& c, const CellAccess& access, const StationEnv& env,
                            const grid::CellCheckFn& check) {
-  grid::GridColDef d{.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
-                     .width = c.Grid.Width,
-                     .type = c.Grid.RowLabel ? grid::CELL_TEXT : grid::CELL_INT,
-                     .header = c.Grid.Header,
-                     .templ = c.Grid.Template};
-  if (c.Grid.RowLabel)
-    d.data = &access.Text;
-  else
-    d.data = &access.Number;
+  grid::GridColDef d = ListColumn(c, access);
+  d.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken());
   if (c.Grid.Check == DirectionCheck::Extension) d.check = check;
   return d;
 }
