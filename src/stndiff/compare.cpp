@@ -78,10 +78,22 @@ std::string TimerValue(const stnprog::TimerColumn& c, const VrTbl& vr, int r) {
   return Trimmed(c.Field.RowText(r));
 }
 
+// A timer's row as compared: the texts of the columns that name it, each
+// without its blanks at either end, parted by a blank.
+std::string TimerRowName(std::span<const stnprog::TimerColumn> columns, int r) {
+  std::string name;
+  for (const stnprog::TimerColumn& col : columns) {
+    if (!col.NamesRow || !col.Field.RowText) continue;
+    if (!name.empty()) name += ' ';
+    name += Trimmed(col.Field.RowText(r));
+  }
+  return name;
+}
+
 void CompareTimers(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kVrTitle));
   for (int r = 0; r < VrTbl::kRows; ++r) {
-    const std::string row = std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r));
+    const std::string row = TimerRowName(a.vr.Columns, r);
     for (const stnprog::TimerColumn& col : a.vr.Columns)
       if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
         c.Add(row, col.Label, TimerValue(col, a.vr, r), TimerValue(col, b.vr, r));
