@@ -28,7 +28,7 @@ namespace tw = textwin;
 namespace {
 
 constexpr int kInnerCols = 78, kInnerRows = 22;
-constexpr int kTextChars = 38, kCellChars = 2, kCodeChars = 3;
+constexpr int kTextChars = 38, kCellChars = 2;
 constexpr int kBookCols = 32, kBookRows = 15;
 
 const char* const kCaption[] = {
@@ -165,17 +165,15 @@ void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors) {
   int row = 0, col = 0;
   tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
-  grid::GridTbl grid({.Cols = 2, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
+  const std::span<const BookColumn> columns = BookColumns();
+  std::vector<CellAccess> access;
+  for (const BookColumn& c : columns) access.push_back(EntryAccess(c, rec.Phonebook.Entry, PhonebookCode));
+  const int cols = static_cast<int>(access.size());
+  grid::GridTbl grid({.Cols = cols, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
                      dialogs::FitShadowedBox(row, col, kBookCols, kBookRows));
-  std::string codes[NumberBook::kEntries];
-  for (int e = 0; e < NumberBook::kEntries; ++e) codes[e] = PhonebookCode(e);
-  grid.AddCol({.width = kCodeChars, .header = ";  Код  "_cp, .data = codes});
-  grid.AddCol({.editable = true,
-               .width = NumberBook::kDigits,
-               .header = ";    Номер телефона   "_cp,
-               .data = rec.Phonebook.Entry,
-               .templ = "%%%%%%%%%%%%%%%%"});
-  grid.SetFixedCols(1);
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    grid.AddCol(EntryColumn(columns[k], access[k], columns[k].Grid.BookHeader));
+  grid.SetFixedCols(cols - 1);
   RunGrid(grid, colors);
 }
 

@@ -3,10 +3,12 @@
 // accepted changes written back.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/colors.h"
 #include "grid/grid.h"
+#include "tables/number_columns.h"
 
 namespace kvt::stnprog {
 
@@ -53,6 +55,25 @@ int ColumnsWidth(const Columns& columns) {
   int width = 0;
   for (const auto& c : columns) width += grid::DisplayWidth(c.Grid.Width, c.Grid.Header);
   return width;
+}
+
+// A grid column's way to ten numbers' entries: the entry's code, or the
+// number column's get and set functions (set only where it is edited).
+template <typename Entry>
+CellAccess EntryAccess(const NumberColumn<Entry>& c, Entry* entries, std::function<std::string(int)> code) {
+  if (c.Grid.Code) return {.Text = {.Get = std::move(code), .Set = {}}, .Number = {}};
+  const NumberField<Entry> f = c.Field;
+  grid::TextAccess access{.Get = [entries, f](int e) { return f.Get(entries[e]); }, .Set = {}};
+  if (c.Grid.Editable) access.Set = [entries, f](int e, const std::string& t) { f.Set(entries[e], t); };
+  return {.Text = access, .Number = {}};
+}
+
+// The grid column of a number column under the header of its grid.
+template <typename Entry>
+grid::GridColDef EntryColumn(const NumberColumn<Entry>& c, const CellAccess& access, const char* header) {
+  grid::GridColDef d = AccessColumn(access, c.Grid.Width, header, c.Grid.Template);
+  d.editable = c.Grid.Editable;
+  return d;
 }
 
 }  // namespace kvt::stnprog
