@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/line_memory.h"
 #include "link/protocol.h"
 #include "link/station_link.h"
 #include "text/cp866.h"
@@ -19,7 +20,8 @@ namespace {
 const char kUsage[] =
     "usage: linkprobe [options]\n"
     "  -n N          port COM<N>, 1-4 (default 1; device from KVT_COM<N>)\n"
-    "  -s SPEED      fixed line speed in bit/s (default: probe 2400..19200)\n"
+    "  -s SPEED      fixed line speed in bit/s (default: the line found last time, kept in\n"
+    "                COM<N>.stnserv-line in the working folder, then the probes 2400..19200)\n"
     "  -q IRQ        interrupt choice 0, 3, 4 (default automatic)\n"
     "  -r N          repetitions after a failed attempt (default 2)\n"
     "  --repeat K    identify K times (each failure waits its time-out)\n"
@@ -92,8 +94,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  link.KeepLineIn(kvt::link::LineMemoryPath(port));
   int n = -1;
   for (long k = 0; k < repeat; ++k) n = link.Identify();
+  const std::string note = link.TakeLineNote();
+  if (!note.empty()) std::fprintf(stderr, "linkprobe: %s\n", kvt::text::ToTerminal(note).c_str());
   if (n < 0) {
     std::printf("identification failed\n");
     std::fprintf(stderr, "%s\n", kvt::text::ToTerminal(kvt::link::DescribeFailure(link.LastFailure())).c_str());
