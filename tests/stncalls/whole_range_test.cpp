@@ -284,7 +284,7 @@ void DownloadAll(const TempDir& dir, const std::vector<Exchange>& round) {
       ASSERT_TRUE(
           run.Sim->Start({"--speed", "19200", "--model", std::to_string(s.Model), "--flags", std::to_string(s.Flags),
                           "--unit-seconds", std::to_string(s.UnitSeconds), "--records-file", dir / (s.Name + ".hex")}));
-      ASSERT_TRUE(run.Serv->Start(Bin("stnserv"), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)},
+      ASSERT_TRUE(run.Serv->Start(Bin("stnserv_hurried"), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)},
                                   ServOn(run.Folder, *run.Sim)));
     }
   }
