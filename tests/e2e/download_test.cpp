@@ -138,7 +138,8 @@ TEST_P(DownloadEachModel, OutputHoldsExactlyWhatTheExchangeHeld) {
   Spit(dir / "Prnom.tmp", oldPrnom);
 
   const std::time_t before = std::time(nullptr);
-  const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)}, 30000, HurriedServ());
+  const RunResult r =
+      Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)}, 30000, HurriedServ());
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");

@@ -56,14 +56,14 @@ TEST(KeptLine, EveryProgramTriesTheLineFoundLastAndKeepsTheOneItFinds) {
       {"stnserv", {"/n:1", "/a"}, 9600, false, 1},
       {"stnprog", {"/n:1", "/i:t.dat"}, 19200, true, 5},
       {"stnserv", {"/n:1", "/a"}, 19200, true, 1},
-      {"linkprobe", {}, 2400, false, 3},  // the probe at 4800 tells there is no echo
+      {"linkprobe", {}, 2400, false, 3},           // the probe at 4800 tells there is no echo
       {"stnserv", {"/n:1", "/a"}, 4800, true, 3},  // the echo come, and the speed changed
   };
   TempDir run;
   int i = 0;
   for (const auto& step : steps) {
     SCOPED_TRACE(::testing::Message() << "step " << ++i << ": " << step.program << " at " << step.speed
-                                    << (step.echo ? " with echo" : " without echo"));
+                                      << (step.echo ? " with echo" : " without echo"));
     TempDir line;
     Strings options = {"--speed", std::to_string(step.speed)};
     if (!step.echo) options.push_back("--no-echo");
