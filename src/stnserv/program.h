@@ -1,6 +1,6 @@
 // The service program from its main routine on: its program-wide objects
 // and the run. The program's executable calls it, and so does its test build
-// (tests/tools/stnserv_hurried).
+// (tests/tools/stnserv_hurried.cpp).
 #pragma once
 
 namespace kvt::stnserv {

@@ -142,7 +142,7 @@ class Exchange {
 // stnserv's test build, whose waits of a tick or more pass at once (the
 // pause after "Буфер пуст", the asking again of a linked exchange that gives
 // short answers): for runs whose test is not about those waits.
-inline std::string HurriedServ() { return Bin("stnserv_hurried"); }
+inline std::string HurriedServ() { return testing::HurriedBin("stnserv"); }
 
 // stnserv with the arguments in the working directory, COM1 on the slave;
 // `program` is stnserv or its test build.
