@@ -137,10 +137,18 @@ TEST_P(DownloadEachModel, OutputHoldsExactlyWhatTheExchangeHeld) {
   const std::string oldPrnom(6000, 'x');
   Spit(dir / "Prnom.tmp", oldPrnom);
 
+  // One run waits for real: a linked exchange's empty answer is asked again
+  // for 82 ticks (4.5 s) before the buffer counts as empty.
+  const bool waits = m.Model == 2 && kind == 1;
   const std::time_t before = std::time(nullptr);
-  const RunResult r =
-      Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)}, 30000, HurriedServ());
+  const long start = testing::NowMsec();
+  const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)}, 30000,
+                           waits ? Bin("stnserv") : HurriedServ());
+  const long took = testing::NowMsec() - start;
   const std::time_t after = std::time(nullptr);
+  if (waits) {
+    EXPECT_GE(took, 4500);
+  }
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   ASSERT_EQ(x.Stop(), 0);
