@@ -11,7 +11,7 @@ int IdentifyOnKeptLine(link::StationLink& link, int portIndex) {
   link.KeepLineIn(link::LineMemoryPath(portIndex));
   const int n = link.Identify();
   const std::string note = link.TakeLineNote();
-  if (!note.empty()) common::TellUser(note);
+  if (!note.empty()) common::TellUserDone(note);  // no reason for an error box of the run
   return n;
 }
 

@@ -38,7 +38,7 @@ class StationLink {
   // Keeps the line in the file at path (link/line_memory.h) from run to run:
   // the first Identify tries the line it tells first, and the first one that
   // succeeds writes the line its search found there (before the first
-  // Identify; without a speed setting the file is neither read nor written).
+  // Identify; with a fixed speed the file is neither read nor written).
   void KeepLineIn(std::string path) { memoryPath_ = std::move(path); }
   // Once: the line for the user (CP866) when the line found could not be
   // kept; empty when it was, or there was nothing to keep.

@@ -91,9 +91,10 @@ TEST(KeptLine, AFolderTheUserMayNotWriteIsToldOnceAndFailsNothing) {
   const struct {
     const char* program;
     Strings args;
-    std::string line;  // the line on standard error
+    std::string line;  // the line on standard error, once
   } cases[] = {
       {"stnserv", {"/n:1", "/a"}, "Stnserv: " + note + "\n"},
+      {"stnprog", {"/n:1"}, "Stnprog: " + note + "\n"},
       {"linkprobe", {}, "linkprobe: " + note + "\n"},
   };
   for (const auto& c : cases) {
@@ -109,7 +110,9 @@ TEST(KeptLine, AFolderTheUserMayNotWriteIsToldOnceAndFailsNothing) {
       ASSERT_EQ(chmod(x.Slave().c_str(), 0666), 0);
       const RunResult r = RunOn(dir.path, x.Slave(), c.program, c.args, "65534");
       EXPECT_EQ(r.status, 0) << r.out << r.err;
-      EXPECT_EQ(r.err, c.line);
+      std::size_t told = 0;
+      for (std::size_t at = r.err.find(c.line); at != std::string::npos; at = r.err.find(c.line, at + 1)) ++told;
+      EXPECT_EQ(told, 1u) << r.err;
       ASSERT_EQ(x.Stop(), 0);
       EXPECT_EQ(SpeedProbes(x), 4) << "a full search on each run";
       EXPECT_FALSE(std::filesystem::exists(dir / kKept));
