@@ -11,6 +11,7 @@
 
 #include "link/line_speed.h"
 #include "text/cp866.h"
+#include "text/errno_text.h"
 
 namespace kvt::link {
 
@@ -62,7 +63,7 @@ int KeepLine(const std::string& path, const FoundLine& line) {
 }
 
 std::string LineNotKeptText(const std::string& path, int error) {
-  return text::FromUtf8(path) + " не записан: "_cp + text::FromUtf8(std::strerror(error)) +
+  return text::FromUtf8(path) + " не записан: "_cp + text::ErrnoText(error) +
          "; следующий запуск снова будет искать скорость линии"_cp;
 }
 

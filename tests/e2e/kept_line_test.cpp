@@ -86,7 +86,7 @@ TEST(KeptLine, EveryProgramTriesTheLineFoundLastAndKeepsTheOneItFinds) {
 // and says once that the line was not kept; the next run searches again.
 TEST(KeptLine, AFolderTheUserMayNotWriteIsToldOnceAndFailsNothing) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
-  const std::string note = Utf8(std::string(kKept) + " не записан: Permission denied; "_cp +
+  const std::string note = Utf8(std::string(kKept) + " не записан: нет права доступа; "_cp +
                                 "следующий запуск снова будет искать скорость линии"_cp);
   const struct {
     const char* program;
