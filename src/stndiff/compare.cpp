@@ -217,7 +217,7 @@ void CompareEntries(Collector& c, std::span<const stnprog::NumberColumn<Entry>> 
 void ComparePhonebooks(Collector& c, const Tables& a, const Tables& b, int extensions) {
   for (int k = 0; k < extensions; ++k) {
     c.Table(TitleName(stnprog::PhonebookTitle(kFirstNumber + k)));
-    CompareEntries(c, stnprog::BookColumns(), std::span<const std::string>(a.al.Rec[k].Phonebook.Entry),
+    CompareEntries(c, a.al.BookColumns, std::span<const std::string>(a.al.Rec[k].Phonebook.Entry),
                    std::span<const std::string>(b.al.Rec[k].Phonebook.Entry), stnprog::PhonebookCode,
                    stnprog::EveryColumn());
   }
@@ -263,6 +263,7 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
     AsAnswer(t.nav.Encode(tt, env.Taken()),
              [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions, env.Taken()); });
   kept->al.Columns = t.al.Columns;
+  kept->al.BookColumns = t.al.BookColumns;
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
   kept->vn.Columns = t.vn.Columns;

@@ -62,7 +62,7 @@ void PutBytes(Bytes& data, int at, const Bytes& bytes) {
   std::copy(bytes.begin(), bytes.end(), data.begin() + at);
 }
 
-void EncodeColumn(const C& c, const Extension& e, Bytes& data) {
+void EncodeColumn(const C& c, const Extension& e, std::span<const BookColumn> book, Bytes& data) {
   const int at = c.Record.Byte == C::kFollows ? static_cast<int>(data.size()) : c.Record.Byte;
   switch (c.Record.Form) {
     case C::RecordForm::MaskBit: {
@@ -77,7 +77,7 @@ void EncodeColumn(const C& c, const Extension& e, Bytes& data) {
       break;
     case C::RecordForm::Book: {
       Bytes numbers;
-      (e.*c.Field.Book).Pack(numbers);
+      (e.*c.Field.Book).Pack(book, numbers);
       PutBytes(data, at, numbers);
       break;
     }
@@ -88,7 +88,8 @@ void EncodeColumn(const C& c, const Extension& e, Bytes& data) {
 
 // Takes the column from answer[at..length) (bytes beyond it read as the
 // link's buffer gives them); returns the byte after it.
-int DecodeColumn(const C& c, const uint8_t* answer, int length, int at, Extension& e) {
+int DecodeColumn(const C& c, std::span<const BookColumn> book, const uint8_t* answer, int length, int at,
+                 Extension& e) {
   switch (c.Record.Form) {
     case C::RecordForm::MaskBit:
       c.Field.SetValue(e, static_cast<int16_t>((link::ReadMask(answer + at) >> c.Record.Place) & 1));
@@ -96,7 +97,7 @@ int DecodeColumn(const C& c, const uint8_t* answer, int length, int at, Extensio
     case C::RecordForm::Priority:
       c.Field.SetValue(e, static_cast<int16_t>(std::min<int>(answer[at], Extension::kMaxPriority)));
       return at + 1;
-    case C::RecordForm::Book: return (e.*c.Field.Book).Unpack(answer, length, at);
+    case C::RecordForm::Book: return (e.*c.Field.Book).Unpack(book, answer, length, at);
     case C::RecordForm::PackedDigits: {
       std::string text = c.Field.GetText(e);
       const int taken = link::UnpackDigitsInto(answer + at, length - at, text, c.Record.Place);
@@ -179,14 +180,14 @@ void AlTbl::Decode(int k, const uint8_t* answer, int length) {
   int end = 0;
   InRecordOrder(Columns, [&](const C& c) {
     const int at = c.Record.Byte == C::kFollows ? end : c.Record.Byte;
-    end = std::max(end, DecodeColumn(c, answer, length, at, Rec[k]));
+    end = std::max(end, DecodeColumn(c, BookColumns, answer, length, at, Rec[k]));
   });
 }
 
 Bytes AlTbl::Encode(int k, Version version) const {
   Bytes data;
   InRecordOrder(Columns, [&](const C& c) {
-    if (c.InRecordOf(version)) EncodeColumn(c, Rec[k], data);
+    if (c.InRecordOf(version)) EncodeColumn(c, Rec[k], BookColumns, data);
   });
   return data;
 }
@@ -212,14 +213,15 @@ void AlTbl::PutFile(std::string& out, const StationEnv& env) const {
 }
 
 void AlTbl::PutLateFile(std::string& out, const StationEnv& env) const {
-  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) Rec[k].Phonebook.PutFile(out, 5, kFirstNumber + k, 1);
+  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k)
+    Rec[k].Phonebook.PutFile(BookColumns, out, 5, kFirstNumber + k, 1);
 }
 
 int AlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   if (ppp == 0) return GetSettings(in, env);
   const int k = ppp - kFirstNumber;
   if (k < 0 || k >= std::min(env.Extensions, kRecords)) return kMalformed;
-  return Rec[k].Phonebook.GetFile(in, 1);
+  return Rec[k].Phonebook.GetFile(BookColumns, in, 1);
 }
 
 int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {

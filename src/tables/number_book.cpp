@@ -24,28 +24,30 @@ const BookColumn kColumns[] = {
 
 }  // namespace
 
-std::span<const BookColumn> BookColumns() { return kColumns; }
+std::span<const BookColumn> PhonebookColumns() { return kColumns; }
 
 NumberBook::NumberBook() {
   for (std::string& e : Entry) e.assign(kDigits, ' ');
 }
 
-bool NumberBook::Empty() const { return EntriesBlank(BookColumns(), std::span<const std::string>(Entry)); }
-
-int NumberBook::Unpack(const uint8_t* answer, int length, int at) {
-  return UnpackEntries(BookColumns(), answer, length, at, std::span<std::string>(Entry), EveryColumn());
+bool NumberBook::Empty(std::span<const BookColumn> columns) const {
+  return EntriesBlank(columns, std::span<const std::string>(Entry));
 }
 
-void NumberBook::Pack(Bytes& data) const {
-  PackEntries(BookColumns(), std::span<const std::string>(Entry), EveryColumn(), data);
+int NumberBook::Unpack(std::span<const BookColumn> columns, const uint8_t* answer, int length, int at) {
+  return UnpackEntries(columns, answer, length, at, std::span<std::string>(Entry), EveryColumn());
 }
 
-void NumberBook::PutFile(std::string& out, int tt, int ppp, int base) const {
-  PutEntries(out, tt, ppp, base, BookColumns(), std::span<const std::string>(Entry), EveryColumn());
+void NumberBook::Pack(std::span<const BookColumn> columns, Bytes& data) const {
+  PackEntries(columns, std::span<const std::string>(Entry), EveryColumn(), data);
 }
 
-int NumberBook::GetFile(LineReader& in, int base) {
-  return GetEntries(in, base, BookColumns(), std::span<std::string>(Entry), EveryColumn());
+void NumberBook::PutFile(std::span<const BookColumn> columns, std::string& out, int tt, int ppp, int base) const {
+  PutEntries(out, tt, ppp, base, columns, std::span<const std::string>(Entry), EveryColumn());
+}
+
+int NumberBook::GetFile(std::span<const BookColumn> columns, LineReader& in, int base) {
+  return GetEntries(in, base, columns, std::span<std::string>(Entry), EveryColumn());
 }
 
 }  // namespace kvt::stnprog

@@ -161,11 +161,10 @@ void TakeSettingCellText(const ExtensionColumn& c, Extension& e, const std::stri
   }
 }
 
-void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors) {
+void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors, std::span<const BookColumn> columns) {
   int row = 0, col = 0;
   tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
-  const std::span<const BookColumn> columns = BookColumns();
   std::vector<CellAccess> access;
   for (const BookColumn& c : columns) access.push_back(EntryAccess(c, rec.Phonebook.Entry, PhonebookCode));
   const int cols = static_cast<int>(access.size());
@@ -173,7 +172,10 @@ void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors) {
                      dialogs::FitShadowedBox(row, col, kBookCols, kBookRows));
   for (std::size_t k = 0; k < columns.size(); ++k)
     grid.AddCol(EntryColumn(columns[k], access[k], columns[k].Grid.BookHeader));
-  grid.SetFixedCols(cols - 1);
+  // The codes stay while the numbers scroll.
+  int codes = 0;
+  while (codes < cols - 1 && columns[static_cast<std::size_t>(codes)].Grid.Code) ++codes;
+  grid.SetFixedCols(codes);
   RunGrid(grid, colors);
 }
 
@@ -192,7 +194,7 @@ grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, Version ve
     tw::DropStuffedKeys();  // a typed key only opens the phonebook
     int cursorRow = 0, cursorCol = 0;
     tw::GetCursor(cursorRow, cursorCol);
-    EditPhonebook(al.Rec[col - 1], AlTbl::kFirstNumber - 1 + col, colors);
+    EditPhonebook(al.Rec[col - 1], AlTbl::kFirstNumber - 1 + col, colors, al.BookColumns);
     tw::SetCursor(cursorRow, cursorCol);
   };
 }
