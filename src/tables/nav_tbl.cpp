@@ -85,6 +85,7 @@ void TellUnkept(int t, const uint8_t* answer, int length, const NavTbl& nav, con
     ForMasks(nav.Columns, env.Taken(), r, [&](const std::vector<const DirectionColumn*>& cells, int at) {
       const uint32_t mask = link::ReadMask(answer + at);
       const uint32_t kept = KeptBits(mask, env.Extensions, cells.size());
+      // "больше шести" is the mask's cells in the list, six.
       if (const uint32_t lost = mask & ~kept)
         common::TellUser(common::Format(
             "Наведение %i, ряд %s: биты %08X в станции - АЛ вне станции или больше шести; в таблицах их нет"_cp, t + 1,
