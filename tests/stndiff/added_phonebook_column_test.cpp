@@ -3,7 +3,6 @@
 // comparison all carry it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "stndiff_rig.h"
 #include "stnprog/editor_rig.h"
 #include "stnprog/editors/al_edit.h"
-#include "tables/param_file.h"
 
 namespace kvt::stndiff {
 namespace {
@@ -77,14 +75,9 @@ TEST(AddedPhonebookColumn, TheFileCarriesIt) {
   EXPECT_NE(section.find("% 05 020\r\n;\r\n003 " + Padded("2345678") + " 12\r\n"), std::string::npos) << section;
   EXPECT_NE(section.find("% 05 023\r\n;\r\n001 " + Padded("") + " 34\r\n"), std::string::npos) << section;
 
-  std::string text = stnprog::RenderParamFile(t, stnprog::StationEnv());
   Tables back;
   back.al.BookColumns = WithSpare();
-  stnprog::StationEnv env;
-  std::FILE* f = fmemopen(text.data(), text.size(), "rb");
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(stnprog::ReadParams(f, back, env, [] { return true; }).Code, 0);
-  std::fclose(f);
+  EXPECT_EQ(ReadBack(t, stnprog::StationEnv(), back), 0);
   EXPECT_EQ(back.al.Rec[0].Phonebook.Entry[2], Padded("2345678"));
   EXPECT_EQ(Spare()[&back.al.Rec[0].Phonebook.Entry[2]], "12");
   EXPECT_EQ(Spare()[&back.al.Rec[3].Phonebook.Entry[0]], "34");

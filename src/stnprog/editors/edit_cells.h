@@ -3,12 +3,14 @@
 // accepted changes written back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "common/colors.h"
 #include "grid/grid.h"
 #include "tables/number_columns.h"
+#include "tables/version.h"
 
 namespace kvt::stnprog {
 
@@ -46,6 +48,26 @@ grid::GridColDef AccessColumn(const CellAccess& access, int width, const char* h
 template <typename Column>
 grid::GridColDef ListColumn(const Column& c, const CellAccess& access) {
   return AccessColumn(access, c.Grid.Width, c.Grid.Header, c.Grid.Template);
+}
+
+// Number cells of the rows through a list entry's field: its Get, and its
+// Set where it has one.
+template <typename Field, typename Row>
+grid::NumberAccess FieldNumbers(const Field& f, Row* rows) {
+  return {.Get = [rows, f](int r) { return f.Get(rows[r]); },
+          .Set =
+              [rows, f](int r, int16_t v) {
+                if (f.Set) f.Set(rows[r], v);
+              }};
+}
+
+// A list entry's grid column, edited where the list says so, its field can
+// be set and the version carries it.
+template <typename Column>
+grid::GridColDef CarriedColumn(const Column& c, const CellAccess& access, Version version) {
+  grid::GridColDef d = ListColumn(c, access);
+  d.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(version);
+  return d;
 }
 
 // The characters a grid of these columns takes across: each column's cells

@@ -31,21 +31,14 @@ bool AskCorrectAgain(int number, const common::ColorSets& colors) {
 // A grid column's way to the rows of a page: through the column's get and
 // set functions.
 CellAccess AccessOf(const ForwardingColumn& c, Forwarding* rows) {
-  const auto f = c.Field;
-  return {.Text = {},
-          .Number = {.Get = [rows, f](int r) { return f.Get(rows[r]); },
-                     .Set =
-                         [rows, f](int r, int16_t v) {
-                           if (f.Set) f.Set(rows[r], v);
-                         }}};
+  return {.Text = {}, .Number = FieldNumbers(c.Field, rows)};
 }
 
 // The grid's column of a table's column; a column the version does not
 // carry is not edited.
 grid::GridColDef ColumnDef(const ForwardingColumn& c, const CellAccess& access, const StationEnv& env,
                            const grid::CellCheckFn& check) {
-  grid::GridColDef d = ListColumn(c, access);
-  d.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken());
+  grid::GridColDef d = CarriedColumn(c, access, env.Taken());
   if (c.Grid.Check == ForwardingCheck::Extension) d.check = check;
   return d;
 }
