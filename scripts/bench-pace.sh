@@ -13,6 +13,10 @@
 #               the client with one sync a record; its CPU (user+sys) against
 #               the client with no sync, one and two syncs a record. The
 #               exchange keeps to the bytes' times without sleeping (--spin).
+#               The same on a memory file system (/dev/shm), where a sync
+#               waits for no disk: on a shared machine the disk's waits
+#               change from run to run by more than the gaps looked for, so
+#               these rows show the programs' own pace.
 #   start       exec to the first request byte (strace's clock) of
 #               stnserv /n:1 /a and of linkprobe on a quiet line, and the whole
 #               stnserv /n:1 /a run when the line found last time still holds.
@@ -93,28 +97,38 @@ fresh_exchange() {  # the same buffer every time
   start_exchange $sim_pin "$first/stnsim" --spin --speed "$speed" --records "$records" --seed 11 "$@"
 }
 
-# One download by stnserv of bin folder $1, on a terminal when $2 is "term";
-# its request log stays in dl.log. Prints "wall user system".
+# Downloads of a kind named mem... keep their output on a memory file system,
+# where a sync waits for no disk: their wall time is the programs' own pace.
+mem=""
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then mem=$(mktemp -d -p /dev/shm); fi
+out_dir() { if [[ $1 == mem* ]]; then echo "$mem"; else echo "$work"; fi; }
+
+# One download by stnserv of bin folder $1 of kind $2 ([mem]term on a
+# terminal, [mem]plain without one); its request log stays in dl.log.
+# Prints "wall user system".
 download() {
-  rm -rf baza dl.log && mkdir baza
+  cd "$(out_dir "$2")"
+  rm -rf baza "$work/dl.log" && mkdir baza
   "$first/mkcalldb" --model1 baza/ats.dbf
-  fresh_exchange --log dl.log
-  local cmd="$pin ./timeit t.txt env KVT_COM1=$port $1/stnserv /n:1 /s:$speed /b:1"
-  if [ "$2" = term ]; then
+  fresh_exchange --log "$work/dl.log"
+  local cmd="$pin $work/timeit $work/t.txt env KVT_COM1=$port $1/stnserv /n:1 /s:$speed /b:1"
+  if [ "${2#mem}" = term ]; then
     $term_pin script -qefc "$cmd" /dev/null >/dev/null
   else
     $cmd >/dev/null
   fi
   stop_exchange
-  cat t.txt
+  cat "$work/t.txt"
 }
 
-# The client replaying dl.log with $1 syncs a record of the database's length.
+# The client of kind $1 ([mem]clientN) replaying dl.log with N syncs a
+# record of the database's length.
 client_download() {
-  local length
-  length=$(od -An -tu2 -j10 -N2 baza/ats.dbf | tr -d ' ')
+  local length dir
+  dir=$(out_dir "$1")
+  length=$(od -An -tu2 -j10 -N2 "$dir/baza/ats.dbf" | tr -d ' ')
   fresh_exchange --log client.log
-  timed t.txt "$first/line_client" "$port" "$speed" dl.log client.out "$length" "$1"
+  timed t.txt "$first/line_client" "$port" "$speed" dl.log "$dir/client.out" "$length" "${1#*client}"
   stop_exchange
   cat t.txt
 }
@@ -177,18 +191,19 @@ tables_figures() {
 
 : >rows.txt
 # BENCH_ROWS=/absolute/file keeps every round's figures (for a look at the spread).
-trap '[ -z "${BENCH_ROWS:-}" ] || cp rows.txt "$BENCH_ROWS"; stop_exchange; rm -rf "$work"' EXIT
+trap '[ -z "${BENCH_ROWS:-}" ] || cp rows.txt "$BENCH_ROWS"; stop_exchange; rm -rf "$work" $mem' EXIT
 # The download's runs of a round alternate their order from round to round,
 # so that a change in the machine's load weighs on each of them alike.
 kinds=(term plain client0 client1 client2)
+[ -z "$mem" ] || kinds+=(memterm memplain memclient1)
 for ((r = 0; r < rounds; ++r)); do
   pick_cores
   order=("${kinds[@]}")
-  if ((r % 2)); then order=(client2 client1 client0 plain term); fi
+  if ((r % 2)); then for ((j = 0; j < ${#kinds[@]}; ++j)); do order[j]=${kinds[${#kinds[@]} - 1 - j]}; done; fi
   [[ $parts == *" download "* ]] || order=()
   for k in "${order[@]}"; do
     case $k in
-      client*) echo "0 $k $r $(client_download "${k#client}")" >>rows.txt ;;
+      *client*) echo "0 $k $r $(client_download "$k")" >>rows.txt ;;
       *) for i in "${!bins[@]}"; do echo "$i $k $r $(download "${bins[$i]}" "$k")" >>rows.txt; done ;;
     esac
   done
@@ -238,34 +253,40 @@ awk -v n="${#bins[@]}" -v a="${bins[0]%/bin}" -v b="${bins[1]:-}" -v records="$r
   END {
     printf "%d records at 19200 bit/s, %d rounds; medians (least-most of the rounds)\n", records, rounds
     printf "programs and clients pinned to one core, the exchange (spinning) to another\n"
+    printf "clientN: the client with N syncs a record; mem...: the output on a memory file system\n"
     printf "A = %s\n", a
     if (n > 1) printf "B = %s\n", substr(b, 1, length(b) - 4)
     printf "\n%-16s %-26s %-26s %-8s %-8s\n", "download", "wall s", "CPU s (user+sys)", "user", "sys"
-    split("term plain client0 client1 client2", kind, " ")
-    for (k = 1; k <= 5; ++k)
+    kinds = split("term plain client0 client1 client2 memterm memplain memclient1", kind, " ")
+    for (k = 1; k <= kinds; ++k)
       for (i = 0; i < n; ++i) {
         key = i kind[k]
         if (!count[key "_wall"]) continue
-        name = (kind[k] ~ /^client/ ? "client, syncs " substr(kind[k], 7) : (n > 1 ? (i ? "B " : "A ") : "") kind[k])
+        name = kind[k]
+        if (name !~ /client/ && n > 1) name = (i ? "B " : "A ") name
         printf "%-16s %-26s %-26s %-8.3f %-8.3f\n", name, spread(key "_wall", "%.3f"), spread(key "_cpu", "%.3f"),
                median(key "_user"), median(key "_sys")
       }
     printf "\n%-58s %-24s", "figure (ratios by round)", "A"
     if (n > 1) printf " %-24s", "B"
     printf "\n"
-    for (f = 1; f <= 11; ++f) {
+    for (f = 1; f <= 15; ++f) {
       for (i = 0; i < n; ++i) {
         if (f == 1) { label = "stnserv /b:1 on a terminal, wall / client"; x[i] = ratios(i "r1", i "term_wall", "0client1_wall") }
         if (f == 2) { label = "stnserv /b:1 without a terminal, wall / client"; x[i] = ratios(i "r2", i "plain_wall", "0client1_wall") }
         if (f == 3) { label = "on a terminal / without one, wall"; x[i] = ratios(i "r3", i "term_wall", i "plain_wall") }
-        if (f == 4) { label = "its CPU / client with one sync a record"; x[i] = ratios(i "r4", i "plain_cpu", "0client1_cpu") }
-        if (f == 5) { label = "its CPU on a terminal / client with one sync"; x[i] = ratios(i "r5", i "term_cpu", "0client1_cpu") }
-        if (f == 6) { label = "its CPU / client with two syncs a record"; x[i] = ratios(i "r6", i "plain_cpu", "0client2_cpu") }
-        if (f == 7) { label = "its CPU / client without syncs"; x[i] = ratios(i "r7", i "plain_cpu", "0client0_cpu") }
-        if (f == 8) { label = "stnserv /n:1 /a exec to first request byte, ms (client)"; x[i] = count[i "fb_serv"] ? sprintf("%.1f (%.1f)", median(i "fb_serv"), median(i "fb_client")) : "-" }
-        if (f == 9) { label = "linkprobe exec to first request byte, ms (client)"; x[i] = count[i "fb_probe"] ? sprintf("%.1f (%.1f)", median(i "fb_probe"), median(i "fb_client")) : "-" }
-        if (f == 10) { label = "stnserv /n:1 /a whole run, s (/ client)"; x[i] = count[i "run"] ? sprintf("%.3f (%.3f)", median(i "run"), median(i "run") / median(i "run_client")) : "-" }
-        if (f == 11) { label = "stnprog /o and /i, wall / client"; x[i] = count[i "read"] ? sprintf("%.3f %.3f", median(i "read") / median(i "read_client"), median(i "write") / median(i "write_client")) : "-" }
+        if (f == 7) { label = "its CPU / client with one sync a record"; x[i] = ratios(i "r4", i "plain_cpu", "0client1_cpu") }
+        if (f == 8) { label = "its CPU on a terminal / client with one sync"; x[i] = ratios(i "r5", i "term_cpu", "0client1_cpu") }
+        if (f == 9) { label = "its CPU / client with two syncs a record"; x[i] = ratios(i "r6", i "plain_cpu", "0client2_cpu") }
+        if (f == 10) { label = "its CPU / client without syncs"; x[i] = ratios(i "r7", i "plain_cpu", "0client0_cpu") }
+        if (f == 4) { label = "on a memory file system: on a terminal, wall / client"; x[i] = ratios(i "r12", i "memterm_wall", "0memclient1_wall") }
+        if (f == 5) { label = "on a memory file system: without a terminal / client"; x[i] = ratios(i "r13", i "memplain_wall", "0memclient1_wall") }
+        if (f == 6) { label = "on a memory file system: on a terminal / without one"; x[i] = ratios(i "r14", i "memterm_wall", i "memplain_wall") }
+        if (f == 11) { label = "its CPU on a memory file system / client with one sync"; x[i] = ratios(i "r11", i "memplain_cpu", "0memclient1_cpu") }
+        if (f == 12) { label = "stnserv /n:1 /a exec to first request byte, ms (client)"; x[i] = count[i "fb_serv"] ? sprintf("%.1f (%.1f)", median(i "fb_serv"), median(i "fb_client")) : "-" }
+        if (f == 13) { label = "linkprobe exec to first request byte, ms (client)"; x[i] = count[i "fb_probe"] ? sprintf("%.1f (%.1f)", median(i "fb_probe"), median(i "fb_client")) : "-" }
+        if (f == 14) { label = "stnserv /n:1 /a whole run, s (/ client)"; x[i] = count[i "run"] ? sprintf("%.3f (%.3f)", median(i "run"), median(i "run") / median(i "run_client")) : "-" }
+        if (f == 15) { label = "stnprog /o and /i, wall / client"; x[i] = count[i "read"] ? sprintf("%.3f %.3f", median(i "read") / median(i "read_client"), median(i "write") / median(i "write_client")) : "-" }
       }
       printf "%-58s", label
       for (i = 0; i < n; ++i) printf " %-24s", x[i]
