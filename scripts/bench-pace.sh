@@ -42,6 +42,7 @@ bins=("$first")
 records="${BENCH_RECORDS:-2000}"
 rounds="${BENCH_ROUNDS:-5}"
 parts=" ${BENCH_PARTS:-download start tables} "
+part() { [ "${parts#* "$1" }" != "$parts" ]; }
 speed=19200
 for p in stnsim mkcalldb line_client linkprobe; do
   [ -x "$first/$p" ] || { echo "missing $first/$p: build first" >&2; exit 1; }
@@ -101,7 +102,7 @@ fresh_exchange() {  # the same buffer every time
 # where a sync waits for no disk: their wall time is the programs' own pace.
 mem=""
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then mem=$(mktemp -d -p /dev/shm); fi
-out_dir() { if [[ $1 == mem* ]]; then echo "$mem"; else echo "$work"; fi; }
+out_dir() { if [ "${1#mem}" != "$1" ]; then echo "$mem"; else echo "$work"; fi; }
 
 # One download by stnserv of bin folder $1 of kind $2 ([mem]term on a
 # terminal, [mem]plain without one); its request log stays in dl.log.
@@ -199,18 +200,22 @@ kinds=(term plain client0 client1 client2)
 for ((r = 0; r < rounds; ++r)); do
   pick_cores
   order=("${kinds[@]}")
-  if ((r % 2)); then for ((j = 0; j < ${#kinds[@]}; ++j)); do order[j]=${kinds[${#kinds[@]} - 1 - j]}; done; fi
-  [[ $parts == *" download "* ]] || order=()
+  if ((r % 2)); then
+    order=()
+    for k in "${kinds[@]}"; do order=("$k" "${order[@]}"); done
+  fi
+  part download || order=()
   for k in "${order[@]}"; do
-    case $k in
-      *client*) echo "0 $k $r $(client_download "$k")" >>rows.txt ;;
-      *) for i in "${!bins[@]}"; do echo "$i $k $r $(download "${bins[$i]}" "$k")" >>rows.txt; done ;;
-    esac
+    if [ "${k%client*}" != "$k" ]; then
+      echo "0 $k $r $(client_download "$k")" >>rows.txt
+    else
+      for i in "${!bins[@]}"; do echo "$i $k $r $(download "${bins[$i]}" "$k")" >>rows.txt; done
+    fi
   done
   for i in "${!bins[@]}"; do
     b=${bins[$i]}
-    [[ $parts != *" start "* ]] || echo "$i start $r $(start_figures "$b")" >>rows.txt
-    [[ $parts != *" tables "* ]] || echo "$i tables $r $(tables_figures "$b")" >>rows.txt
+    ! part start || echo "$i start $r $(start_figures "$b")" >>rows.txt
+    ! part tables || echo "$i tables $r $(tables_figures "$b")" >>rows.txt
   done
 done
 
@@ -272,17 +277,17 @@ awk -v n="${#bins[@]}" -v a="${bins[0]%/bin}" -v b="${bins[1]:-}" -v records="$r
     printf "\n"
     for (f = 1; f <= 15; ++f) {
       for (i = 0; i < n; ++i) {
-        if (f == 1) { label = "stnserv /b:1 on a terminal, wall / client"; x[i] = ratios(i "r1", i "term_wall", "0client1_wall") }
-        if (f == 2) { label = "stnserv /b:1 without a terminal, wall / client"; x[i] = ratios(i "r2", i "plain_wall", "0client1_wall") }
-        if (f == 3) { label = "on a terminal / without one, wall"; x[i] = ratios(i "r3", i "term_wall", i "plain_wall") }
-        if (f == 7) { label = "its CPU / client with one sync a record"; x[i] = ratios(i "r4", i "plain_cpu", "0client1_cpu") }
-        if (f == 8) { label = "its CPU on a terminal / client with one sync"; x[i] = ratios(i "r5", i "term_cpu", "0client1_cpu") }
-        if (f == 9) { label = "its CPU / client with two syncs a record"; x[i] = ratios(i "r6", i "plain_cpu", "0client2_cpu") }
-        if (f == 10) { label = "its CPU / client without syncs"; x[i] = ratios(i "r7", i "plain_cpu", "0client0_cpu") }
-        if (f == 4) { label = "on a memory file system: on a terminal, wall / client"; x[i] = ratios(i "r12", i "memterm_wall", "0memclient1_wall") }
-        if (f == 5) { label = "on a memory file system: without a terminal / client"; x[i] = ratios(i "r13", i "memplain_wall", "0memclient1_wall") }
-        if (f == 6) { label = "on a memory file system: on a terminal / without one"; x[i] = ratios(i "r14", i "memterm_wall", i "memplain_wall") }
-        if (f == 11) { label = "its CPU on a memory file system / client with one sync"; x[i] = ratios(i "r11", i "memplain_cpu", "0memclient1_cpu") }
+        if (f == 1) { label = "stnserv /b:1 on a terminal, wall / client"; x[i] = ratios(i "ratio_term", i "term_wall", "0client1_wall") }
+        if (f == 2) { label = "stnserv /b:1 without a terminal, wall / client"; x[i] = ratios(i "ratio_plain", i "plain_wall", "0client1_wall") }
+        if (f == 3) { label = "on a terminal / without one, wall"; x[i] = ratios(i "ratio_term_plain", i "term_wall", i "plain_wall") }
+        if (f == 7) { label = "its CPU / client with one sync a record"; x[i] = ratios(i "ratio_cpu1", i "plain_cpu", "0client1_cpu") }
+        if (f == 8) { label = "its CPU on a terminal / client with one sync"; x[i] = ratios(i "ratio_cpu1_term", i "term_cpu", "0client1_cpu") }
+        if (f == 9) { label = "its CPU / client with two syncs a record"; x[i] = ratios(i "ratio_cpu2", i "plain_cpu", "0client2_cpu") }
+        if (f == 10) { label = "its CPU / client without syncs"; x[i] = ratios(i "ratio_cpu0", i "plain_cpu", "0client0_cpu") }
+        if (f == 4) { label = "on a memory file system: on a terminal, wall / client"; x[i] = ratios(i "ratio_mem_term", i "memterm_wall", "0memclient1_wall") }
+        if (f == 5) { label = "on a memory file system: without a terminal / client"; x[i] = ratios(i "ratio_mem_plain", i "memplain_wall", "0memclient1_wall") }
+        if (f == 6) { label = "on a memory file system: on a terminal / without one"; x[i] = ratios(i "ratio_mem_term_plain", i "memterm_wall", i "memplain_wall") }
+        if (f == 11) { label = "its CPU on a memory file system / client with one sync"; x[i] = ratios(i "ratio_mem_cpu1", i "memplain_cpu", "0memclient1_cpu") }
         if (f == 12) { label = "stnserv /n:1 /a exec to first request byte, ms (client)"; x[i] = count[i "fb_serv"] ? sprintf("%.1f (%.1f)", median(i "fb_serv"), median(i "fb_client")) : "-" }
         if (f == 13) { label = "linkprobe exec to first request byte, ms (client)"; x[i] = count[i "fb_probe"] ? sprintf("%.1f (%.1f)", median(i "fb_probe"), median(i "fb_client")) : "-" }
         if (f == 14) { label = "stnserv /n:1 /a whole run, s (/ client)"; x[i] = count[i "run"] ? sprintf("%.3f (%.3f)", median(i "run"), median(i "run") / median(i "run_client")) : "-" }
