@@ -101,11 +101,17 @@ inline constexpr int kTimerUnusedSlot = 15;
 
 // Call forwarding: one byte per extension, the target's index + 1.
 inline constexpr int kForwardingBytes = kMaxExtensions;
+namespace forwarding {
+inline constexpr int kTarget = 0;  // in the extension's part of the record
+}  // namespace forwarding
 
 // Incoming-call direction: 10 rows, each a 32-bit extension mask.
 inline constexpr int kDirectionRows = 10;
 inline constexpr int kMaskBytes = 4;
 inline constexpr int kDirectionBytes = kDirectionRows * kMaskBytes;
+namespace direction {
+inline constexpr int kMask = 0;  // in the row's part of the record
+}  // namespace direction
 
 // Trunk line: the flags byte; with software versions above 10 also the exit
 // digit, the line type - 1 and the dial buffer (8 packed digits at most).

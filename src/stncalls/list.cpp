@@ -137,7 +137,8 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
     return 1;
   }
   if (!written || std::fflush(out) != 0) {
-    Tell(Shown("не записать список звонков: "_cp + SystemReason(errno)));
+    const int error = errno;
+    Tell(Shown("не записать список звонков: "_cp) + SystemReason(error));
     return 1;
   }
   return 0;

@@ -23,7 +23,7 @@ using stnprog::Tables;
 using stnprog::VnTbl;
 using stnprog::VrTbl;
 
-constexpr int kFirstNumber = 20;
+constexpr int kFirstNumber = AlTbl::kFirstNumber;
 
 // Hands a record's bytes to a decoder as an answer of that length, bytes
 // beyond it reading as 0, as the link's buffer gives them.
@@ -78,10 +78,20 @@ void CompareTimers(Collector& c, const Tables& a, const Tables& b) {
           std::to_string(b.vr.Row[r].Value));
 }
 
-void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int extensions) {
+// Whether both sides' versions carry the column.
+template <typename Column>
+bool CarriedByBoth(const Column& col, const Side& sa, const Side& sb) {
+  return col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken());
+}
+
+void CompareForwarding(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kPraTitle));
+  const int extensions = ExtensionsOfBoth(sa, sb);
   for (int k = 0; k < extensions; ++k)
-    c.Add(Extension(k), "", std::to_string(a.pra.Target[k]), std::to_string(b.pra.Target[k]));
+    for (const stnprog::ForwardingColumn& col : a.pra.Columns)
+      if (col.Label && CarriedByBoth(col, sa, sb))
+        c.Add(Extension(k), col.Label, std::to_string(col.Field.Get(a.pra.Row[k])),
+              std::to_string(col.Field.Get(b.pra.Row[k])));
 }
 
 // A trunk line's field as compared: a flag as 0 or 1, a number in digits, a
@@ -106,16 +116,38 @@ void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& 
   }
 }
 
-// A direction row as the exchange keeps it: its extensions in order.
-std::string DirectionRow(const NavTbl& nav, int t, int r) {
+// A direction row's extensions of the mask at `mask` as the exchange keeps
+// them: in order, the empty cells left out.
+std::string DirectionSet(std::span<const stnprog::DirectionColumn> columns, int mask, const stnprog::DirectionRow& row,
+                         const Side& sa, const Side& sb) {
   std::string text;
-  for (int j = 0; j < NavTbl::kCols; ++j) {
-    const int cell = nav.Cell(t, r, j);
-    if (cell == 0) continue;
+  for (const stnprog::DirectionColumn& col : columns) {
+    if (col.Record.Form != stnprog::DirectionRecord::MaskMember || col.Record.Byte != mask) continue;
+    const int cell = col.Field.Get(row);
+    if (cell == 0 || !CarriedByBoth(col, sa, sb)) continue;
     if (!text.empty()) text += ' ';
     text += std::to_string(cell);
   }
   return text;
+}
+
+// Each mask of a row compares as one value, the set of its columns, named
+// by the first of them.
+void CompareDirectionRow(Collector& c, const Side& sa, const stnprog::DirectionRow& x, const stnprog::DirectionRow& y,
+                         const Side& sb, std::span<const stnprog::DirectionColumn> columns, int r) {
+  std::vector<int> masks;  // compared already
+  for (const stnprog::DirectionColumn& col : columns) {
+    if (!col.Label || !CarriedByBoth(col, sa, sb)) continue;
+    if (col.Record.Form != stnprog::DirectionRecord::MaskMember) {
+      c.Add(NavTbl::RowLabel(r), col.Label, std::to_string(col.Field.Get(x)), std::to_string(col.Field.Get(y)));
+      continue;
+    }
+    const int mask = col.Record.Byte;
+    if (std::find(masks.begin(), masks.end(), mask) != masks.end()) continue;
+    masks.push_back(mask);
+    c.Add(NavTbl::RowLabel(r), col.Label, DirectionSet(columns, mask, x, sa, sb),
+          DirectionSet(columns, mask, y, sa, sb));
+  }
 }
 
 void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
@@ -125,36 +157,27 @@ void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tabl
   for (int t : tables) {
     c.Table(TitleName(stnprog::DirectionTitle(t, stnprog::kDirectionItems[t])));
     for (int r = 0; r < NavTbl::kRows; ++r)
-      c.Add(NavTbl::RowLabel(r), "", DirectionRow(a.nav, t, r), DirectionRow(b.nav, t, r));
+      CompareDirectionRow(c, sa, a.nav.Row[t][r], b.nav.Row[t][r], sb, a.nav.Columns, r);
   }
 }
 
-// A setting row that version 10 does not have.
-bool RowFromEleven(int row) {
-  for (int b = 0; b < 32; ++b)
-    if (AlTbl::BitRow(b) == row && AlTbl::FromEleven(b)) return true;
-  return false;
+// An extension's field as compared: a setting as 0 or 1, the priority in
+// digits, a text without its blanks at either end.
+std::string ExtensionValue(const stnprog::ExtensionColumn& c, const stnprog::Extension& e) {
+  if (c.Record.Form == stnprog::ExtensionColumn::RecordForm::MaskBit) return Flag(c.Field.GetValue(e));
+  if (c.Field.GetValue) return std::to_string(c.Field.GetValue(e));
+  return Trimmed(c.Field.GetText(e));
 }
 
-std::string Setting(const AlTbl::Ext& e, int row) {
-  if (row < AlTbl::kFlagRows) return Flag(e.Settings[row][0] == '1');
-  return Trimmed(e.Settings[row]);
-}
-
+// The phonebooks are compared as tables of their own.
 void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kAlTitle));
   const int extensions = ExtensionsOfBoth(sa, sb);
-  const bool directCall = sa.Env.Taken().HasDirectCall() && sb.Env.Taken().HasDirectCall();
-  const bool fromEleven = sa.Env.Current().HasElevenSettings() && sb.Env.Current().HasElevenSettings();
-  for (int k = 0; k < extensions; ++k) {
-    const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
-    for (int row = 0; row <= AlTbl::kPriorityRow; ++row)
-      if (fromEleven || !RowFromEleven(row))
-        c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
-    if (directCall)
-      c.Add(Extension(k), Trimmed(AlTbl::SettingText(AlTbl::kDirectCallRow)), Trimmed(x.DirectCall),
-            Trimmed(y.DirectCall));
-  }
+  for (int k = 0; k < extensions; ++k)
+    for (const stnprog::ExtensionColumn& col : a.al.Columns) {
+      if (!col.HasValue() || !col.KeptBy(sa.Env) || !col.KeptBy(sb.Env)) continue;
+      c.Add(Extension(k), Trimmed(col.Grid.Header), ExtensionValue(col, a.al.Rec[k]), ExtensionValue(col, b.al.Rec[k]));
+    }
 }
 
 void CompareBook(Collector& c, const stnprog::NumberBook& a, const stnprog::NumberBook& b,
@@ -187,15 +210,20 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   // A value its slot cannot hold would wrap on the way: it compares as itself.
   for (int r = 0; r < VrTbl::kRows; ++r)
     if (!t.vr.FitsSlot(r)) kept->vr.Row[r].Value = t.vr.Row[r].Value;
-  AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
+  kept->pra.Columns = t.pra.Columns;
+  AsAnswer(t.pra.Encode(env.Extensions, env.Taken()),
+           [&](const uint8_t* d, int n) { kept->pra.Decode(d, n, env.Taken()); });
   kept->sl.Rows = t.sl.Rows;
   kept->sl.Columns = t.sl.Columns;
   for (int i = 0; i < SlTbl::kRows; ++i) {
     kept->sl.Line[i].CityNumber = t.sl.Line[i].CityNumber;
     AsAnswer(t.sl.Encode(i, env.VerMajor), [&](const uint8_t* d, int n) { kept->sl.Decode(i, d, n, env.VerMajor); });
   }
+  kept->nav.Columns = t.nav.Columns;
   for (int tt = 0; tt < NavTbl::kTables; ++tt)
-    AsAnswer(t.nav.Encode(tt), [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions); });
+    AsAnswer(t.nav.Encode(tt, env.Taken()),
+             [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions, env.Taken()); });
+  kept->al.Columns = t.al.Columns;
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
   for (int g = 0; g < VnTbl::kGroups; ++g)
@@ -210,7 +238,7 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   const std::unique_ptr<Tables> a = AsKept(*sa.T, sa.Env), b = AsKept(*sb.T, sb.Env);
   const int extensions = ExtensionsOfBoth(sa, sb);
   CompareTimers(c, *a, *b);
-  CompareForwarding(c, *a, *b, extensions);
+  CompareForwarding(c, sa, *a, *b, sb);
   CompareTrunks(c, sa, *a, *b, sb);
   CompareDirections(c, sa, *a, *b, sb);
   CompareExtensions(c, sa, *a, *b, sb);

@@ -155,12 +155,13 @@ bool VrTbl::PutStation(link::StationLink& link, const StationEnv&, Progress& pro
   if (n >= 0)
     DecodeUnits(link.Buffer(), n);
   else
-    TellRequestFailed(kUnitsRequest, link.LastFailure());
+    TellRequestFailed(progress, kUnitsRequest, link.LastFailure());
   const int beyond = n >= 0 ? RowBeyondSlot() : -1;
   if (beyond >= 0)
-    TellRequestFailed(kValuesRequest | link::protocol::kWriteFlag,
+    TellRequestFailed(progress, kValuesRequest | link::protocol::kWriteFlag,
                       BeyondSlotReason(beyond) + "; станция не программируется"_cp);
-  const bool ok = n >= 0 && beyond < 0 && WriteRecord(link, kValuesRequest, EncodeValues()) == WriteResult::Taken;
+  const bool ok =
+      n >= 0 && beyond < 0 && WriteRecord(link, progress, kValuesRequest, EncodeValues()) == WriteResult::Taken;
   progress.EndMark(!ok);
   return ok;
 }
