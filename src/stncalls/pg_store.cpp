@@ -8,6 +8,7 @@
 
 #include "common/user_notes.h"
 #include "stncalls/messages.h"
+#include "stncalls/occurrences.h"
 #include "stncalls/schema.h"
 #include "text/cp866.h"
 
@@ -16,7 +17,7 @@ namespace kvt::stncalls {
 namespace {
 
 // Bytes of staged rows sent to the server at a time.
-constexpr std::size_t kCopyChunk = 256 * 1024;
+constexpr std::size_t kCopyChunk = 16 * 1024;
 constexpr int kTickMs = 250;
 // Rows a query's cursor hands over at a time.
 constexpr int kRowsPerFetch = 5000;
@@ -87,23 +88,39 @@ class PgStore : public Store {
     return true;
   }
 
-  bool StartFile() override { return Exec("DELETE FROM staged"); }
+  // A file's calls go straight into the calls table while none of them can
+  // meet a call already there (each starts after the exchange's latest one
+  // and not before its pruned day) and each is numbered among its equals as
+  // it comes; from the first that cannot, the rest is staged.
+  bool StartFile() override {
+    Result q(Query(kLatestCall, {exchangeId_}));
+    if (!q.Ok() || PQntuples(q.get()) != 1) return Failed();
+    latest_ = PQgetvalue(q.get(), 0, 0);
+    prunedBefore_ = PQgetvalue(q.get(), 0, 1);
+    occurrences_.Clear();
+    straight_ = true;
+    copied_ = staged_ = 0;
+    return Exec("DELETE FROM staged");
+  }
 
   bool Stage(const Call& c) override {
-    if (!copying_ && !StartCopy()) return false;
-    const std::string values[kStagedColumns] = {c.Started,
-                                                std::to_string(offsets_.For(c.Started)),
-                                                std::to_string(c.Duration),
-                                                std::to_string(c.Extension),
-                                                c.ProgramNumber,
-                                                c.Station,
-                                                std::to_string(c.Trunk),
-                                                c.Number};
-    for (int i = 0; i < kStagedColumns; ++i) {
-      if (i > 0) pending_ += '\t';
-      CopyField(values[i], pending_);
+    const int occurrence = straight_ && c.Started > latest_ && c.Started >= prunedBefore_ ? occurrences_.Next(c) : 0;
+    if (occurrence == 0 && straight_) {
+      straight_ = false;
+      if (!EndCopy()) return false;
+    }
+    if (!copying_ && !StartCopy(straight_ ? kCallColumns : kStageColumns)) return false;
+    if (straight_) {
+      pending_ += exchangeId_;
+      pending_ += '\t';
+    }
+    AddRow(c);
+    if (straight_) {
+      pending_ += '\t';
+      pending_ += std::to_string(occurrence);
     }
     pending_ += '\n';
+    ++(straight_ ? copied_ : staged_);
     return pending_.size() < kCopyChunk || Flush();
   }
 
@@ -116,9 +133,13 @@ class PgStore : public Store {
 
   bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     if (!EndCopy()) return false;
-    Result insert(Waited(kAddStaged, {exchangeId_}));
-    if (!insert.Ok()) return Failed();
-    added = std::stoll(PQcmdTuples(insert.get()));
+    added = copied_;
+    if (staged_ > 0) {
+      Result insert(copied_ > 0 ? Waited(kAddStagedAfterCopied, {exchangeId_, latest_})
+                                : Waited(kAddStaged, {exchangeId_}));
+      if (!insert.Ok()) return Failed();
+      added += std::stoll(PQcmdTuples(insert.get()));
+    }
     Result log(Query(kLogImport, {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added),
                                   std::to_string(numberWidth)}));
     return (log.Ok() || Failed()) && Exec("DELETE FROM staged");
@@ -231,12 +252,28 @@ class PgStore : public Store {
     return true;
   }
 
-  // The staged rows go to the server as one COPY a file, a chunk at a time.
-  bool StartCopy() {
-    Result r(PQexec(conn_, (std::string("COPY ") + kStageColumns + " FROM STDIN").c_str()));
+  // The rows go to the server by COPY, a chunk at a time: one into the
+  // calls table and one into the staging table at most a file.
+  bool StartCopy(const char* into) {
+    Result r(PQexec(conn_, (std::string("COPY ") + into + " FROM STDIN").c_str()));
     if (PQresultStatus(r.get()) != PGRES_COPY_IN) return Failed();
     copying_ = true;
     return true;
+  }
+  // The call's fields from its start to its number, as the staging table's columns.
+  void AddRow(const Call& c) {
+    const std::string values[kStagedColumns] = {c.Started,
+                                                std::to_string(offsets_.For(c.Started)),
+                                                std::to_string(c.Duration),
+                                                std::to_string(c.Extension),
+                                                c.ProgramNumber,
+                                                c.Station,
+                                                std::to_string(c.Trunk),
+                                                c.Number};
+    for (int i = 0; i < kStagedColumns; ++i) {
+      if (i > 0) pending_ += '\t';
+      CopyField(values[i], pending_);
+    }
   }
   bool Flush() {
     const bool sent = pending_.empty() || PQputCopyData(conn_, pending_.data(), static_cast<int>(pending_.size())) == 1;
@@ -284,6 +321,11 @@ class PgStore : public Store {
   std::string exchangeId_;
   bool copying_ = false;
   std::string pending_;
+  // The file's calls so far go straight into the calls table.
+  bool straight_ = false;
+  std::string latest_, prunedBefore_;  // of the exchange before the file
+  Occurrences occurrences_;
+  int64_t copied_ = 0, staged_ = 0;
   ZoneOffsets offsets_;
 };
 

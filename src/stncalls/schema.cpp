@@ -111,6 +111,28 @@ const char kAddStaged[] =
     " FROM staged WHERE started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
     " ON CONFLICT DO NOTHING";
 
+const char kCallColumns[] =
+    "calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk, number,"
+    " occurrence)";
+
+const char kLatestCall[] =
+    "SELECT coalesce((SELECT started FROM calls WHERE exchange_id = $1 ORDER BY started DESC LIMIT 1), ''),"
+    " coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')";
+
+// An equal call put in straight from this file (it started after $2, the
+// exchange's latest call before the file) counts among the staged ones.
+const char kAddStagedAfterCopied[] =
+    "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
+    " number, occurrence)"
+    " SELECT $1, s.started, s.utc_offset, s.duration, s.extension, s.program_number, s.station, s.trunk, s.number,"
+    " row_number() OVER (PARTITION BY s.started, s.duration, s.extension, s.program_number, s.station, s.trunk,"
+    " s.number) + CASE WHEN s.started > $2 THEN (SELECT count(*) FROM calls c WHERE c.exchange_id = $1"
+    " AND c.started = s.started AND c.duration = s.duration AND c.extension = s.extension"
+    " AND c.program_number = s.program_number AND c.station = s.station AND c.trunk = s.trunk"
+    " AND c.number = s.number) ELSE 0 END"
+    " FROM staged s WHERE s.started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
+    " ON CONFLICT DO NOTHING";
+
 const char kTallyTable[] =
     "CREATE TEMP TABLE IF NOT EXISTS tallied (started TEXT NOT NULL, utc_offset INTEGER NOT NULL,"
     " duration INTEGER NOT NULL, extension INTEGER NOT NULL, program_number TEXT NOT NULL, station TEXT NOT NULL,"

@@ -30,6 +30,16 @@ extern const char kStageColumns[];
 // the exchange's pruned day; $1 is the exchange's id.
 extern const char kAddStaged[];
 
+// PostgreSQL puts a file's calls that start after the exchange's latest one
+// straight into the calls table by a COPY of these columns, as long as they
+// can be numbered among their equals as they come; the rest is staged.
+// kLatestCall gives the exchange's latest call's start and its pruned day
+// ('' for none; $1 its id); kAddStagedAfterCopied is kAddStaged for the
+// staged rest of such a file, $2 the latest start before the file.
+extern const char kCallColumns[];
+extern const char kLatestCall[];
+extern const char kAddStagedAfterCopied[];
+
 // SQLite stages a file's calls by their fields with how many times each
 // occurs, so the calls go in in the key's order with no sort: the table,
 // the statement that counts one call in ($1..$8 the staged columns), and

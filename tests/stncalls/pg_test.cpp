@@ -77,6 +77,46 @@ TEST_F(Postgres, EachCallOnceAndTheReport) {
   EXPECT_EQ(pg.out, lite.out);  // both engines give the same report
 }
 
+// A file's calls after the exchange's latest go straight into the calls
+// table until one cannot be numbered there: one that started before the
+// latest, or an equal of a call longer ago than the calls kept in view.
+// From there on the rest is staged, and an equal of a call put in straight
+// still counts as the next of them. Each engine stores each call once.
+TEST_F(Postgres, CallsPutInStraightAndStagedAfterThemAreEachOnce) {
+  ASSERT_TRUE(Generate(dir / "all.txt", 3, 1, 1, 40, 33));
+  const Strings lines = LinesOf(dir / "all.txt");
+  auto text = [&](std::initializer_list<std::pair<int, int>> ranges) {
+    std::string t;
+    for (auto [from, to] : ranges)
+      for (int i = from; i < to; ++i) t += lines[static_cast<std::size_t>(i)];
+    return t;
+  };
+  Spit(dir / "old.txt", text({{0, 20}}));
+  // New calls with an equal pair, an old call, an equal of a new call put in
+  // straight, more new calls with an equal pair among the staged.
+  Spit(dir / "new.txt", text({{20, 30}, {25, 26}, {5, 6}, {27, 28}, {30, 40}, {31, 32}}));
+  ASSERT_TRUE(Generate(dir / "far.txt", 3, 1, 1, 16500, 34, 30));
+  const Strings far = LinesOf(dir / "far.txt");
+  Spit(dir / "far.txt", Slurp(dir / "far.txt") + far[0]);  // far[0] again, 16500 calls later
+  struct Step {
+    std::string file, exchange, added;
+  };
+  const Step steps[] = {{"old.txt", "a", "добавлено звонков: 20, уже были: 0"},
+                        {"new.txt", "a", "добавлено звонков: 23, уже были: 1"},
+                        {"new.txt", "a", "добавлено звонков: 0, уже были: 24"},
+                        {"far.txt", "b", "добавлено звонков: 16501, уже были: 0"},
+                        {"far.txt", "b", "добавлено звонков: 0, уже были: 16501"}};
+  std::filesystem::create_directory(dir / "baza");
+  for (const Step& s : steps) {
+    RunResult pg = Import({s.file}, s.exchange);
+    EXPECT_EQ(pg.status, 0) << pg.err;
+    EXPECT_NE(pg.out.find(s.added), std::string::npos) << s.file << ": " << pg.out;
+    RunResult lite = Stncalls(dir.path, {"import", "--exchange", s.exchange, s.file});
+    EXPECT_EQ(lite.out, pg.out);
+  }
+  EXPECT_EQ(Calls(), 43 + 16501);
+}
+
 // Numbers with the digit codes 11-15 (; < = > ?) in the order of their
 // bytes, as SQLite gives them, also on a server with a Russian collation;
 // a backslash in a number is stored as it is.
