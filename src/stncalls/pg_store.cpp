@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <vector>
 
 #include "common/user_notes.h"
@@ -79,7 +81,7 @@ class PgStore : public Store {
   // import of the same exchange waits for this one before it opens a file,
   // so a download into the file never waits for an import that waits.
   bool Begin(const std::string& exchange) override {
-    if (!Exec("BEGIN") || !Exec(kStagingTable) || !Exec("DELETE FROM staged")) return false;
+    if (!Exec("BEGIN") || !Exec(kStagingTable) || !Exec("TRUNCATE staged")) return false;
     Result id(Query("INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING", {exchange}));
     if (!id.Ok()) return Failed();
     Result row(Query("SELECT id FROM exchanges WHERE name = $1 FOR UPDATE", {exchange}));
@@ -100,7 +102,8 @@ class PgStore : public Store {
     occurrences_.Clear();
     straight_ = true;
     copied_ = staged_ = 0;
-    return Exec("DELETE FROM staged");
+    days_.clear();
+    return Exec("TRUNCATE staged");
   }
 
   bool Stage(const Call& c) override {
@@ -120,7 +123,12 @@ class PgStore : public Store {
       pending_ += std::to_string(occurrence);
     }
     pending_ += '\n';
-    ++(straight_ ? copied_ : staged_);
+    if (straight_) {
+      ++copied_;
+    } else {
+      ++staged_;
+      ++days_[c.Started.substr(0, 10)];
+    }
     return pending_.size() < kCopyChunk || Flush();
   }
 
@@ -134,15 +142,10 @@ class PgStore : public Store {
   bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     if (!EndCopy()) return false;
     added = copied_;
-    if (staged_ > 0) {
-      Result insert(copied_ > 0 ? Waited(kAddStagedAfterCopied, {exchangeId_, latest_})
-                                : Waited(kAddStaged, {exchangeId_}));
-      if (!insert.Ok()) return Failed();
-      added += std::stoll(PQcmdTuples(insert.get()));
-    }
+    if (staged_ > 0 && !AddStagedDays(added)) return false;
     Result log(Query(kLogImport, {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added),
                                   std::to_string(numberWidth)}));
-    return (log.Ok() || Failed()) && Exec("DELETE FROM staged");
+    return (log.Ok() || Failed()) && Exec("TRUNCATE staged");
   }
 
   bool Commit() override {
@@ -203,21 +206,22 @@ class PgStore : public Store {
 
   // A statement whose end is waited for a quarter of a second at a time,
   // the ticker called between; its last result.
-  PGresult* Waited(const std::string& sql, const std::vector<std::string>& params) {
+  // The ticker is told the share done before it, when there is one.
+  PGresult* Waited(const std::string& sql, const std::vector<std::string>& params, double share = -1) {
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
     if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                            nullptr, 0))
       return nullptr;
-    return Waited();
+    return Waited(share);
   }
   // The last result of what was sent, waited for as above.
-  PGresult* Waited() {
+  PGresult* Waited(double share = -1) {
     while (PQisBusy(conn_)) {
       pollfd p{PQsocket(conn_), POLLIN, 0};
       if (poll(&p, 1, kTickMs) < 0 && errno != EINTR) break;
       if (!PQconsumeInput(conn_)) break;
-      Tick();
+      Tick(share);
     }
     PGresult* last = nullptr;
     while (PGresult* r = PQgetResult(conn_)) {
@@ -248,6 +252,22 @@ class PgStore : public Store {
       removed += std::stoll(n);
       Result log(Query(kRecordPrune, {id, before, now, n}));
       if (!log.Ok()) return Failed();
+    }
+    return true;
+  }
+
+  // The staged calls go in a range of days at a time, and the share of
+  // them done goes to the ticker after each range.
+  bool AddStagedDays(int64_t& added) {
+    int64_t done = 0;
+    for (const DayRange& r : StagedRanges(days_, staged_)) {
+      const double before = static_cast<double>(done) / static_cast<double>(staged_);
+      Result insert(copied_ > 0 ? Waited(kAddStagedAfterCopied, {exchangeId_, r.From, r.To, latest_}, before)
+                                : Waited(kAddStaged, {exchangeId_, r.From, r.To}, before));
+      if (!insert.Ok()) return Failed();
+      added += std::stoll(PQcmdTuples(insert.get()));
+      done += r.Calls;
+      Tick(static_cast<double>(done) / static_cast<double>(staged_));
     }
     return true;
   }
@@ -326,10 +346,28 @@ class PgStore : public Store {
   std::string latest_, prunedBefore_;  // of the exchange before the file
   Occurrences occurrences_;
   int64_t copied_ = 0, staged_ = 0;
+  std::map<std::string, int64_t> days_;  // the staged calls of each day
   ZoneOffsets offsets_;
 };
 
 }  // namespace
+
+// Each range reads the staging table through once more, so there are few.
+std::vector<DayRange> StagedRanges(const std::map<std::string, int64_t>& days, int64_t staged) {
+  constexpr int64_t kMostRanges = 5, kLeastCalls = 250000;
+  const int64_t perRange = std::max(kLeastCalls, (staged + kMostRanges - 1) / kMostRanges);
+  std::vector<DayRange> ranges;
+  DayRange r;
+  for (auto day = days.begin(); day != days.end();) {
+    r.Calls += day->second;
+    ++day;
+    if (day != days.end() && r.Calls < perRange) continue;
+    r.To = day == days.end() ? "" : day->first;
+    ranges.push_back(r);
+    r = {r.To, "", 0};
+  }
+  return ranges;
+}
 
 std::unique_ptr<Store> OpenPgStore(const std::string& uri, int version, std::string& reason) {
   auto store = std::make_unique<PgStore>();
