@@ -23,7 +23,7 @@ using stnprog::Tables;
 using stnprog::VnTbl;
 using stnprog::VrTbl;
 
-constexpr int kFirstNumber = 20;
+constexpr int kFirstNumber = AlTbl::kFirstNumber;
 
 // Hands a record's bytes to a decoder as an answer of that length, bytes
 // beyond it reading as 0, as the link's buffer gives them.
@@ -129,32 +129,23 @@ void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tabl
   }
 }
 
-// A setting row that version 10 does not have.
-bool RowFromEleven(int row) {
-  for (int b = 0; b < 32; ++b)
-    if (AlTbl::BitRow(b) == row && AlTbl::FromEleven(b)) return true;
-  return false;
+// An extension's field as compared: a setting as 0 or 1, the priority in
+// digits, a text without its blanks at either end.
+std::string ExtensionValue(const stnprog::ExtensionColumn& c, const stnprog::Extension& e) {
+  if (c.Record.Form == stnprog::ExtensionColumn::RecordForm::MaskBit) return Flag(c.Field.GetValue(e));
+  if (c.Field.GetValue) return std::to_string(c.Field.GetValue(e));
+  return Trimmed(c.Field.GetText(e));
 }
 
-std::string Setting(const AlTbl::Ext& e, int row) {
-  if (row < AlTbl::kFlagRows) return Flag(e.Settings[row][0] == '1');
-  return Trimmed(e.Settings[row]);
-}
-
+// The phonebooks are compared as tables of their own.
 void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kAlTitle));
   const int extensions = ExtensionsOfBoth(sa, sb);
-  const bool directCall = sa.Env.Taken().HasDirectCall() && sb.Env.Taken().HasDirectCall();
-  const bool fromEleven = sa.Env.Current().HasElevenSettings() && sb.Env.Current().HasElevenSettings();
-  for (int k = 0; k < extensions; ++k) {
-    const AlTbl::Ext &x = a.al.Rec[k], &y = b.al.Rec[k];
-    for (int row = 0; row <= AlTbl::kPriorityRow; ++row)
-      if (fromEleven || !RowFromEleven(row))
-        c.Add(Extension(k), Trimmed(AlTbl::SettingText(row)), Setting(x, row), Setting(y, row));
-    if (directCall)
-      c.Add(Extension(k), Trimmed(AlTbl::SettingText(AlTbl::kDirectCallRow)), Trimmed(x.DirectCall),
-            Trimmed(y.DirectCall));
-  }
+  for (int k = 0; k < extensions; ++k)
+    for (const stnprog::ExtensionColumn& col : a.al.Columns) {
+      if (!col.HasValue() || !col.KeptBy(sa.Env) || !col.KeptBy(sb.Env)) continue;
+      c.Add(Extension(k), Trimmed(col.Grid.Header), ExtensionValue(col, a.al.Rec[k]), ExtensionValue(col, b.al.Rec[k]));
+    }
 }
 
 void CompareBook(Collector& c, const stnprog::NumberBook& a, const stnprog::NumberBook& b,
@@ -196,6 +187,7 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   }
   for (int tt = 0; tt < NavTbl::kTables; ++tt)
     AsAnswer(t.nav.Encode(tt), [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions); });
+  kept->al.Columns = t.al.Columns;
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
   for (int g = 0; g < VnTbl::kGroups; ++g)

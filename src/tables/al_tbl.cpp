@@ -1,10 +1,9 @@
 #include "tables/al_tbl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/format.h"
-#include "common/format_fixed.h"
-#include "common/tables_cfg.h"
 #include "common/user_notes.h"
 #include "link/packed_digits.h"
 #include "text/cp866.h"
@@ -14,115 +13,194 @@ namespace kvt::stnprog {
 namespace {
 
 namespace p = link::protocol::extension;
+using C = ExtensionColumn;
 
-constexpr int kFirstNumber = 20;
-constexpr int kPhonebookAt = 5;
-constexpr int kMinLine = 41;
-constexpr int kPriorityColumn = 39;
-constexpr int kDirectColumn = 42;
-// The highest priority the table's two digits hold.
-constexpr int kMaxPriority = 99;
-constexpr const char* kSet = "1 ";
-constexpr const char* kBlank2 = "  ";
+constexpr int kFirstNumber = AlTbl::kFirstNumber;
 
-const char* const kTexts[AlTbl::kSettingRows] = {
-    " Запрет инициирования 2-го соединения"_cp,
-    " Разрешение включения охраны"_cp,
-    " Запрет требования соединения"_cp,
-    " Запрет переадресации "_cp,
-    " Разрешение режима 'Не беспокоить'"_cp,
-    " Запрет включения ГГС"_cp,
-    " Запрет заказа соединения"_cp,
-    " Запрет открывания двери"_cp,
-    " Запрет выхода на все СЛ"_cp,
-    " Запрет междугородней связи"_cp,
-    " Запрет международной связи"_cp,
-    " Запрет автодозвона"_cp,
-    " Режим 'Факс' "_cp,
-    " Прямой выход на СЛ (v12.1 и ниже)"_cp,
-    " Запрет выхода на СЛ1"_cp,
-    " Запрет выхода на СЛ2"_cp,
-    " Запрет выхода на СЛ3"_cp,
-    " Запрет выхода на СЛ4"_cp,
-    " Запрет выхода на СЛ5"_cp,
-    " Запрет выхода на СЛ6"_cp,
-    " Приоритет"_cp,
-    " Прямой вызов (v12.2 и выше)"_cp,
-    " Редакция личной записной книжки"_cp,
-};
+std::size_t Size(int n) { return static_cast<std::size_t>(n); }
 
-// Mask bit -> setting row (-1 unused).
-constexpr int kBitRow[32] = {0, 1, 2,  -1, -1, -1, -1, -1, 3,  4,  5,  6,  7,  -1, -1, -1,
-                             8, 9, 10, 11, 12, 13, -1, -1, 14, 15, 16, 17, 18, 19, -1, -1};
-
-// The mask bits that stand for a setting.
-constexpr uint32_t SettingBits() {
+// The mask bits of the columns that stand for a setting, and of those the
+// file of env does not hold.
+uint32_t MaskBits(std::span<const C> columns, const StationEnv* outOfFile) {
   uint32_t m = 0;
-  for (int b = 0; b < 32; ++b)
-    if (kBitRow[b] >= 0) m |= 1u << b;
+  for (const C& c : columns)
+    if (c.Record.Form == C::RecordForm::MaskBit && (!outOfFile || !c.InFileOf(*outOfFile))) m |= 1u << c.Record.Place;
   return m;
 }
 
 // What of extension k's record the table has no room for, or the parameter
 // file of software 10.x does not hold, told before the record is taken.
-void TellUnkept(int k, const uint8_t* answer, int length, const StationEnv& env) {
+void TellUnkept(int k, const uint8_t* answer, int length, std::span<const C> columns, const StationEnv& env) {
   if (length <= 0) return;
-  const uint32_t mask = link::ReadMask(answer);
-  if (const uint32_t unknown = mask & ~SettingBits())
+  const uint32_t mask = link::ReadMask(answer + p::kSettings);
+  if (const uint32_t unknown = mask & ~MaskBits(columns, nullptr))
     common::TellUser(common::Format("АЛ%02i: биты %08X в станции не значат ни одной установки; в таблицах их нет"_cp,
                                     kFirstNumber + k, unknown));
-  uint32_t fromEleven = 0;
-  for (int b = 0; b < 32; ++b)
-    if (AlTbl::FromEleven(b)) fromEleven |= mask & (1u << b);
-  if (fromEleven != 0 && !env.Current().HasElevenSettings())
+  if (const uint32_t outOfFile = mask & MaskBits(columns, &env))
     common::TellUser(common::Format("АЛ%02i: установки версии 11 (биты %08X) в файл станции версии %s не попадают"_cp,
-                                    kFirstNumber + k, fromEleven, env.Version.c_str()));
-  if (length > p::kPriority && answer[p::kPriority] > kMaxPriority)
-    common::TellUser(common::Format("АЛ%02i: приоритет %i в станции больше %i; в таблицах он %i"_cp, kFirstNumber + k,
-                                    answer[p::kPriority], kMaxPriority, kMaxPriority));
+                                    kFirstNumber + k, outOfFile, env.Version.c_str()));
+  for (const C& c : columns)
+    if (c.Record.Form == C::RecordForm::Priority && length > c.Record.Byte &&
+        answer[c.Record.Byte] > Extension::kMaxPriority)
+      common::TellUser(common::Format("АЛ%02i: приоритет %i в станции больше %i; в таблицах он %i"_cp, kFirstNumber + k,
+                                      answer[c.Record.Byte], Extension::kMaxPriority, Extension::kMaxPriority));
 }
 
-std::string Two(std::string text) {
-  text.resize(2, ' ');
+// The columns at a fixed place first, then those that follow them, each
+// group in the list's order.
+template <typename Each>
+void InRecordOrder(std::span<const C> columns, Each each) {
+  for (const C& c : columns)
+    if (c.Record.Form != C::RecordForm::None && c.Record.Byte != C::kFollows) each(c);
+  for (const C& c : columns)
+    if (c.Record.Form != C::RecordForm::None && c.Record.Byte == C::kFollows) each(c);
+}
+
+void PutBytes(Bytes& data, int at, const Bytes& bytes) {
+  if (data.size() < Size(at) + bytes.size()) data.resize(Size(at) + bytes.size(), 0);
+  std::copy(bytes.begin(), bytes.end(), data.begin() + at);
+}
+
+void EncodeColumn(const C& c, const Extension& e, Bytes& data) {
+  const int at = c.Record.Byte == C::kFollows ? static_cast<int>(data.size()) : c.Record.Byte;
+  switch (c.Record.Form) {
+    case C::RecordForm::MaskBit: {
+      if (data.size() < Size(at + link::protocol::kMaskBytes)) data.resize(Size(at + link::protocol::kMaskBytes), 0);
+      uint32_t mask = link::ReadMask(data.data() + at);
+      if (c.Field.GetValue(e) != 0) mask |= 1u << c.Record.Place;
+      link::WriteMask(data.data() + at, mask);
+      break;
+    }
+    case C::RecordForm::Priority:
+      PutBytes(data, at, {static_cast<uint8_t>(std::clamp<int>(c.Field.GetValue(e), 0, 255))});
+      break;
+    case C::RecordForm::Book: {
+      Bytes numbers;
+      (e.*c.Field.Book).Pack(numbers);
+      PutBytes(data, at, numbers);
+      break;
+    }
+    case C::RecordForm::PackedDigits: PutBytes(data, at, link::PackDigits(c.Field.GetText(e), c.Record.Place)); break;
+    case C::RecordForm::None: break;
+  }
+}
+
+// Takes the column from answer[at..length) (bytes beyond it read as the
+// link's buffer gives them); returns the byte after it.
+int DecodeColumn(const C& c, const uint8_t* answer, int length, int at, Extension& e) {
+  switch (c.Record.Form) {
+    case C::RecordForm::MaskBit:
+      c.Field.SetValue(e, static_cast<int16_t>((link::ReadMask(answer + at) >> c.Record.Place) & 1));
+      return at + link::protocol::kMaskBytes;
+    case C::RecordForm::Priority:
+      c.Field.SetValue(e, static_cast<int16_t>(std::min<int>(answer[at], Extension::kMaxPriority)));
+      return at + 1;
+    case C::RecordForm::Book: return (e.*c.Field.Book).Unpack(answer, length, at);
+    case C::RecordForm::PackedDigits: {
+      std::string text = c.Field.GetText(e);
+      const int taken = link::UnpackDigitsInto(answer + at, length - at, text, c.Record.Place);
+      c.Field.SetText(e, text);
+      return at + taken;
+    }
+    case C::RecordForm::None: break;
+  }
+  return at;
+}
+
+// The column's characters in the settings line.
+std::string FileText(const C& c, const Extension& e) {
+  switch (c.File.Form) {
+    case C::FileForm::Flag: return c.Field.GetValue(e) != 0 ? "1" : "0";
+    case C::FileForm::Priority: {
+      const int priority = c.Field.GetValue(e);
+      return priority < 0 ? std::string(Size(c.File.Width), ' ') : common::Format("%0*i", c.File.Width, priority);
+    }
+    case C::FileForm::Text: return c.Field.GetText(e);
+    case C::FileForm::None: break;
+  }
+  return "";
+}
+
+// The line grown with the filler's characters up to column `to`.
+void FillTo(std::string& text, std::size_t to) {
+  static const std::string filler = kExtensionFileFiller;
+  while (text.size() < to) text += text.size() < filler.size() ? filler[text.size()] : ' ';
+}
+
+// The settings line of extension k: its number, then the columns the file
+// of env holds from left to right, each at its column. A blank priority is
+// written as blanks, so that it reads back blank and the direct-call number
+// stays at its column.
+std::string SettingsLine(std::span<const C> columns, int k, const Extension& e, const StationEnv& env) {
+  std::vector<const C*> held;
+  for (const C& c : columns)
+    if (c.File.Form != C::FileForm::None && c.InFileOf(env)) held.push_back(&c);
+  std::stable_sort(held.begin(), held.end(), [](const C* x, const C* y) { return x->File.Column < y->File.Column; });
+  std::string text = common::Format("%02i", kFirstNumber + k);
+  for (const C* c : held) {
+    FillTo(text, Size(c->File.Column));
+    text += FileText(*c, e);
+  }
+  FillTo(text, std::string(kExtensionFileFiller).size());
   return text;
+}
+
+// The shortest settings line: up to the last column every line holds.
+int MinLine(std::span<const C> columns) {
+  int n = 0;
+  for (const C& c : columns)
+    if (c.File.Form != C::FileForm::None && c.File.Form != C::FileForm::Text)
+      n = std::max(n, c.File.Column + c.File.Width);
+  return n;
+}
+
+// One column from the settings line of n characters; false when malformed.
+// Two blanks where the priority stands are a blank priority.
+bool ReadColumn(const C& c, const std::string& line, int n, const StationEnv& env, Extension& e) {
+  const std::size_t at = Size(c.File.Column), width = Size(c.File.Width);
+  switch (c.File.Form) {
+    case C::FileForm::Flag:
+      if (c.InFileOf(env)) c.Field.SetValue(e, CharAt(line, at) == '0' ? 0 : 1);
+      return true;
+    case C::FileForm::Priority: {
+      const std::string field = line.substr(at, width);
+      if (field == std::string(width, ' ')) {
+        c.Field.SetValue(e, Extension::kNoPriority);
+        return true;
+      }
+      const int priority = NumberAt(field, 0);
+      if (priority < 0) return false;
+      c.Field.SetValue(e, static_cast<int16_t>(priority));
+      return true;
+    }
+    case C::FileForm::Text:
+      if (n > c.File.Column) {
+        std::string text = line.substr(at, width);
+        text.resize(width, ' ');
+        c.Field.SetText(e, text);
+      }
+      return true;
+    case C::FileForm::None: break;
+  }
+  return true;
 }
 
 }  // namespace
 
-AlTbl::Ext::Ext() : DirectCall(kBlank2) {
-  for (std::string& s : Settings) s = kBlank2;
-}
-
-const char* AlTbl::SettingText(int row) { return kTexts[row]; }
-int AlTbl::BitRow(int bit) { return kBitRow[bit]; }
-bool AlTbl::FromEleven(int bit) { return bit == 2 || bit == 20 || bit == 21; }
-
 void AlTbl::Decode(int k, const uint8_t* answer, int length) {
   if (length <= 0) return;
-  Ext& e = Rec[k];
-  const uint32_t mask = link::ReadMask(answer);
-  for (int b = 0; b < 32; ++b)
-    if (kBitRow[b] >= 0) e.Settings[kBitRow[b]] = (mask >> b) & 1 ? kSet : kBlank2;
-  e.Settings[kPriorityRow] = Two(std::to_string(std::min<int>(answer[4], kMaxPriority)));
-  const int at = e.Phonebook.Unpack(answer, length, kPhonebookAt);
-  link::UnpackDigitsInto(answer + at, length - at, e.DirectCall, 2);
-  e.Settings[kDirectCallRow] = e.DirectCall;
+  int end = 0;
+  InRecordOrder(Columns, [&](const C& c) {
+    const int at = c.Record.Byte == C::kFollows ? end : c.Record.Byte;
+    end = std::max(end, DecodeColumn(c, answer, length, at, Rec[k]));
+  });
 }
 
 Bytes AlTbl::Encode(int k, Version version) const {
-  const Ext& e = Rec[k];
-  uint32_t mask = 0;
-  for (int b = 0; b < 32; ++b)
-    if (kBitRow[b] >= 0 && common::ReadDecimal(e.Settings[kBitRow[b]].c_str()) != 0) mask |= 1u << b;
-  Bytes data(kPhonebookAt, 0);
-  link::WriteMask(data.data(), mask);
-  const long priority = common::ReadDecimal(e.Settings[kPriorityRow].c_str());
-  data[4] = static_cast<uint8_t>(std::clamp<long>(priority, 0, 255));
-  e.Phonebook.Pack(data);
-  if (version.HasDirectCall()) {
-    const Bytes direct = link::PackDigits(e.DirectCall, 2);
-    data.insert(data.end(), direct.begin(), direct.end());
-  }
+  Bytes data;
+  InRecordOrder(Columns, [&](const C& c) {
+    if (c.InRecordOf(version)) EncodeColumn(c, Rec[k], data);
+  });
   return data;
 }
 
@@ -130,7 +208,7 @@ bool AlTbl::GetStation(link::StationLink& link, const StationEnv& env, Progress&
   return ReadRecords(
       link, progress, std::min(env.Extensions, kRecords), kFirstRequest, [](int k) { return kFirstNumber + k; },
       [this, &env](int k, const uint8_t* answer, int n) {
-        TellUnkept(k, answer, n, env);
+        TellUnkept(k, answer, n, Columns, env);
         Decode(k, answer, n);
       });
 }
@@ -141,31 +219,9 @@ bool AlTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress&
       [&](int k) { return Encode(k, env.Taken()); });
 }
 
-// A blank priority is written as two blanks, so that it reads back blank and
-// the direct-call number stays at its column.
-std::string AlTbl::SettingsLine(int k, const StationEnv& env) const {
-  const Ext& e = Rec[k];
-  // Software 10.x has no settings of 11: its file holds none, as its reader takes none.
-  const bool eleven = env.Current().HasElevenSettings();
-  std::string line = common::Format("%02i", kFirstNumber + k);
-  for (int g = 0; g < 4; ++g) {
-    line += ' ';
-    for (int c = 0; c < 8; ++c) {
-      const int row = kBitRow[8 * g + c];
-      const bool held = eleven || !FromEleven(8 * g + c);
-      line += row >= 0 && held && e.Settings[row][0] == '1' ? '1' : '0';
-    }
-  }
-  const char p = e.Settings[kPriorityRow][0];
-  const long priority = common::ReadDecimal(e.Settings[kPriorityRow].c_str());
-  line += p >= '0' && p <= '9' ? common::Format(" %02li", priority) : std::string(3, ' ');
-  if (env.Taken().HasDirectCall()) line += " " + e.DirectCall;
-  return line;
-}
-
 void AlTbl::PutFile(std::string& out, const StationEnv& env) const {
   PutSection(out, 5, 0);
-  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) PutLine(out, SettingsLine(k, env));
+  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) PutLine(out, SettingsLine(Columns, k, Rec[k], env));
 }
 
 void AlTbl::PutLateFile(std::string& out, const StationEnv& env) const {
@@ -179,35 +235,18 @@ int AlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   return Rec[k].Phonebook.GetFile(in, 1);
 }
 
-// The priority is the number in columns 39-40; two blanks there are a blank
-// priority.
 int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {
-  const bool oldVersion = !env.Current().HasElevenSettings();
+  const int minLine = MinLine(Columns);
   int n = 0;
   for (int i = 0; i < kRecords; ++i) {
-    n = in.ReadLine(kMinLine);
+    n = in.ReadLine(minLine);
     if (n < 0) return n;
     const std::string& line = in.Line();
     const int k = NumberAt(line, 0) - kFirstNumber;
     if (k < 0) return kMalformed;
     if (k >= std::min(env.Extensions, kRecords)) continue;
-    Ext& e = Rec[k];
-    for (int b = 0; b < 32; ++b) {
-      if (kBitRow[b] < 0 || (oldVersion && FromEleven(b))) continue;
-      e.Settings[kBitRow[b]] = line[3 + 9 * (b / 8) + b % 8] == '0' ? kBlank2 : kSet;
-    }
-    const std::string field = line.substr(kPriorityColumn, 2);
-    if (field == kBlank2) {
-      e.Settings[kPriorityRow] = kBlank2;
-    } else {
-      const int p = NumberAt(field, 0);
-      if (p < 0) return kMalformed;
-      e.Settings[kPriorityRow] = Two(std::to_string(p));
-    }
-    if (n > kDirectColumn) {
-      e.DirectCall = Two(line.substr(kDirectColumn, 2));
-      e.Settings[kDirectCallRow] = e.DirectCall;
-    }
+    for (const C& c : Columns)
+      if (!ReadColumn(c, line, n, env, Rec[k])) return kMalformed;
   }
   return n;
 }

@@ -36,9 +36,9 @@ TEST(Compare, TellsOneChangeInEachTableAndColumnInTheEditorsWords) {
        "Параметры СЛ: 02+: Буфер дополнительного набора: (нет) -> 123"},
       {"direction row", [](Tables& t) { t.nav.Cell(4, 1, 1) = 40; }, "Наведение СЛ5: 2: 21 -> 21 40"},
       {"intercom row", [](Tables& t) { t.nav.Cell(6, 0, 0) = 0; }, "Наведение Домофона: 1: 20 -> (нет)"},
-      {"extension flag", [](Tables& t) { t.al.Rec[5].Settings[9] = "1 "; },
+      {"extension flag", [](Tables& t) { t.al.Rec[5].BanLongDistance = 1; },
        "Установки АЛ: 25: Запрет междугородней связи: 0 -> 1"},
-      {"priority", [](Tables& t) { t.al.Rec[0].Settings[20] = "7 "; }, "Установки АЛ: 20: Приоритет: 0 -> 7"},
+      {"priority", [](Tables& t) { t.al.Rec[0].Priority = 7; }, "Установки АЛ: 20: Приоритет: 0 -> 7"},
       {"direct call", [](Tables& t) { t.al.Rec[31].DirectCall = "47"; },
        "Установки АЛ: 51: Прямой вызов (v12.2 и выше): (нет) -> 47"},
       {"phonebook", [](Tables& t) { t.al.Rec[3].Phonebook.Entry[9] = "5551234         "; },
@@ -76,14 +76,14 @@ TEST(Compare, WhatTheExchangeKeepsTheSameIsNoDifference) {
       [](Tables& t) {  // a row is a set: order and repeats do not count
         t.nav.Cell(0, 0, 0) = 25, t.nav.Cell(0, 0, 1) = 20, t.nav.Cell(0, 0, 2) = 25;
       },
-      [](Tables& t) { t.vn.Group[1].Entry[0] = "3216540 99      "; },  // a number ends at a blank
-      [](Tables& t) { t.al.Rec[0].Settings[20] = "  "; },              // a blank priority is 0
-      [](Tables& t) { t.al.Rec[0].Settings[3] = "0 "; },               // "0" and blank are both unset
+      [](Tables& t) { t.vn.Group[1].Entry[0] = "3216540 99      "; },             // a number ends at a blank
+      [](Tables& t) { t.al.Rec[0].Priority = stnprog::Extension::kNoPriority; },  // a blank priority is 0
+      [](Tables& t) { t.al.Rec[0].BanForwarding = 0; },                           // "0" and blank are both unset
   };
   Side a, b;
   ReadGolden("12.2", a);
   a.T->nav.Cell(0, 0, 0) = 20, a.T->nav.Cell(0, 0, 1) = 25;
-  a.T->al.Rec[0].Settings[20] = "0 ";
+  a.T->al.Rec[0].Priority = 0;
   int i = 0;
   for (const auto& change : same) {
     ReadGolden("12.2", b);
@@ -172,9 +172,9 @@ TEST(Compare, AShortHeaderIsVersionTenAndComparesWhatItHas) {
   EXPECT_EQ(old.FileHeader.Version, "10.x");
   EXPECT_EQ(Between(old, current), (std::vector<std::string>{"Станция: Число СЛ: 5 -> 6", "Станция: Число АЛ: 16 -> 32",
                                                              "Станция: Версия ПО: 10.x -> 12.2"}));
-  for (int bit : {2, 20, 21}) current.T->al.Rec[0].Settings[stnprog::AlTbl::BitRow(bit)] = "1 ";
+  current.T->al.Rec[0].BanCallRequest = current.T->al.Rec[0].FaxMode = current.T->al.Rec[0].DirectTrunkExit = 1;
   EXPECT_EQ(Between(old, current).size(), 3u);
-  current.T->al.Rec[0].Settings[0] = "1 ";
+  current.T->al.Rec[0].BanSecondCall = 1;
   EXPECT_EQ(Between(old, current).size(), 4u);
 }
 

@@ -18,6 +18,24 @@ namespace key = textwin::key;
 
 std::vector<uint16_t> Times(uint16_t k, int n) { return std::vector<uint16_t>(static_cast<std::size_t>(n), k); }
 
+// The grid's row of the table's first column of a cell form.
+int RowOf(ExtensionColumn::Cell form) {
+  const std::span<const ExtensionColumn> columns = ExtensionColumns();
+  for (std::size_t r = 0; r < columns.size(); ++r)
+    if (columns[r].Grid.Form == form) return static_cast<int>(r);
+  return -1;
+}
+const int kDirectCallRow = RowOf(ExtensionColumn::Cell::DirectCall);
+const int kPhonebookRow = RowOf(ExtensionColumn::Cell::Phonebook);
+
+// Row r's cell of extension k as the grid shows it, and set as if typed.
+std::string Cell(const Extension& e, int r) {
+  return SettingCellText(ExtensionColumns()[static_cast<std::size_t>(r)], e);
+}
+void SetCell(Extension& e, int r, const std::string& text) {
+  TakeSettingCellText(ExtensionColumns()[static_cast<std::size_t>(r)], e, text);
+}
+
 struct AlEdit : EditorRig, ::testing::Test {
   Tables& t = *tables;
   void Push(const std::vector<uint16_t>& keys) {
@@ -29,8 +47,8 @@ struct AlEdit : EditorRig, ::testing::Test {
 // The grid as it opens for 32 extensions: the setting texts fixed, as many
 // extension columns as fit and the next one cut at the edge, both bars.
 TEST_F(AlEdit, WindowAsItOpens) {
-  t.al.Rec[0].Settings[0] = "1 ", t.al.Rec[1].Settings[1] = "1 ", t.al.Rec[2].Settings[5] = "1 ";
-  t.al.Rec[12].Settings[8] = "1 ", t.al.Rec[3].Settings[16] = "1 ";
+  t.al.Rec[0].BanSecondCall = t.al.Rec[1].AllowGuard = t.al.Rec[2].BanPaging = 1;
+  t.al.Rec[12].BanAllTrunks = t.al.Rec[3].BanTrunk[2] = 1;
   h.PushSnapshot();
   h.PushKey(key::kEsc);
   Open();
@@ -99,7 +117,7 @@ TEST_F(AlEdit, WindowAsItOpens) {
 // texts, the column thumb at the end of its bar.
 TEST_F(AlEdit, SixteenExtensionsAtTheirEnd) {
   env.Extensions = 16;
-  t.al.Rec[15].Settings[0] = "1 ";
+  t.al.Rec[15].BanSecondCall = 1;
   h.PushKey(key::kCtrlEnd);
   h.PushSnapshot();
   h.PushKey(key::kEsc);
@@ -177,7 +195,7 @@ TEST_F(AlEdit, SettingChecks) {
     const char* message;
   } cases[] = {
       {"12.2", 0, "  ", {'1', key::kEnter}, {}, "1 ", nullptr},
-      {"12.2", 0, "1 ", {key::kEnter, '0', key::kEnter}, {}, "0 ", nullptr},
+      {"12.2", 0, "1 ", {key::kEnter, '0', key::kEnter}, {}, "  ", nullptr},  // a typed 0 is not set
       {"12.2", 0, "1 ", {key::kEnter, key::kDelete, key::kEnter}, {}, "  ", nullptr},
       {"12.2", 0, "  ", {'2', key::kEnter}, {key::kEsc, key::kEsc}, "  ", "Разрешен ввод 1,0 или пробела"},
       {"12.2", 19, "  ", {'7', key::kEnter}, {key::kEsc, key::kEsc}, "  ", "Разрешен ввод 1,0 или пробела"},
@@ -211,14 +229,14 @@ TEST_F(AlEdit, SettingChecks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.version) + ", row " + std::to_string(c.row) + ", stored \"" + c.stored + "\"");
     Version(c.version);
-    t.al.Rec[0].Settings[c.row] = c.before;
+    SetCell(t.al.Rec[0], c.row, c.before);
     Push(Times(key::kDown, c.row));
     Push(c.keys);
     h.PushSnapshot();
     Push(c.after);
     h.PushKey(key::kCtrlW);
     Open();
-    EXPECT_EQ(t.al.Rec[0].Settings[c.row], c.stored);
+    EXPECT_EQ(Cell(t.al.Rec[0], c.row), c.stored);
     const textwin::CellScreen& s = h.Snapshots().back();
     EXPECT_EQ(Shows(s, "[ Внимание ]"), c.message != nullptr);
     if (c.message) {
@@ -228,33 +246,37 @@ TEST_F(AlEdit, SettingChecks) {
   }
 }
 
-// The space bar toggles a setting on rows 0-19 only; on the priority, the
-// direct call and the phonebook's row it beeps and changes nothing.
+// The space bar toggles a setting on rows 0-19 only (a typed "0" to blank);
+// on the priority, the direct call and the phonebook's row it beeps and
+// changes nothing.
 TEST_F(AlEdit, SpaceTogglesTheSettingRowsOnly) {
   const struct {
     int row;
     const char* before;
+    std::vector<uint16_t> typed;  // before the space bar
     const char* after;
     int beeps;
   } cases[] = {
-      {5, "  ", "1 ", 0},  {5, "1 ", "  ", 0},  {19, "0 ", "  ", 0},
-      {20, "3 ", "3 ", 1}, {21, "  ", "  ", 1}, {22, "  ", "  ", 1},
+      {5, "  ", {}, "1 ", 0},  {5, "1 ", {}, "  ", 0},  {19, "1 ", {'0', key::kEnter}, "  ", 0},
+      {20, "3 ", {}, "3 ", 1}, {21, "  ", {}, "  ", 1}, {22, "  ", {}, "  ", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    t.al.Rec[2].Settings[c.row] = c.before;
+    SetCell(t.al.Rec[2], c.row, c.before);
     const int beeps = h.Beeps();
     Push(Times(key::kDown, c.row));
-    h.PushKeys({key::kRight, key::kRight, key::kSpace, key::kCtrlW});
+    h.PushKeys({key::kRight, key::kRight});
+    Push(c.typed);
+    h.PushKeys({key::kSpace, key::kCtrlW});
     Open();
-    EXPECT_EQ(t.al.Rec[2].Settings[c.row], c.after);
+    EXPECT_EQ(Cell(t.al.Rec[2], c.row), c.after);
     EXPECT_EQ(h.Beeps() - beeps, c.beeps);
     EXPECT_EQ(h.Pending(), 0u);
   }
 }
 
-// Leaving the grid: kept edits reach the records, the direct call also its
-// transferred copy; dropped ones reach nothing. The column of extension 32,
+// Leaving the grid: kept edits reach the records; dropped ones reach
+// nothing. The column of extension 32,
 // cut at the window's edge, and the last one are reached and edited.
 TEST_F(AlEdit, LeavingKeepsOrDropsTheEdits) {
   const struct {
@@ -271,16 +293,15 @@ TEST_F(AlEdit, LeavingKeepsOrDropsTheEdits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     t.al = AlTbl();
-    t.al.Rec[c.ext].DirectCall = t.al.Rec[c.ext].Settings[AlTbl::kDirectCallRow] = "7 ";
+    t.al.Rec[c.ext].DirectCall = "7 ";
     Push(c.moves);
     h.PushKeys({'1', key::kEnter});
-    Push(Times(key::kDown, AlTbl::kDirectCallRow));
+    Push(Times(key::kDown, kDirectCallRow));
     h.PushKeys({key::kEnter, '4', '2', key::kEnter});
     c.keep ? Keep() : Discard();
     Open();
-    const AlTbl::Ext& e = t.al.Rec[c.ext];
-    EXPECT_EQ(e.Settings[0], c.keep ? "1 " : "  ");
-    EXPECT_EQ(e.Settings[AlTbl::kDirectCallRow], c.keep ? "42" : "7 ");
+    const Extension& e = t.al.Rec[c.ext];
+    EXPECT_EQ(e.BanSecondCall, c.keep ? 1 : 0);
     EXPECT_EQ(e.DirectCall, c.keep ? "42" : "7 ");
     EXPECT_EQ(h.Pending(), 0u);
   }
@@ -293,7 +314,7 @@ TEST_F(AlEdit, PhonebookOpensFromItsRow) {
   t.al.Rec[5].Phonebook.Entry[0] = "0951234567      ";
   t.al.Rec[5].Phonebook.Entry[9] = "1234567890123456";
   Push(Times(key::kRight, 5));
-  Push(Times(key::kDown, AlTbl::kPhonebookRow));
+  Push(Times(key::kDown, kPhonebookRow));
   h.PushKey(key::kEnter);
   h.PushSnapshot();
   h.PushKeys({key::kEsc, key::kEsc});
@@ -371,7 +392,7 @@ TEST_F(AlEdit, PhonebookKeepsOrDropsItsEdits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     t.al = AlTbl();
-    Push(Times(key::kDown, AlTbl::kPhonebookRow));
+    Push(Times(key::kDown, kPhonebookRow));
     h.PushKeys({'5', key::kDown, key::kDown});  // a typed key opens the book as Enter does
     h.PushText("1234567890123456");
     h.PushKey(key::kEnter);

@@ -361,8 +361,20 @@ Shown ForwardingKept(Shown s, Place place, const Tables&, const StationEnv& env)
 // numbers ("0" and blank alike not set), the direct-call number as its two
 // characters; the phonebook row holds no data. The personal phonebooks
 // opened from it appear as "book NN EEE" rows.
-bool NumberRow(int r) { return r <= AlTbl::kPriorityRow; }
-std::string SettingLabel(int r) { return Trimmed(AlTbl::SettingText(r)); }
+const ExtensionColumn& SettingColumn(int r) { return ExtensionColumns()[static_cast<std::size_t>(r)]; }
+bool NumberRow(int r) { return SettingColumn(r).Field.GetValue != nullptr; }
+// The rows that hold data: all but the phonebook's.
+int SettingRows() {
+  int rows = 0;
+  for (const ExtensionColumn& c : ExtensionColumns()) rows += c.HasValue() ? 1 : 0;
+  return rows;
+}
+std::string SettingLabel(int r) { return Trimmed(SettingColumn(r).Grid.Header); }
+int RowOf(ExtensionColumn::Cell form) {
+  for (int r = 0; r < SettingRows(); ++r)
+    if (SettingColumn(r).Grid.Form == form) return r;
+  return -1;
+}
 std::string BookLabel(int number, int entry) { return "book " + std::to_string(number) + " " + Label(entry, 3); }
 
 std::string SettingCell(const std::string& text, int r) {
@@ -374,8 +386,8 @@ std::string SettingCell(const std::string& text, int r) {
 Shown SettingsShown(const Tables& t, const StationEnv& e) {
   Shown s;
   for (int k = 0; k < e.Extensions; ++k) {
-    for (int r = 0; r < AlTbl::kPhonebookRow; ++r)
-      s[SettingLabel(r)].push_back(SettingCell(t.al.Rec[k].Settings[r], r));
+    for (int r = 0; r < SettingRows(); ++r)
+      s[SettingLabel(r)].push_back(SettingCell(SettingCellText(SettingColumn(r), t.al.Rec[k]), r));
     for (int entry = 0; entry < NumberBook::kEntries; ++entry)
       s[BookLabel(20 + k, entry)] = {t.al.Rec[k].Phonebook.Entry[entry]};
   }
@@ -388,7 +400,7 @@ void ReadSettingsFrame(const textwin::CellScreen& s, const Frame& f, Shown& out,
   const int separator = HeaderSeparator(s, f);
   const std::vector<std::string> headers = Pieces(s, f, separator - 1);
   std::map<std::string, int> rows;
-  for (int r = 0; r < AlTbl::kPhonebookRow; ++r) rows[SettingLabel(r)] = r;
+  for (int r = 0; r < SettingRows(); ++r) rows[SettingLabel(r)] = r;
   for (int line = separator + 1; line < f.bottom; ++line) {
     const std::vector<std::string> pieces = Pieces(s, f, line);
     const auto row = rows.find(Trimmed(pieces[0]));
@@ -417,7 +429,7 @@ void ReadBookFrame(const textwin::CellScreen& s, const Frame& f, Shown& out) {
 
 Shown ReadSettings(const std::vector<textwin::CellScreen>& shots, const Tables& before, const StationEnv& e) {
   Shown out = SettingsShown(before, e);
-  for (int r = 0; r < AlTbl::kPhonebookRow; ++r) out.erase(SettingLabel(r));
+  for (int r = 0; r < SettingRows(); ++r) out.erase(SettingLabel(r));
   for (const textwin::CellScreen& s : shots) {
     if (Look(s).Nested())
       ReadBookFrame(s, TopFrame(s), out);
@@ -431,11 +443,13 @@ Shown ReadSettings(const std::vector<textwin::CellScreen>& shots, const Tables& 
 // the exchange keeps a number up to its first blank.
 Shown SettingsKept(Shown s, Place place, const Tables&, const StationEnv& env) {
   if (place == Place::File && env.VerMajor <= 10)
-    for (int bit = 0; bit < 32; ++bit)
-      if (AlTbl::BitRow(bit) >= 0 && AlTbl::FromEleven(bit))
-        for (std::string& c : s[SettingLabel(AlTbl::BitRow(bit))]) c = "";
+    for (int bit : {2, 20, 21})
+      for (int r = 0; r < SettingRows(); ++r)
+        if (SettingColumn(r).Record.Form == ExtensionColumn::RecordForm::MaskBit &&
+            SettingColumn(r).Record.Place == bit)
+          for (std::string& c : s[SettingLabel(r)]) c = "";
   if (place == Place::Exchange) {
-    for (std::string& c : s[SettingLabel(AlTbl::kDirectCallRow)]) c = Digits(c);
+    for (std::string& c : s[SettingLabel(RowOf(ExtensionColumn::Cell::DirectCall))]) c = Digits(c);
     for (auto& [label, cells] : s)
       if (label.rfind("book ", 0) == 0) cells = {Digits(cells[0])};
   }

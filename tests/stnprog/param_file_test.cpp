@@ -53,11 +53,10 @@ void Fill(Tables& t) {
   t.nav.Cell(6, 0, 0) = 22;
   t.nav.Cell(3, 1, 0) = 30;  // first row empty: not written
   for (int k = 0; k < 32; ++k) {
-    AlTbl::Ext& e = t.al.Rec[k];
-    e.Settings[k % 20] = "1 ";
-    e.Settings[20] = k % 3 == 0 ? "  " : std::string(1, static_cast<char>('0' + k % 10)) + " ";
+    Extension& e = t.al.Rec[k];
+    t.al.Columns[static_cast<std::size_t>(k % 20)].Field.SetValue(e, 1);
+    e.Priority = static_cast<int16_t>(k % 3 == 0 ? Extension::kNoPriority : k % 10);
     e.DirectCall = k % 4 == 0 ? "  " : k % 4 == 1 ? "5 " : "12";
-    e.Settings[21] = e.DirectCall;
   }
   t.al.Rec[5].Phonebook.Entry[2] = "89161234567     ";
   t.al.Rec[31].Phonebook.Entry[9] = "1234567890123456";
@@ -120,7 +119,7 @@ TEST(ParamFile, RoundTripGivesTheSameBytes) {
       Tables t;
       Fill(t);
       if (VersionValue(version) < 11)  // settings an old exchange does not have are not read back
-        for (AlTbl::Ext& e : t.al.Rec) e.Settings[2] = e.Settings[12] = e.Settings[13] = "  ";
+        for (Extension& e : t.al.Rec) e.BanCallRequest = e.FaxMode = e.DirectTrunkExit = 0;
       const StationEnv env = Env(version, 6, 32, intercom);
       const std::string text = RenderParamFile(t, env);
       StationEnv start = Env(version);
@@ -142,9 +141,8 @@ TEST(ParamFile, BlankPriorityReadsBackBlankWithItsDirectCall) {
   EXPECT_NE(text.find("\r\n20 00000000 00000000 00000000 00000000    47\r\n"), std::string::npos);
   Read back(text);
   ASSERT_EQ(back.outcome.Code, 0);
-  EXPECT_EQ(back.tables.al.Rec[0].Settings[20], "  ");
+  EXPECT_EQ(back.tables.al.Rec[0].Priority, Extension::kNoPriority);
   EXPECT_EQ(back.tables.al.Rec[0].DirectCall, "47");
-  EXPECT_EQ(back.tables.al.Rec[0].Settings[21], "47");
 }
 
 const std::string kHead = "% 00 000\n06 032 1 01 12.2\n";
@@ -259,14 +257,14 @@ TEST(ParamFileReader, FieldsTakenAsTheFileSays) {
   EXPECT_EQ(t.sl.Line[1].DialBuffer, "7654321 ");
   EXPECT_EQ(t.sl.Line[2].DialBuffer, "        ");
   EXPECT_EQ(t.sl.Line[2].LineType, 3);
-  EXPECT_EQ(t.al.Rec[0].Settings[0], "1 ");
-  EXPECT_EQ(t.al.Rec[0].Settings[1], "  ");
-  EXPECT_EQ(t.al.Rec[0].Settings[2], "1 ");
-  EXPECT_EQ(t.al.Rec[0].Settings[20], "12");  // the exchange's own number
+  EXPECT_EQ(t.al.Rec[0].BanSecondCall, 1);
+  EXPECT_EQ(t.al.Rec[0].AllowGuard, 0);
+  EXPECT_EQ(t.al.Rec[0].BanCallRequest, 1);
+  EXPECT_EQ(t.al.Rec[0].Priority, 12);  // the exchange's own number
   EXPECT_EQ(t.al.Rec[0].DirectCall, "7 ");
-  EXPECT_EQ(t.al.Rec[1].Settings[20], "7 ");
+  EXPECT_EQ(t.al.Rec[1].Priority, 7);
   EXPECT_EQ(t.al.Rec[1].DirectCall, "  ");  // the line ends before column 42
-  EXPECT_EQ(t.al.Rec[2].Settings[20], "  ");
+  EXPECT_EQ(t.al.Rec[2].Priority, Extension::kNoPriority);
   EXPECT_EQ(t.al.Rec[2].DirectCall, "34");
   EXPECT_EQ(t.vn.Group[3].Entry[9], "0123            ");
   EXPECT_EQ(t.vn.Group[3].Entry[0], std::string(16, ' '));
@@ -278,11 +276,11 @@ TEST(ParamFileReader, OldVersionSkipsTheNewerSettings) {
   Read old("% 00 000\n06 032 0 01 10.9\n% 05 000\n" + line);
   Read now("% 00 000\n06 032 0 01 11.0\n% 05 000\n" + line);
   ASSERT_EQ(old.outcome.Code, 0);
-  EXPECT_EQ(old.tables.al.Rec[0].Settings[2], "  ");   // bit 2
-  EXPECT_EQ(old.tables.al.Rec[0].Settings[12], "  ");  // bit 20
-  EXPECT_EQ(old.tables.al.Rec[0].Settings[11], "1 ");  // bit 19
-  EXPECT_EQ(now.tables.al.Rec[0].Settings[2], "1 ");
-  EXPECT_EQ(now.tables.al.Rec[0].Settings[13], "1 ");
+  EXPECT_EQ(old.tables.al.Rec[0].BanCallRequest, 0);  // bit 2
+  EXPECT_EQ(old.tables.al.Rec[0].FaxMode, 0);         // bit 20
+  EXPECT_EQ(old.tables.al.Rec[0].BanAutoRedial, 1);   // bit 19
+  EXPECT_EQ(now.tables.al.Rec[0].BanCallRequest, 1);
+  EXPECT_EQ(now.tables.al.Rec[0].DirectTrunkExit, 1);
 }
 
 TEST(ParamFileReader, ControlCharactersAndLongLines) {
@@ -347,11 +345,11 @@ TEST(ParamFile, ValuesBeyondTheEditorsRangesReadBack) {
   t.vr.Row[6].Value = 50;
   t.vr.Row[7].Value = 11;
   t.vr.Row[20].Value = 32767;
-  t.al.Rec[0].Settings[20] = "12";
-  t.al.Rec[1].Settings[20] = "15";
-  t.al.Rec[2].Settings[20] = "99";
-  t.al.Rec[3].Settings[20] = "5 ";
-  t.al.Rec[0].DirectCall = t.al.Rec[0].Settings[21] = "47";
+  t.al.Rec[0].Priority = 12;
+  t.al.Rec[1].Priority = 15;
+  t.al.Rec[2].Priority = 99;
+  t.al.Rec[3].Priority = 5;
+  t.al.Rec[0].DirectCall = "47";
   const std::string text = RenderParamFile(t, Env("12.2"));
   EXPECT_NE(text.find("\r\nT18 00:00:25 50 - "), std::string::npos);
   EXPECT_NE(text.find("\r\n20 00000000 00000000 00000000 00000000 12 47\r\n"), std::string::npos);
@@ -360,10 +358,10 @@ TEST(ParamFile, ValuesBeyondTheEditorsRangesReadBack) {
   EXPECT_EQ(back.tables.vr.Row[6].Value, 50);
   EXPECT_EQ(back.tables.vr.Row[7].Value, 11);
   EXPECT_EQ(back.tables.vr.Row[20].Value, 32767);
-  EXPECT_EQ(back.tables.al.Rec[0].Settings[20], "12");
-  EXPECT_EQ(back.tables.al.Rec[1].Settings[20], "15");
-  EXPECT_EQ(back.tables.al.Rec[2].Settings[20], "99");
-  EXPECT_EQ(back.tables.al.Rec[3].Settings[20], "5 ");
+  EXPECT_EQ(back.tables.al.Rec[0].Priority, 12);
+  EXPECT_EQ(back.tables.al.Rec[1].Priority, 15);
+  EXPECT_EQ(back.tables.al.Rec[2].Priority, 99);
+  EXPECT_EQ(back.tables.al.Rec[3].Priority, 5);
   EXPECT_EQ(back.tables.al.Rec[0].DirectCall, "47");
 }
 
@@ -381,17 +379,15 @@ TEST(ParamFileReader, ReadErrorIsCode32) {
 // has them: the reader of a 10.x file takes none, so none is written.
 TEST(ParamFileWriter, SettingsOfElevenOnlyForSoftwareThatHasThem) {
   Tables t;
-  for (int bit = 0; bit < 32; ++bit)
-    if (AlTbl::FromEleven(bit)) t.al.Rec[0].Settings[AlTbl::BitRow(bit)] = "1 ";
+  const int fromEleven[] = {2, 20, 21};
+  t.al.Rec[0].BanCallRequest = t.al.Rec[0].FaxMode = t.al.Rec[0].DirectTrunkExit = 1;
   for (const char* version : {"10.0", "11.0", "12.2"}) {
     const std::string text = RenderParamFile(t, Env(version));
     const std::size_t at = text.find("\r\n20 ", text.find("% 05 000"));
     ASSERT_NE(at, std::string::npos);
-    for (int bit = 0; bit < 32; ++bit) {
-      if (!AlTbl::FromEleven(bit)) continue;
+    for (int bit : fromEleven)
       EXPECT_EQ(text[at + 5 + 9 * (bit / 8) + bit % 8], std::string(version) == "10.0" ? '0' : '1')
           << version << ", bit " << bit;
-    }
   }
 }
 

@@ -2,6 +2,7 @@
 // on byte arrays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,11 +193,11 @@ TEST(NavRecord, DecodeKeepsOnlyExtensionsOfTheExchangeAndSixARow) {
 
 TEST(AlRecord, EncodeByVersion) {
   AlTbl al;
-  AlTbl::Ext& e = al.Rec[3];
-  e.Settings[0] = "1 ";
-  e.Settings[8] = "1 ";   // bit 16
-  e.Settings[19] = "1 ";  // bit 29
-  e.Settings[20] = "5 ";
+  Extension& e = al.Rec[3];
+  e.BanSecondCall = 1;  // bit 0
+  e.BanAllTrunks = 1;   // bit 16
+  e.BanTrunk[5] = 1;    // bit 29
+  e.Priority = 5;
   e.Phonebook.Entry[1] = "123 45          ";
   e.DirectCall = "12";
   Bytes expected = {0x01, 0x00, 0x01, 0x20, 5, 0x00, 0x12, 0x30};
@@ -205,7 +206,7 @@ TEST(AlRecord, EncodeByVersion) {
   expected.push_back(0x12);
   EXPECT_EQ(al.Encode(3, 12.2), expected);  // then the direct call, two digits, no end code
 
-  e.Settings[20] = "  ";  // a blank priority is sent as 0
+  e.Priority = Extension::kNoPriority;  // a blank priority is sent as 0
   EXPECT_EQ(al.Encode(3, 12.2)[4], 0);
 }
 
@@ -220,29 +221,36 @@ TEST(AlRecord, DecodeSetsSettingsPriorityPhonebookAndDirectCall) {
   AlTbl al;
   const Answer a(data);
   al.Decode(0, a.bytes, a.length);
-  const AlTbl::Ext& e = al.Rec[0];
-  for (int row = 0; row < 20; ++row) EXPECT_EQ(e.Settings[row], "1 ") << row;
-  EXPECT_EQ(e.Settings[20], "12");
+  const Extension& e = al.Rec[0];
+  for (const ExtensionColumn& c : al.Columns)
+    if (c.Record.Form == ExtensionColumn::RecordForm::MaskBit) {
+      EXPECT_EQ(c.Field.GetValue(e), 1) << c.Grid.Header;
+    }
+  EXPECT_EQ(e.Priority, 12);
   EXPECT_EQ(e.Phonebook.Entry[0], "2345678         ");
   EXPECT_EQ(e.Phonebook.Entry[1], std::string(16, ' '));
   EXPECT_EQ(e.Phonebook.Entry[2], "1234567890123456");
   EXPECT_EQ(e.DirectCall, "5 ");
-  EXPECT_EQ(e.Settings[21], "5 ");
 
   const Answer none({0x00, 0x00, 0x00, 0x00, 3});
   al.Decode(0, none.bytes, none.length);
-  EXPECT_EQ(al.Rec[0].Settings[0], "  ");
-  EXPECT_EQ(al.Rec[0].Settings[20], "3 ");
+  EXPECT_EQ(al.Rec[0].BanSecondCall, 0);
+  EXPECT_EQ(al.Rec[0].Priority, 3);
   EXPECT_EQ(al.Rec[0].DirectCall, "  ");
 }
 
 TEST(AlRecord, EveryUsedBitHasItsOwnRow) {
-  std::vector<int> seen(20, 0);
-  for (int b = 0; b < 32; ++b)
-    if (AlTbl::BitRow(b) >= 0) ++seen[AlTbl::BitRow(b)];
-  for (int row = 0; row < 20; ++row) EXPECT_EQ(seen[row], 1) << row;
-  EXPECT_EQ(AlTbl::BitRow(3), -1);
-  EXPECT_EQ(AlTbl::BitRow(24), 14);
+  std::vector<int> seen(32, 0);
+  std::vector<int> rowOf(32, -1);
+  for (std::size_t r = 0; r < ExtensionColumns().size(); ++r)
+    if (const ExtensionColumn& c = ExtensionColumns()[r]; c.Record.Form == ExtensionColumn::RecordForm::MaskBit) {
+      ++seen[static_cast<std::size_t>(c.Record.Place)];
+      rowOf[static_cast<std::size_t>(c.Record.Place)] = static_cast<int>(r);
+    }
+  for (int b = 0; b < 32; ++b) EXPECT_LE(seen[static_cast<std::size_t>(b)], 1) << b;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 20);
+  EXPECT_EQ(rowOf[3], -1);
+  EXPECT_EQ(rowOf[24], 14);
 }
 
 TEST(VnRecord, SixteenDigitNumbersHaveNoEndCode) {

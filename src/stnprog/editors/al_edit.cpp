@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "common/format_fixed.h"
 #include "dialogs/dialogs.h"
 #include "grid/grid.h"
 #include "stnprog/editors/edit_cells.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kInnerCols = 78, kInnerRows = 22;
 constexpr int kTextChars = 38, kCellChars = 2, kCodeChars = 3;
-constexpr int kFirstNumber = 20;
-constexpr int kOldDirectExitRow = 13;  // means something only up to version 12.1
 constexpr int kBookCols = 32, kBookRows = 15;
 
 const char* const kCaption[] = {
@@ -53,14 +52,15 @@ int CheckFlag(const std::string& text, const common::BoxColors& message) {
   return Refuse("Разрешен ввод 1,0 или пробела"_cp, message);
 }
 
-// Before version 12.2 the exchange has no direct call: anything typed is
-// told, blanked and taken as blank.
-int CheckDirectCall(std::string& text, Version version, const common::BoxColors& message) {
+// A version that takes no direct call tells so of anything typed, blanks it
+// and takes it as blank.
+int CheckDirectCall(std::string& text, const ExtensionColumn& column, Version version,
+                    const common::BoxColors& message) {
   const char first = At(text, 0), second = At(text, 1);
   const bool blank = Blank(first) && Blank(second);
-  if (!version.EditsDirectCall()) {
+  if (!column.TakesTyped(version)) {
     if (blank) return 0;
-    dialogs::AttnBox("Ввод в поле разрешен для версии 12.2 и больше"_cp, &message);
+    dialogs::AttnBox(column.Grid.Refusal, &message);
     text.assign(kCellChars, ' ');
     return 0;
   }
@@ -84,25 +84,25 @@ bool EditsText(uint16_t key) {
 }
 
 // Edits a settings cell in place: one field at the cursor in the grid's
-// attributes (both characters of the direct call, one of the priority and
-// of the flags), a digit or a blank a position, the row's check. A priority
-// of two digits stays whole unless a key changed the field. In a column cut
-// at the window's edge the field shows what fits and scrolls.
-void EditSettingCell(const grid::GridTbl& grid, char* text, int row, Version version,
+// attributes, as wide as the column's field, a digit or a blank a position,
+// the column's check. A field narrower than the cell (a priority of two
+// digits) stays whole unless a key changed the field. In a grid column cut at
+// the window's edge the field shows what fits and scrolls.
+void EditSettingCell(const grid::GridTbl& grid, char* text, const ExtensionColumn& column, Version version,
                      const common::BoxColors& message) {
-  const bool twoDigits = row == AlTbl::kDirectCallRow;
+  const int width = std::clamp(column.Grid.Width, 1, kCellChars);
   int cursorRow = 0, cursorCol = 0;
   tw::GetCursor(cursorRow, cursorCol);
-  std::string buffer(text, twoDigits ? kCellChars : 1);
+  std::string buffer(text, static_cast<std::size_t>(width));
   buffer.resize(kCellChars + 1, '\0');
   tw::FormField field;
   field.row = cursorRow - grid.Top() - 1;
   field.col = cursorCol - grid.Left() - 1;
   field.buffer = buffer.data();
-  field.pattern = twoDigits ? "%%" : "%";
+  field.pattern = column.Grid.Template;
   field.keepText = true;
-  field.view = std::max(1, std::min(twoDigits ? kCellChars : 1, grid.RightLimit() - cursorCol));
-  field.check = [row, version, &message](std::string& t) { return CheckSetting(t, row, version, message); };
+  field.view = std::max(1, std::min(width, grid.RightLimit() - cursorCol));
+  field.check = [&column, version, &message](std::string& t) { return CheckSetting(t, column, version, message); };
   tw::Form form;
   form.fields.push_back(std::move(field));
   form.normalAttr = grid.NormalAttr();
@@ -114,23 +114,54 @@ void EditSettingCell(const grid::GridTbl& grid, char* text, int row, Version ver
   };
   if (tw::RunForm(form) != 0) return;
   // The buffer holds the field blank-filled to its length: all of it goes back.
-  std::memcpy(text, buffer.data(), twoDigits ? kCellChars : 1);
-  if (row == AlTbl::kPriorityRow && typed) text[1] = ' ';
+  std::memcpy(text, buffer.data(), static_cast<std::size_t>(width));
+  if (typed) std::memset(text + width, ' ', static_cast<std::size_t>(kCellChars - width));
 }
 
 }  // namespace
 
-int CheckSetting(std::string& text, int row, Version version, const common::BoxColors& message) {
-  if (row == AlTbl::kPriorityRow) return CheckPriority(text);
-  if (row == AlTbl::kDirectCallRow) return CheckDirectCall(text, version, message);
-  if (row != kOldDirectExitRow || version.EditsOldDirectExit()) return CheckFlag(text, message);
+int CheckSetting(std::string& text, const ExtensionColumn& column, Version version, const common::BoxColors& message) {
+  if (column.Grid.Form == ExtensionColumn::Cell::Priority) return CheckPriority(text);
+  if (column.Grid.Form == ExtensionColumn::Cell::DirectCall) return CheckDirectCall(text, column, version, message);
+  if (column.TakesTyped(version)) return CheckFlag(text, message);
   if (Blank(At(text, 0))) return 0;
-  dialogs::AttnBox("Ввод в поле имеет смысл для версии 12.1 и меньше"_cp, &message);
+  dialogs::AttnBox(column.Grid.Refusal, &message);
   text[0] = ' ';
   return 1;
 }
 
-void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors) {
+std::string SettingCellText(const ExtensionColumn& c, const Extension& e) {
+  std::string text;
+  switch (c.Grid.Form) {
+    case ExtensionColumn::Cell::Flag: text = c.Field.GetValue(e) != 0 ? "1" : ""; break;
+    case ExtensionColumn::Cell::Priority:
+      if (const int priority = c.Field.GetValue(e); priority >= 0) text = std::to_string(priority);
+      break;
+    case ExtensionColumn::Cell::DirectCall: text = c.Field.GetText(e); break;
+    case ExtensionColumn::Cell::Phonebook: break;
+  }
+  text.resize(kCellChars, ' ');
+  return text;
+}
+
+void TakeSettingCellText(const ExtensionColumn& c, Extension& e, const std::string& text) {
+  switch (c.Grid.Form) {
+    case ExtensionColumn::Cell::Flag: c.Field.SetValue(e, At(text, 0) == '1' ? 1 : 0); break;
+    case ExtensionColumn::Cell::Priority:
+      c.Field.SetValue(e, Digit(At(text, 0)) ? static_cast<int16_t>(common::ReadDecimal(text.c_str()))
+                                             : static_cast<int16_t>(Extension::kNoPriority));
+      break;
+    case ExtensionColumn::Cell::DirectCall: {
+      std::string digits = text.substr(0, Extension::kDirectChars);
+      digits.resize(Extension::kDirectChars, ' ');
+      c.Field.SetText(e, digits);
+      break;
+    }
+    case ExtensionColumn::Cell::Phonebook: break;
+  }
+}
+
+void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors) {
   int row = 0, col = 0;
   tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
@@ -151,53 +182,67 @@ void EditPhonebook(AlTbl::Ext& rec, int n, const common::ColorSets& colors) {
 namespace {
 
 // The editor of an extension's column: the settings cell in place, or on the
-// last row the extension's phonebook.
+// phonebook's row the extension's phonebook.
 grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, Version version,
                                 const common::ColorSets& colors) {
   return [&al, &grid, &colors, version](char* text, int row, int col) {
-    if (row != AlTbl::kPhonebookRow) {
-      EditSettingCell(grid, text, row, version, colors.BoxBlue);
+    const ExtensionColumn& column = al.Columns[static_cast<std::size_t>(row)];
+    if (column.Grid.Form != ExtensionColumn::Cell::Phonebook) {
+      EditSettingCell(grid, text, column, version, colors.BoxBlue);
       return;
     }
     tw::DropStuffedKeys();  // a typed key only opens the phonebook
     int cursorRow = 0, cursorCol = 0;
     tw::GetCursor(cursorRow, cursorCol);
-    EditPhonebook(al.Rec[col - 1], kFirstNumber - 1 + col, colors);
+    EditPhonebook(al.Rec[col - 1], AlTbl::kFirstNumber - 1 + col, colors);
     tw::SetCursor(cursorRow, cursorCol);
   };
+}
+
+// Extension k's grid column reaches its fields through the table's columns,
+// one a row.
+grid::TextAccess ExtensionAccess(AlTbl& al, int k) {
+  return {.Get = [&al, k](int r) { return SettingCellText(al.Columns[static_cast<std::size_t>(r)], al.Rec[k]); },
+          .Set =
+              [&al, k](int r, const std::string& text) {
+                TakeSettingCellText(al.Columns[static_cast<std::size_t>(r)], al.Rec[k], text);
+              }};
 }
 
 }  // namespace
 
 void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& colors) {
-  constexpr int kSettingRows = AlTbl::kSettingRows;
+  const int rows = static_cast<int>(al.Columns.size());
   const int extensions = std::clamp(env.Extensions, 0, AlTbl::kRecords);
   grid::GridTbl grid = PlacedGrid({.Cols = extensions + 1,
-                                   .Rows = kSettingRows,
+                                   .Rows = rows,
                                    .Title = kAlTitle,
                                    .Caption = kCaption,
                                    .HBar = true,
                                    .VBar = true,
                                    .RowFlags = true},
                                   kInnerCols, kInnerRows, colors);
-  std::string texts[kSettingRows];
-  for (int r = 0; r < kSettingRows; ++r) texts[r] = AlTbl::SettingText(r);
-  grid.AddCol({.width = kTextChars, .header = " ", .data = texts});
+  std::vector<std::string> texts;
+  for (const ExtensionColumn& c : al.Columns) texts.emplace_back(c.Grid.Header);
+  grid.AddCol({.width = kTextChars, .header = " ", .data = texts.data()});
   const grid::CellEditFn editor = SettingsEditor(al, grid, env.Taken(), colors);
   std::vector<std::string> headers;
-  for (int k = 0; k < extensions; ++k) headers.push_back(std::to_string(kFirstNumber + k));
+  std::vector<grid::TextAccess> access;
+  for (int k = 0; k < extensions; ++k) {
+    headers.push_back(std::to_string(AlTbl::kFirstNumber + k));
+    access.push_back(ExtensionAccess(al, k));
+  }
   for (int k = 0; k < extensions; ++k)
     grid.AddCol({.editable = true,
                  .width = kCellChars,
                  .header = headers[static_cast<std::size_t>(k)].c_str(),
-                 .data = al.Rec[k].Settings,
+                 .data = &access[static_cast<std::size_t>(k)],
                  .editor = editor,
                  .toggle = true});
   grid.SetFixedCols(1);
-  for (int r : {AlTbl::kPriorityRow, AlTbl::kDirectCallRow, AlTbl::kPhonebookRow}) grid.SetRowFlag(r, 0);
-  if (RunGrid(grid, colors) != 1) return;
-  for (int k = 0; k < extensions; ++k)
-    al.Rec[k].DirectCall = al.Rec[k].Settings[AlTbl::kDirectCallRow].substr(0, kCellChars);
+  for (int r = 0; r < rows; ++r)
+    if (!al.Columns[static_cast<std::size_t>(r)].Grid.Toggle) grid.SetRowFlag(r, 0);
+  RunGrid(grid, colors);
 }
 
 }  // namespace kvt::stnprog
