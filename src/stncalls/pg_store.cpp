@@ -18,7 +18,8 @@ namespace kvt::stncalls {
 
 namespace {
 
-// Bytes of staged rows sent to the server at a time.
+// Bytes of rows sent to the server at a time: a chunk the socket's buffer
+// holds at once, so the next one is made while the server takes this one.
 constexpr std::size_t kCopyChunk = 16 * 1024;
 constexpr int kTickMs = 250;
 // Rows a query's cursor hands over at a time.
@@ -205,8 +206,8 @@ class PgStore : public Store {
   }
 
   // A statement whose end is waited for a quarter of a second at a time,
-  // the ticker called between; its last result.
-  // The ticker is told the share done before it, when there is one.
+  // the ticker called between with the share done before the statement
+  // (negative for none); its last result.
   PGresult* Waited(const std::string& sql, const std::vector<std::string>& params, double share = -1) {
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
