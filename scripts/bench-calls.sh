@@ -8,8 +8,9 @@
 # open, query, output; median of 5) beside sqlite3's for the same query on
 # the same file, its whole run and its own timer's figure for the query. Side by side,
 # the same rows as plain loads into the same table (sqlite3 .import, psql \copy) and
-# stncalls's import time over theirs; each report's peak memory over the year and over a
-# tenth; the month's report over sqlite3's whole run.
+# stncalls's import time over theirs (and PostgreSQL's import when every call is staged);
+# each report's peak memory over the year and over a tenth; the month's report over
+# sqlite3's whole run.
 # Usage: scripts/bench-calls.sh [build-dir] [calls]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -126,4 +127,12 @@ bench_engine PostgreSQL "postgresql://kvt@/calls?host=$scratch/pg" "postgresql:/
 read -r plain_s plain_kb <"$scratch/time"
 awk -v a="$import_s" -v p="$plain_s" \
   'BEGIN { printf "PostgreSQL plain load (psql \\copy, same table, key and index): %.2f s; stncalls import / plain load: %.2f\n", p, a / p }'
+# The same import when the exchange already holds a later call: no call can go straight into the
+# calls table, so every one is staged and added a range of days at a time.
+"$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "CREATE DATABASE late"
+printf '20250628,"00:02:00","00:01:24", 26,,,, 1,"83156027587       "\r\n' >"$scratch/late.txt"
+"$bin/stncalls" import --db "postgresql://kvt@/late?host=$scratch/pg" --exchange bench "$scratch/late.txt" >/dev/null
+read -r staged_s staged_kb < <(timed import --db "postgresql://kvt@/late?host=$scratch/pg" --exchange bench "$scratch/calls.txt")
+awk -v s="$staged_s" -v p="$plain_s" \
+  'BEGIN { printf "PostgreSQL import with every call staged (the exchange holds a later one): %.2f s; / plain load: %.2f\n", s, s / p }'
 echo "(PostgreSQL with fsync off; the server's own processes are not in the peak memory)"
