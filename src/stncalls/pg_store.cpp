@@ -12,6 +12,7 @@
 #include "stncalls/messages.h"
 #include "stncalls/occurrences.h"
 #include "stncalls/schema.h"
+#include "stncalls/sorted_lines.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -115,18 +116,15 @@ class PgStore : public Store {
     }
     if (!copying_ && !StartCopy(straight_ ? kCallColumns : kStageColumns)) return false;
     if (straight_) {
-      pending_ += exchangeId_;
-      pending_ += '\t';
-    }
-    AddRow(c);
-    if (straight_) {
-      pending_ += '\t';
-      pending_ += std::to_string(occurrence);
-    }
-    pending_ += '\n';
-    if (straight_) {
+      // In the key's order, so the calls table's indexes grow at their ends.
+      std::string line = exchangeId_ + '\t';
+      AddRow(c, line);
+      line += '\t' + std::to_string(occurrence) + '\n';
+      sorted_.Put(std::move(line), pending_);
       ++copied_;
     } else {
+      AddRow(c, pending_);
+      pending_ += '\n';
       ++staged_;
       ++days_[c.Started.substr(0, 10)];
     }
@@ -282,7 +280,7 @@ class PgStore : public Store {
     return true;
   }
   // The call's fields from its start to its number, as the staging table's columns.
-  void AddRow(const Call& c) {
+  void AddRow(const Call& c, std::string& out) {
     const std::string values[kStagedColumns] = {c.Started,
                                                 std::to_string(offsets_.For(c.Started)),
                                                 std::to_string(c.Duration),
@@ -292,8 +290,8 @@ class PgStore : public Store {
                                                 std::to_string(c.Trunk),
                                                 c.Number};
     for (int i = 0; i < kStagedColumns; ++i) {
-      if (i > 0) pending_ += '\t';
-      CopyField(values[i], pending_);
+      if (i > 0) out += '\t';
+      CopyField(values[i], out);
     }
   }
   bool Flush() {
@@ -305,6 +303,7 @@ class PgStore : public Store {
   bool EndCopy() {
     if (!copying_) return true;
     copying_ = false;
+    sorted_.Drain(pending_);
     const bool sent = Flush() && PQputCopyEnd(conn_, nullptr) == 1;
     Result last(Waited());
     return (sent && last.Ok()) || Failed();
@@ -346,6 +345,7 @@ class PgStore : public Store {
   bool straight_ = false;
   std::string latest_, prunedBefore_;  // of the exchange before the file
   Occurrences occurrences_;
+  SortedLines sorted_;  // the lines of calls put in straight, not yet sent
   int64_t copied_ = 0, staged_ = 0;
   std::map<std::string, int64_t> days_;  // the staged calls of each day
   ZoneOffsets offsets_;
