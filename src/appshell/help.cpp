@@ -19,7 +19,7 @@ void ExitIfHelpAsked(int argc, const char* const* argv, const char* usage, const
   if (usage[0] && usage[std::strlen(usage) - 1] != '\n') common::ConsoleWrite("\n");
   if (more) common::ConsoleWrite(more);
   common::ConsoleFlush();
-  common::ProgramErr().SetCode(common::ERR_NONE);
+  ProgramErr().SetCode(common::ERR_NONE);
   ExitProgram();
 }
 

@@ -1,6 +1,8 @@
 #include "appshell/program_shell.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "appshell/link_reason.h"
@@ -28,10 +30,18 @@ class Shell final : public common::ExitHooks {
     if (err_) err_->SetHooks(nullptr);
     err_ = nullptr;
     program_ = {};
+    linkReason_.clear();
   }
 
-  common::ErrReport& Err() { return err_ ? *err_ : common::ProgramErr(); }
+  common::ErrReport& Err() { return err_ ? *err_ : fallback_; }
   const ProgramShell& Program() const { return program_; }
+
+  // The link's reason of a code 4, kept for the step after the message
+  // (which runs after the clean-up gave the port back).
+  void KeepLinkReason() {
+    if (program_.Link) linkReason_ = LinkReasonLine(Err(), *program_.Link);
+    if (!linkReason_.empty()) Err().AddAfterMessage(WriteLinkReason);
+  }
 
   // The program's part, the port, then windows and terminal.
   void CleanUp() override {
@@ -70,7 +80,11 @@ class Shell final : public common::ExitHooks {
 
  private:
   common::ErrReport* err_ = nullptr;
+  common::ErrReport fallback_;  // the error state before a program's is installed
   ProgramShell program_;
+  std::string linkReason_;
+
+  static void WriteLinkReason();
 };
 
 // Built on first use and never destroyed: static destruction, which runs
@@ -78,6 +92,11 @@ class Shell final : public common::ExitHooks {
 Shell& Installed() {
   static Shell* const shell = new Shell;
   return *shell;
+}
+
+void Shell::WriteLinkReason() {
+  std::fputs(Installed().linkReason_.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 [[noreturn]] void OutOfMemory() {
@@ -92,12 +111,13 @@ Shell& Installed() {
 void InstallProgramShell(common::ErrReport& err, ProgramShell shell) {
   err.SetDefs(shell.Errors);
   err.SetUsage(shell.Usage);
-  common::SetProgramErr(&err);
   text::UseTerminalCharset();  // before any message, so that none waits on memory for it
   const char* notesName = shell.NotesName;
   Installed().Install(err, std::move(shell));
   std::set_new_handler(OutOfMemory);
-  if (notesName) common::SetUserNotes(notesName, textwin::ScreenActive);
+  if (!notesName) return;
+  common::SetUserNotes(notesName, textwin::ScreenActive);
+  err.AddAfterMessage(common::WriteHeldUserNotes);
 }
 
 void ExitProgram() {
@@ -108,7 +128,7 @@ void ExitProgram() {
     const std::string why = textwin::ScreenUnavailable();
     if (!why.empty()) common::TellUser(why);
   }
-  if (shell.Program().Link) ReportLinkReasonAtExit(err, *shell.Program().Link);
+  shell.KeepLinkReason();
   err.Exit(shell.Program().ReportEnd);
 }
 
@@ -117,9 +137,10 @@ void ExitProgramKilledBy(int signal) {
   shell.Err().ExitKilledBy(signal, shell.Program().ReportEnd);
 }
 
+common::ErrReport& ProgramErr() { return Installed().Err(); }
+
 void RemoveProgramShell() {
   Installed().Remove();
-  common::SetProgramErr(nullptr);
   std::set_new_handler(nullptr);
 }
 

@@ -47,6 +47,10 @@ void InstallProgramShell(common::ErrReport& err, ProgramShell shell);
 // then the process ends as killed by the signal.
 [[noreturn]] void ExitProgramKilledBy(int signal);
 
+// The installed program's error state (the shell's own before any is
+// installed): what the shared routines above the shell report to.
+common::ErrReport& ProgramErr();
+
 // Forgets the installed shell: the error state, its hooks and the program's
 // context (for a run in-process whose objects go away, as a test's do).
 void RemoveProgramShell();

@@ -31,6 +31,8 @@ class RealClock final : public Clock {
   }
 };
 
+// The one clock of the process that every layer reads, a seam a test swaps
+// (Use) under code that never takes a clock as an argument.
 RealClock gReal;
 std::atomic<Clock*> gCurrent{&gReal};
 

@@ -12,8 +12,6 @@ namespace kvt::common {
 
 namespace {
 
-ErrReport* g_programErr = nullptr;
-
 // Appends src to dst (capacity cap + 1 bytes), cutting what does not fit.
 void Append(char* dst, std::size_t cap, const char* src) {
   std::size_t len = std::strlen(dst);
@@ -163,14 +161,5 @@ bool ErrReport::AddAfterMessage(void (*step)()) {
   }
   return false;
 }
-
-ErrReport& ProgramErr() {
-  static ErrReport fallback;
-  return g_programErr ? *g_programErr : fallback;
-}
-
-void SetProgramErr(ErrReport* err) { g_programErr = err; }
-
-bool AddAfterMessage(void (*step)()) { return ProgramErr().AddAfterMessage(step); }
 
 }  // namespace kvt::common

@@ -153,12 +153,4 @@ class ErrReport {
   void (*afterMessage_[kAfterMessageSlots])() = {};
 };
 
-// The program's single error state, set by each program's start-up before any
-// shared routine runs (the out-of-memory hook and the exit path use it).
-ErrReport& ProgramErr();
-void SetProgramErr(ErrReport* err);
-
-// A step after the message for the program's error state (ProgramErr()).
-bool AddAfterMessage(void (*step)());
-
 }  // namespace kvt::common

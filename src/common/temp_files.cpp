@@ -20,6 +20,8 @@ struct Slot {
   char Path[PATH_MAX] = {};
 };
 
+// The files a terminating signal removes: a signal handler reaches only what
+// is global, so they are plain slots of fixed room it reads without a call.
 Slot g_slots[kSlots];
 
 // Runs inside the signal handler: async-signal-safe calls only.

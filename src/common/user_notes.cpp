@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/err_report.h"
 #include "common/format.h"
 #include "signals/chained_handler.h"
 #include "text/cp866.h"
@@ -19,24 +18,40 @@ namespace kvt::common {
 
 namespace {
 
+// What a signal handler writes must be reachable from it without a call and
+// never move: the kept lines and the signal line stay plain buffers of their
+// own, the handler's only state.
+//
 // The lines kept while the screen is up, in one fixed buffer that is only
 // ever appended to, so that a signal handler can write what it holds: the
-// bytes up to g_heldBytes are whole lines. Lines beyond its room are counted.
+// bytes up to g_heldBytes are whole lines.
 constexpr std::size_t kHeldRoom = std::size_t{1} << 20;
 char g_heldText[kHeldRoom];
 std::atomic<std::size_t> g_heldBytes{0};
-std::size_t g_heldLost = 0;
 
 // The line a signal writes after the kept ones: two buffers, the one not
 // being filled is the one the handler writes (-1: none).
 constexpr std::size_t kSignalLineRoom = 2048;
 char g_signalLines[2][kSignalLineRoom];
 std::atomic<int> g_signalLine{-1};
-std::vector<std::string> g_reasons;  // CP866, held since the last error box
 
-std::string g_program = "Kvt";
-bool (*g_screenUp)() = nullptr;
-bool g_quiet = false;
+// The rest of the notes, which no handler reads: the program's name in front
+// of each line, how to see whether the screen is up, quiet or not, the
+// reasons since the last error box and the kept lines that had no room.
+struct Notes {
+  std::string Program = "Kvt";
+  bool (*ScreenUp)() = nullptr;
+  bool Quiet = false;
+  std::vector<std::string> Reasons;  // CP866
+  std::size_t HeldLost = 0;
+};
+
+// Built on first use and never destroyed, so that a line told during the
+// process's end still finds it.
+Notes& State() {
+  static Notes* const notes = new Notes;
+  return *notes;
+}
 
 void Write(const std::string& utf8) {
   std::fputs(utf8.c_str(), stderr);
@@ -67,7 +82,7 @@ void Hold(const std::string& utf8Line) {
   if (!g_heldHandler.Installed()) g_heldHandler.Install();
   const std::size_t at = g_heldBytes.load();
   if (at + utf8Line.size() > kHeldRoom) {
-    ++g_heldLost;
+    ++State().HeldLost;
     return;
   }
   std::memcpy(g_heldText + at, utf8Line.data(), utf8Line.size());
@@ -75,7 +90,7 @@ void Hold(const std::string& utf8Line) {
 }
 
 void Tell(const std::string& utf8Line) {
-  if (g_quiet) return;
+  if (State().Quiet) return;
   if (NotesHeld())
     Hold(utf8Line);
   else
@@ -86,17 +101,18 @@ void Tell(const std::string& utf8Line) {
 // after a failure told before any window was open.
 void HoldReason(const std::string& cp866) {
   constexpr std::size_t kKept = 8;  // a box shows the latest ones
-  if (g_reasons.size() == kKept) g_reasons.erase(g_reasons.begin());
-  g_reasons.push_back(cp866);
+  std::vector<std::string>& reasons = State().Reasons;
+  if (reasons.size() == kKept) reasons.erase(reasons.begin());
+  reasons.push_back(cp866);
 }
 
 void Line(const std::string& cp866, bool stamped) {
-  Tell((stamped ? StampNow() + " " : "") + text::ToTerminal(g_program + ": " + cp866) + "\n");
+  Tell((stamped ? StampNow() + " " : "") + text::ToTerminal(State().Program + ": " + cp866) + "\n");
 }
 
 }  // namespace
 
-bool NotesHeld() { return g_screenUp && g_screenUp(); }
+bool NotesHeld() { return State().ScreenUp && State().ScreenUp(); }
 
 void HoldSignalLine(const std::string& utf8) {
   if (utf8.empty()) {
@@ -109,12 +125,11 @@ void HoldSignalLine(const std::string& utf8) {
 }
 
 void SetUserNotes(const char* program, bool (*screenUp)()) {
-  g_program = program;
-  g_screenUp = screenUp;
-  AddAfterMessage(WriteHeldUserNotes);
+  State().Program = program;
+  State().ScreenUp = screenUp;
 }
 
-void SetUserNotesQuiet(bool quiet) { g_quiet = quiet; }
+void SetUserNotesQuiet(bool quiet) { State().Quiet = quiet; }
 
 void TellUser(const std::string& cp866, bool stamped) {
   HoldReason(cp866);
@@ -125,17 +140,18 @@ void TellUserDone(const std::string& cp866) { Line(cp866, false); }
 
 void TellUserAbout(const std::string& given, const std::string& cp866) {
   HoldReason(text::FromTerminal(given) + ": " + cp866);
-  Tell(g_program + ": " + given + text::ToTerminal(": " + cp866) + "\n");
+  Tell(State().Program + ": " + given + text::ToTerminal(": " + cp866) + "\n");
 }
 
-std::vector<std::string> TakeHeldReasons() { return std::exchange(g_reasons, {}); }
+std::vector<std::string> TakeHeldReasons() { return std::exchange(State().Reasons, {}); }
 
 void WriteHeldUserNotes() {
   const std::size_t n = g_heldBytes.exchange(0);
   Write(std::string(g_heldText, n));
-  if (g_heldLost > 0)
-    Write(text::ToTerminal(g_program + ": " + Format("ещё строк не поместилось: %zu"_cp, g_heldLost)) + "\n");
-  g_heldLost = 0;
+  std::size_t& lost = State().HeldLost;
+  if (lost > 0)
+    Write(text::ToTerminal(State().Program + ": " + Format("ещё строк не поместилось: %zu"_cp, lost)) + "\n");
+  lost = 0;
 }
 
 std::string StampNow() {

@@ -11,8 +11,8 @@
 namespace kvt::common {
 
 // The program's name in front of each line ("Kvt_cfg") and the test of
-// whether its screen is up (nullptr: never). The kept lines are written as a
-// step of the exit routine after its message.
+// whether its screen is up (nullptr: never). The program shell writes the
+// kept lines as a step of the exit routine after its message.
 void SetUserNotes(const char* program, bool (*screenUp)());
 
 // With quiet, no line is written or kept from now on (a run asked for its

@@ -218,8 +218,6 @@ bool FailWith(const common::AtomicFile& file) {
   return false;
 }
 
-Database* g_openList = nullptr;
-
 // Language driver byte for code page 866.
 constexpr const char* kCp866Driver = "LDID/101";
 
@@ -265,9 +263,6 @@ bool Database::Open(std::string_view dosName) {
   }
   StampToday(dbf);
   handle_ = new Handle{dbf, file, width, false};
-  nextOpen_ = g_openList;
-  if (g_openList) g_openList->prevOpen_ = this;
-  g_openList = this;
   return true;
 }
 
@@ -307,12 +302,6 @@ bool Database::Close() {
   bool ok = CloseHandle(handle_->Dbf, handle_->File);
   delete handle_;
   handle_ = nullptr;
-  if (prevOpen_)
-    prevOpen_->nextOpen_ = nextOpen_;
-  else
-    g_openList = nextOpen_;
-  if (nextOpen_) nextOpen_->prevOpen_ = prevOpen_;
-  nextOpen_ = prevOpen_ = nullptr;
   return ok;
 }
 
@@ -343,10 +332,6 @@ DBFHandle OpenDbfForReading(const std::string& path) {
   SAHooks hooks = MakeHooks();
   OpenRequest scope(path.c_str());
   return DBFOpenLL(scope.Name(), "rb", &hooks);  // the hook file goes with the handle's close
-}
-
-void CloseAllDatabases() {
-  while (g_openList) g_openList->Close();
 }
 
 // The file is built under a temporary name beside its place and put there

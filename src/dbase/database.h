@@ -19,7 +19,8 @@ struct CharField {
 class Database {
  public:
   Database();
-  ~Database();  // closes
+  ~Database();  // closes: whoever holds the database closes it, the exit
+                // routine through the program's clean-up
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
@@ -61,14 +62,7 @@ class Database {
   struct Handle;
   Handle* handle_ = nullptr;
   std::vector<char> record_;  // record being built: deletion flag, then the fields
-  Database* nextOpen_ = nullptr;
-  Database* prevOpen_ = nullptr;
-
-  friend void CloseAllDatabases();
 };
-
-// Closes every database still open (the exit routine's clean-up).
-void CloseAllDatabases();
 
 // Creates an empty database with the given character fields; refuses a file
 // that already exists. The header names code page 866 as the text encoding.

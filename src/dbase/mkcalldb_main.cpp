@@ -16,14 +16,17 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: mkcalldb [--model1] [--] FILE\n"
-    "Creates an empty call database FILE for stnserv /b:1 (never over an existing file).\n"
-    "  --model1   only the six fields a model-1 exchange needs (no NOMSTA, PRNOM)\n"
-    "  --help     this text (/? too, with status 3)\n"
-    "  --         the next argument is the file, even when it begins with -\n"
-    "Exit status: 0 created, 1 the file exists, 3 bad command line (or a name with characters\n"
-    "code page 866 lacks), 40 not created.\n";
+// CP866, as every text of the suite; the terminal gets it in its charset.
+const std::string kUsage =
+    "Использование: mkcalldb [--model1] [--] ФАЙЛ\n"
+    "Создаёт пустую базу звонков ФАЙЛ для stnserv /b:1, не заменяя файла, что есть.\n"
+    "  --model1   только шесть полей, нужных станции модели 1 (без NOMSTA, PRNOM)\n"
+    "  --help     этот текст (и /?, с кодом завершения 3)\n"
+    "  --         следующий аргумент - файл, даже если начинается с -\n"
+    "Код завершения: 0 - база создана, 1 - файл уже есть, 3 - командная строка (или\n"
+    "  в имени знаки, которых нет в кодовой странице 866), 40 - база не создана\n"_cp;
+
+void PutUsage(std::FILE* to) { std::fputs(kvt::text::ToTerminal(kUsage).c_str(), to); }
 
 void Complain(const std::string& cp866) { std::fputs(kvt::text::ToTerminal(cp866 + "\n").c_str(), stderr); }
 
@@ -35,14 +38,14 @@ std::string WhyNotCreated(const std::string& dosName, int error) {
 }
 
 int Usage(bool asked) {
-  std::fputs(kUsage, asked ? stdout : stderr);
+  PutUsage(asked ? stdout : stderr);
   return asked ? 0 : 3;
 }
 
 // "/?" asks for the usage, as it does of every program of the suite (status
 // 3); it never names a file at the root of the file system.
 int UsageAsked() {
-  std::fputs(kUsage, stdout);
+  PutUsage(stdout);
   return 3;
 }
 

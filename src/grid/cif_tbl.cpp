@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "appshell/program_shell.h"
 #include "common/err_report.h"
 
 namespace kvt::grid {
@@ -11,16 +12,16 @@ namespace {
 // A bad index: under Assert the program ends here through its exit routine
 // (the screen given back by its clean-up); otherwise false.
 bool Checked(bool ok) {
-  common::ErrReport& err = common::ProgramErr();
+  common::ErrReport& err = appshell::ProgramErr();
   if (ok || !err.EndOnFault) return ok;
   err.ExitOnFault(3, "Assertion failed: (ind >= 0 && ind < KolRows), file ..\\H\\CIF_TBL, line 32");
 }
 
 }  // namespace
 
-void SetCifIndexCheck(CifIndexCheck mode) { common::ProgramErr().EndOnFault = mode == CifIndexCheck::Assert; }
+void SetCifIndexCheck(CifIndexCheck mode) { appshell::ProgramErr().EndOnFault = mode == CifIndexCheck::Assert; }
 CifIndexCheck GetCifIndexCheck() {
-  return common::ProgramErr().EndOnFault ? CifIndexCheck::Assert : CifIndexCheck::Refuse;
+  return appshell::ProgramErr().EndOnFault ? CifIndexCheck::Assert : CifIndexCheck::Refuse;
 }
 
 CifStrTbl::CifStrTbl(int rows, int width, char fill, const FillFn& fillFn, char** callerRows)

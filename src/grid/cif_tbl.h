@@ -21,7 +21,7 @@ enum class CifIndexCheck {
 };
 
 // Chosen once at start-up by the program, after its error state is set
-// (common::ProgramErr(), which keeps the choice).
+// (appshell::ProgramErr(), which keeps the choice).
 void SetCifIndexCheck(CifIndexCheck mode);
 CifIndexCheck GetCifIndexCheck();
 

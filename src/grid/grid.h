@@ -78,6 +78,11 @@ struct GridColDef {
   bool showZero = false;        // CELL_INT: 0 shown as "0" (blank otherwise)
 };
 
+// The characters a column of cells of this width under this header takes
+// across the grid: its cells or its header's longest line, whichever is
+// wider, and the rule after them.
+int DisplayWidth(int width, const char* header);
+
 // The shape of a grid: its columns and rows, title and caption (either may be
 // null; the caption is an array of texts ending with an empty text, which the
 // program keeps), the bars wanted and whether rows get flags.

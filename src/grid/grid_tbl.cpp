@@ -100,7 +100,17 @@ void StoreCell(GridCol& col, int row) {
   }
 }
 
+int HeaderWidth(const std::vector<std::string>& lines) {
+  std::size_t widest = 0;
+  for (const std::string& l : lines) widest = std::max(widest, l.size());
+  return static_cast<int>(widest);
+}
+
 }  // namespace
+
+int DisplayWidth(int width, const char* header) {
+  return std::max(std::max(width, 1), HeaderWidth(SplitHeader(header))) + 1;
+}
 
 GridTbl::GridTbl(const GridSpec& shape, const BoxColors& colors, const textwin::Box& box)
     : colCount_(std::max(shape.Cols, 0)),
@@ -158,11 +168,9 @@ void GridTbl::AddCol(const GridColDef& def) {
   }
 
   c.headerLines = SplitHeader(def.header);
-  c.headerWidth = 0;
-  for (const std::string& l : c.headerLines)
-    c.headerWidth = std::max<int16_t>(c.headerWidth, static_cast<int16_t>(l.size()));
+  c.headerWidth = static_cast<int16_t>(HeaderWidth(c.headerLines));
   c.headerRows = static_cast<int16_t>(c.headerLines.size() + 1);
-  c.displayWidth = static_cast<int16_t>(std::max(c.Width, c.headerWidth) + 1);
+  c.displayWidth = static_cast<int16_t>(DisplayWidth(c.Width, def.header));
   c.textOffset = static_cast<int16_t>((c.displayWidth - c.Width) / 2);
   for (std::size_t i = 0; i < c.headerLines.size(); ++i)
     c.headerOffsets[i] = static_cast<int16_t>((c.displayWidth - static_cast<int>(c.headerLines[i].size())) / 2);

@@ -109,7 +109,7 @@ void RunKvtCfg(KvtCfg& k, int argc, const char* const* argv) {
 void ExitKvtCfg() { appshell::ExitProgram(); }
 
 void FailToolkit() {
-  common::ProgramErr().SetErr(kProgramName, common::ERR_CXL, nullptr);
+  appshell::ProgramErr().SetErr(kProgramName, common::ERR_CXL, nullptr);
   ExitKvtCfg();
 }
 

@@ -16,20 +16,25 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: linkprobe [options]\n"
-    "  -n N          port COM<N>, 1-4 (default 1; device from KVT_COM<N>)\n"
-    "  -s SPEED      fixed line speed in bit/s (default: probe 2400..19200)\n"
-    "  -q IRQ        interrupt choice 0, 3, 4 (default automatic)\n"
-    "  -r N          repetitions after a failed attempt (default 2)\n"
-    "  --repeat K    identify K times (each failure waits its time-out)\n"
-    "  --query HEX   after identifying, send the read request HEX and print the answer;\n"
-    "                requests that drop a call record (03) or write (80 and up) are refused,\n"
-    "                as are two-byte requests that do not start with 40-7F\n"
-    "  --clock       after identifying, set the exchange's clock from this PC\n"
-    "  --fetch       after identifying, read the current call record (request 02) and print it;\n"
-    "                it stays in the exchange\n"
-    "linkprobe never drops a call record or changes the exchange's tables.\n";
+// CP866, as every text of the suite; the terminal gets it in its charset.
+const std::string kUsage =
+    "Использование: linkprobe [ключи]\n"
+    "Опознаёт станцию на порту и печатает, что она сообщила.\n"
+    "  -n N          порт COM<N>, 1-4 (по умолчанию 1; устройство из KVT_COM<N>)\n"
+    "  -s СКОРОСТЬ   скорость линии, бит/с (по умолчанию подбор от 2400 до 19200)\n"
+    "  -q IRQ        номер прерывания 0, 3, 4 (по умолчанию автоматически)\n"
+    "  -r N          повторов после неудачной посылки (по умолчанию 2)\n"
+    "  --repeat K    опознать K раз (каждая неудача ждёт свой тайм-аут)\n"
+    "  --query HEX   после опознания послать запрос чтения HEX и напечатать ответ;\n"
+    "                запрос, удаляющий запись о звонке (03), запись в станцию (80 и\n"
+    "                выше) и двухбайтный не с 40-7F не посылаются\n"
+    "  --clock       после опознания поставить часы станции по этому компьютеру\n"
+    "  --fetch       после опознания прочитать текущую запись о звонке (запрос 02)\n"
+    "                и напечатать её; она остаётся в станции\n"
+    "  --help        этот текст, код завершения 0\n"
+    "linkprobe никогда не удаляет записи о звонках и не меняет таблицы станции.\n"
+    "Код завершения: 0 - станция ответила, 3 - командная строка или запрос\n"
+    "  не посылается, 4 - связь со станцией (причина в потоке ошибок)\n"_cp;
 
 namespace p = kvt::link::protocol;
 
@@ -77,8 +82,9 @@ int main(int argc, char** argv) {
       repeat = v;
     } else if (a == "--query" && hasValue && ParseNumber(argv[++i], 0, 0xFFFF, v, 16)) {
       if (!OnlyReads(v)) {
-        std::fprintf(stderr, "linkprobe: request %02lX is refused: it drops a call record or writes to the exchange\n",
-                     v);
+        std::fprintf(
+            stderr, "linkprobe: %02lX %s\n", v,
+            kvt::text::ToTerminal("- запрос не посылается: он удаляет запись о звонке или пишет в станцию"_cp).c_str());
         return 3;
       }
       query = v;
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
     } else if (a == "--fetch") {
       fetch = true;
     } else {
-      std::fputs(kUsage, a == "--help" ? stdout : stderr);
+      std::fputs(kvt::text::ToTerminal(kUsage).c_str(), a == "--help" ? stdout : stderr);
       return a == "--help" ? 0 : 3;
     }
   }

@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "stncalls/cmdline.h"
+#include "stncalls/messages.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -53,7 +54,7 @@ std::string IsoDate(std::string_view s, int outputKind) {
 }
 
 bool Fail(std::string& reason, const char* what, std::string_view text) {
-  reason = std::string(what) + " \"" + std::string(text) + "\"";
+  reason = Shown(std::string(what) + " \"" + std::string(text) + "\"");
   return false;
 }
 
@@ -79,7 +80,7 @@ int ControlCharIn(std::string_view text) {
 bool CheckTextField(std::string_view text, const char* field, std::string& reason) {
   const int c = ControlCharIn(text);
   if (c < 0) return true;
-  reason = common::Format("в поле \"%s\" управляющий знак 0x%02X, stnserv таких не пишет"_cp, field, c);
+  reason = Shown(common::Format("в поле \"%s\" управляющий знак 0x%02X, stnserv таких не пишет"_cp, field, c));
   return false;
 }
 

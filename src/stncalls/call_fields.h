@@ -16,7 +16,7 @@ namespace kvt::stncalls {
 // (CP866) for a field that is no date, time or number.
 bool ToCall(const calls::CallRecordText& r, int outputKind, Call& out, std::string& reason);
 
-// False with a reason (CP866) naming the field when the text holds a
+// False with a reason (UTF-8) naming the field when the text holds a
 // control character, which stnserv never writes.
 bool CheckTextField(std::string_view text, const char* field, std::string& reason);
 

@@ -41,9 +41,9 @@ bool LooksLikeOtherDbase(int fd) {
 
 std::string LockReason(calls::OutputLock::Result r, int error) {
   using Result = calls::OutputLock::Result;
-  if (r == Result::NotRegular) return "не обычный файл"_cp;
+  if (r == Result::NotRegular) return Shown("не обычный файл"_cp);
   if (r == Result::Busy)
-    return common::Format("занят загрузкой stnserv дольше %d с (KVT_LOCK_WAIT)"_cp, calls::LockWaitMs() / 1000);
+    return Shown(common::Format("занят загрузкой stnserv дольше %d с (KVT_LOCK_WAIT)"_cp, calls::LockWaitMs() / 1000));
   return SystemReason(error);
 }
 
@@ -61,17 +61,18 @@ bool CallFile::Open(const std::string& path, std::string& reason) {
   const ssize_t n = pread(lock_.Fd(), &first, 1, 0);
   database_ = n == 1 && IsDbaseThree(first);
   if (n == 1 && !database_ && LooksLikeOtherDbase(lock_.Fd())) {
-    reason = common::Format("база dBASE с байтом версии 0x%02X, а stnserv пишет базы dBASE III (0x03)"_cp, first);
+    reason =
+        Shown(common::Format("база dBASE с байтом версии 0x%02X, а stnserv пишет базы dBASE III (0x03)"_cp, first));
     return false;
   }
   if (n == 1 && !database_ && !BeginsLikeText(first)) {
-    reason = "это не вывод stnserv: ни база dBASE III, ни текст его записей"_cp;
+    reason = Shown("это не вывод stnserv: ни база dBASE III, ни текст его записей"_cp);
     return false;
   }
   if (!database_) return true;
   // The reader opens the very file held, whatever happens to its name.
   if (!dbf_.Open("/proc/self/fd/" + std::to_string(lock_.Fd()))) {
-    reason = "повреждённая база dBASE: заголовок не описывает её поля"_cp;
+    reason = Shown("повреждённая база dBASE: заголовок не описывает её поля"_cp);
     return false;
   }
   return CheckCallDatabase(dbf_, reason);
@@ -84,14 +85,15 @@ CallFile::Next CallFile::Read(Call& out, std::string& reason) {
 CallFile::Next CallFile::ReadDatabase(Call& out, std::string& reason) {
   for (; record_ < dbf_.RecordCount(); ++record_) {
     if (!dbf_.Read(record_)) {
-      reason = common::Format("запись %d: не прочитать: "_cp, record_ + 1) + SystemReason(errno);
+      const int error = errno;
+      reason = Shown(common::Format("запись %d: не прочитать: "_cp, record_ + 1)) + SystemReason(error);
       ++record_;
       return Next::Damaged;
     }
     if (dbf_.Deleted()) continue;  // marked as deleted in the database
     std::string why;
     const bool read = CallFromDatabase(dbf_, out, why);
-    reason = common::Format("запись %d: "_cp, record_ + 1) + why;
+    reason = Shown(common::Format("запись %d: "_cp, record_ + 1)) + why;
     ++record_;
     return read ? Next::Call : Next::Damaged;
   }
@@ -140,23 +142,23 @@ CallFile::Next CallFile::ReadText(Call& out, std::string& reason) {
     ++line_;
     if (tooLong_) {
       tooLong_ = false;
-      reason = common::Format("строка %ld: длиннее %zu знаков, это не запись stnserv"_cp, line_, kLongestLine);
+      reason = Shown(common::Format("строка %ld: длиннее %zu знаков, это не запись stnserv"_cp, line_, kLongestLine));
       return Next::Damaged;
     }
     const LineKind kind = ReadRecordLine(line, out, why);
     if (kind == LineKind::Header) continue;
     if (kind == LineKind::Record) return Next::Call;
-    reason = common::Format("строка %ld: "_cp, line_) + why;
+    reason = Shown(common::Format("строка %ld: "_cp, line_)) + why;
     if (const std::size_t at = RecordAtEnd(line, pending_)) {
       hasPending_ = true;
-      reason += common::Format("; с знака %zu в ней целая запись, она взята"_cp, at + 1);
+      reason += Shown(common::Format("; с знака %zu в ней целая запись, она взята"_cp, at + 1));
     }
     return Next::Damaged;
   }
   if (tooLong_) {
     tooLong_ = false;
     incomplete_ = false;
-    reason = common::Format("строка %ld: длиннее %zu знаков, это не запись stnserv"_cp, line_ + 1, kLongestLine);
+    reason = Shown(common::Format("строка %ld: длиннее %zu знаков, это не запись stnserv"_cp, line_ + 1, kLongestLine));
     return Next::Damaged;
   }
   return Next::End;
@@ -176,14 +178,15 @@ int CallFile::NumberWidth() const {
 std::string CallFile::EndNote(bool& damaged) const {
   damaged = false;
   if (!database_)
-    return incomplete_ ? common::Format("строка %ld без конца строки оставлена до следующего импорта"_cp, line_ + 1)
-                       : std::string();
+    return incomplete_
+               ? Shown(common::Format("строка %ld без конца строки оставлена до следующего импорта"_cp, line_ + 1))
+               : std::string();
   if (dbf_.HeaderCount() == dbf_.RecordCount() && dbf_.PartBytes() == 0) return {};
   damaged = true;
   std::string note = common::Format("заголовок базы считает записей: %d, в файле целых: %d"_cp, dbf_.HeaderCount(),
                                     dbf_.RecordCount());
   if (dbf_.PartBytes() > 0) note += common::Format(" и часть записи (%d байт), она не взята"_cp, dbf_.PartBytes());
-  return note + "; взяты все целые записи"_cp;
+  return Shown(note + "; взяты все целые записи"_cp);
 }
 
 }  // namespace kvt::stncalls

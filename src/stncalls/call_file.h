@@ -22,14 +22,14 @@ class CallFile {
 
   // Waits for the file's read lock (KVT_LOCK_WAIT seconds, as stnserv
   // waits) and finds its kind; a file that is none of stnserv's outputs is
-  // refused. False with a reason (CP866).
+  // refused. False with a reason (UTF-8).
   bool Open(const std::string& path, std::string& reason);
 
-  // The next call; Damaged says (in reason) where a record is damaged and
-  // why, and the next Read goes on after it.
+  // The next call; Damaged says (in reason, UTF-8) where a record is damaged
+  // and why, and the next Read goes on after it.
   Next Read(Call& out, std::string& reason);
 
-  // What the file's end left unread (CP866): a database whose header counts
+  // What the file's end left unread (UTF-8): a database whose header counts
   // other records than the file holds, a last line held back for the next
   // import; "" when nothing. damaged says whether it is damage.
   std::string EndNote(bool& damaged) const;

@@ -5,6 +5,7 @@
 #include "calls/call_record.h"
 #include "dbase/call_db.h"
 #include "stncalls/call_fields.h"
+#include "stncalls/messages.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -25,7 +26,7 @@ void Put(char (&field)[N], std::string_view text) {
 bool CheckCallDatabase(const dbase::DatabaseReader& db, std::string& reason) {
   for (const dbase::CallDbField& f : dbase::kCallDbFields)
     if (f.Use == dbase::CallFieldUse::Always && db.CharFieldWidth(f.Name) <= 0) {
-      reason = std::string("нет символьного поля "_cp) + f.Name + "; это не база звонков"_cp;
+      reason = Shown(std::string("нет символьного поля "_cp) + f.Name + "; это не база звонков"_cp);
       return false;
     }
   return true;

@@ -8,11 +8,11 @@
 
 namespace kvt::stncalls {
 
-// False with a reason (CP866) when a field every call database has
+// False with a reason (UTF-8) when a field every call database has
 // (DATE TIME AL TLF LONG SL) is missing or no character field.
 bool CheckCallDatabase(const dbase::DatabaseReader& db, std::string& reason);
 
-// The current record as a call; false with a reason (CP866).
+// The current record as a call; false with a reason (UTF-8).
 bool CallFromDatabase(const dbase::DatabaseReader& db, Call& out, std::string& reason);
 
 }  // namespace kvt::stncalls

@@ -16,9 +16,9 @@ namespace {
 
 enum class FileEnd { Whole, Refused, StoreFailed };
 
-void TellFile(Progress& progress, const std::string& file, const std::string& cp866) {
+void TellFile(Progress& progress, const std::string& file, const std::string& reason) {
   progress.Finish();
-  Tell(file + ": " + Shown(cp866));
+  Tell(file + ": " + reason);
 }
 
 // One file's calls staged and added; a damaged record is told and passed
@@ -35,11 +35,12 @@ FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, Fi
   if (!store.OtherNumberWidth(in.NumberWidth(), other)) return FileEnd::StoreFailed;
   if (other > 0) {
     const int narrow = std::min(other, in.NumberWidth());
-    TellFile(progress, file,
-             common::Format("номера звонков в нём до %d знаков, а в хранилище у станции уже есть звонки с номерами до "
-                            "%d знаков: одни и те же звонки легли бы дважды; файл не взят (база звонков с полем TLF "
-                            "в %d знаков режет номера, mkcalldb создаёт базу с полем в 18)"_cp,
-                            in.NumberWidth(), other, narrow));
+    TellFile(
+        progress, file,
+        Shown(common::Format("номера звонков в нём до %d знаков, а в хранилище у станции уже есть звонки с номерами до "
+                             "%d знаков: одни и те же звонки легли бы дважды; файл не взят (база звонков с полем TLF "
+                             "в %d знаков режет номера, mkcalldb создаёт базу с полем в 18)"_cp,
+                             in.NumberWidth(), other, narrow)));
     return FileEnd::Refused;
   }
   Call call;
@@ -47,7 +48,7 @@ FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, Fi
   for (CallFile::Next next; (next = in.Read(call, reason)) != CallFile::Next::End;) {
     if (next == CallFile::Next::Damaged) {
       ++damaged;
-      TellFile(progress, file, reason + "; запись пропущена"_cp);
+      TellFile(progress, file, reason + Shown("; запись пропущена"_cp));
       continue;
     }
     if (!store.Stage(call)) return FileEnd::StoreFailed;
@@ -62,8 +63,8 @@ FileEnd ImportFile(Store& store, const std::string& file, Progress& progress, Fi
   if (!note.empty()) TellFile(progress, file, note);
   if (damaged > 0)
     TellFile(progress, file,
-             common::Format("повреждённых записей пропущено: %lld, целых взято: %lld"_cp,
-                            static_cast<long long>(damaged), static_cast<long long>(staged)));
+             Shown(common::Format("повреждённых записей пропущено: %lld, целых взято: %lld"_cp,
+                                  static_cast<long long>(damaged), static_cast<long long>(staged))));
   return damaged > 0 || endDamaged ? FileEnd::Refused : FileEnd::Whole;
 }
 

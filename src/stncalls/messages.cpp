@@ -10,7 +10,9 @@
 
 namespace kvt::stncalls {
 
-std::string SystemReason(int error) {
+namespace {
+
+std::string SystemReasonCp866(int error) {
   switch (error) {
     case ENOENT: return "нет такого файла или папки"_cp;
     case EACCES:
@@ -27,6 +29,10 @@ std::string SystemReason(int error) {
     default: return common::Format("ошибка системы %d (%s)"_cp, error, std::strerror(error));
   }
 }
+
+}  // namespace
+
+std::string SystemReason(int error) { return Shown(SystemReasonCp866(error)); }
 
 void Tell(const std::string& utf8) { std::fprintf(stderr, "stncalls: %s\n", text::Utf8ToTerminal(utf8).c_str()); }
 

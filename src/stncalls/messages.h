@@ -1,15 +1,19 @@
 // What stncalls tells: reasons on standard error, "stncalls: " before them.
-// The program's own texts are CP866 in its source; what it composes from them
-// and from the store is UTF-8, and only what a person reads (standard error,
-// the tables, the usage) is put into the terminal's charset on its way out.
-// What the user types arrives in that charset and is taken as UTF-8.
+// Every reason stncalls passes between its parts is UTF-8, as the store's
+// (SQLite's, libpq's) and the names of files are: a CP866 text, the
+// program's own or a file's bytes, becomes UTF-8 where it enters a reason
+// (Shown), and the reason is put into the terminal's charset once, by Tell.
+// The same goes for everything else it composes; only what a person reads
+// (standard error, the tables, the usage) is put into the terminal's charset
+// on its way out. What the user types arrives in that charset and is taken
+// as UTF-8.
 #pragma once
 
 #include <string>
 
 namespace kvt::stncalls {
 
-// The reason of a failed system call in the suite's language (CP866).
+// The reason of a failed system call in the suite's language (UTF-8).
 std::string SystemReason(int error);
 
 // A line on standard error; the text is UTF-8, written in the terminal's charset.

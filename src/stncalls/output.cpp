@@ -45,7 +45,7 @@ bool OutputStream::Flush() {
       if (start_ >= 0 && ftruncate(STDOUT_FILENO, static_cast<off_t>(start_)) != 0) {
         // the output cannot be cut back: the reason below still tells the failure
       }
-      Tell(Shown("стандартный вывод: не записан: "_cp) + Shown(SystemReason(error)));
+      Tell(Shown("стандартный вывод: не записан: "_cp) + SystemReason(error));
       failed_ = true;
     }
     done += n > 0 ? static_cast<std::size_t>(n) : 0;

@@ -29,7 +29,7 @@ class Progress {
   void Finish();
 
  private:
-  void Show(const std::string& cp866, bool now);
+  void Show(const std::string& utf8, bool now);
 
   bool shown_;
   bool written_ = false;
@@ -37,7 +37,7 @@ class Progress {
   int64_t startMs_ = 0;   // of the stage
   int64_t nextMs_ = 0;
   int64_t records_ = 0;
-  std::string stage_;  // the line's beginning (CP866)
+  std::string stage_;  // the line's beginning (UTF-8)
   std::string file_;
 };
 

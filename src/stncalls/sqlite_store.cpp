@@ -229,7 +229,7 @@ class SqliteStore : public Store {
   bool OpenFailed() {
     const int error = db_ ? sqlite3_system_errno(db_) : 0;
     if (error == 0) return Failed();
-    reason_ = Shown(SystemReason(error));
+    reason_ = SystemReason(error);
     return false;
   }
   bool Exec(const std::string& sql) {

@@ -7,6 +7,7 @@
 #include "calls/record_lines.h"
 #include "common/format.h"
 #include "stncalls/call_fields.h"
+#include "stncalls/messages.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
@@ -143,7 +144,7 @@ LineKind ReadWholeLine(std::string_view line, Call& out, std::string& reason) {
                               : import ? calls::ImportLine(r, model, stations)
                                        : calls::ListingLine(r, model, stations);
   if (!split || !(import ? rebuilt == line : SameLine(rebuilt, line))) {
-    reason = split ? Mismatch(line, rebuilt, import) : Mismatch(line, {}, import);
+    reason = Shown(split ? Mismatch(line, rebuilt, import) : Mismatch(line, {}, import));
     return LineKind::Damaged;
   }
   return ToCall(r, import ? calls::OUT_IMPORT : calls::OUT_LISTING, out, reason) ? LineKind::Record : LineKind::Damaged;

@@ -14,7 +14,7 @@ namespace kvt::stncalls {
 enum class LineKind { Record, Header, Damaged };
 
 // One line (CP866, without its line end) of either text output. For a
-// damaged line, reason (CP866) says what is wrong with it.
+// damaged line, reason (UTF-8) says what is wrong with it.
 LineKind ReadRecordLine(std::string_view line, Call& out, std::string& reason);
 
 // A damaged line that ends in a whole record: a new record that was

@@ -71,17 +71,37 @@ void CompareStation(Collector& c, const StationEnv& a, const StationEnv& b) {
   c.Add("Версия ПО"_cp, "", a.Version, b.Version);
 }
 
-void CompareTimers(Collector& c, const Tables& a, const Tables& b) {
-  c.Table(TitleName(stnprog::kVrTitle));
-  for (int r = 0; r < VrTbl::kRows; ++r)
-    c.Add(std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r)), "", std::to_string(a.vr.Row[r].Value),
-          std::to_string(b.vr.Row[r].Value));
+// A timer's field as compared: a number in digits, a text without its
+// blanks at either end.
+std::string TimerValue(const stnprog::TimerColumn& c, const VrTbl& vr, int r) {
+  if (c.Field.GetValue) return std::to_string(c.Field.GetValue(vr.Row[r]));
+  return Trimmed(c.Field.RowText(r));
 }
 
-void CompareForwarding(Collector& c, const Tables& a, const Tables& b, int extensions) {
+void CompareTimers(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
+  c.Table(TitleName(stnprog::kVrTitle));
+  for (int r = 0; r < VrTbl::kRows; ++r) {
+    const std::string row = std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r));
+    for (const stnprog::TimerColumn& col : a.vr.Columns)
+      if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
+        c.Add(row, col.Label, TimerValue(col, a.vr, r), TimerValue(col, b.vr, r));
+  }
+}
+
+// Whether both sides' versions carry the column.
+template <typename Column>
+bool CarriedByBoth(const Column& col, const Side& sa, const Side& sb) {
+  return col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken());
+}
+
+void CompareForwarding(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kPraTitle));
+  const int extensions = ExtensionsOfBoth(sa, sb);
   for (int k = 0; k < extensions; ++k)
-    c.Add(Extension(k), "", std::to_string(a.pra.Target[k]), std::to_string(b.pra.Target[k]));
+    for (const stnprog::ForwardingColumn& col : a.pra.Columns)
+      if (col.Label && CarriedByBoth(col, sa, sb))
+        c.Add(Extension(k), col.Label, std::to_string(col.Field.Get(a.pra.Row[k])),
+              std::to_string(col.Field.Get(b.pra.Row[k])));
 }
 
 // A trunk line's field as compared: a flag as 0 or 1, a number in digits, a
@@ -106,16 +126,38 @@ void CompareTrunks(Collector& c, const Side& sa, const Tables& a, const Tables& 
   }
 }
 
-// A direction row as the exchange keeps it: its extensions in order.
-std::string DirectionRow(const NavTbl& nav, int t, int r) {
+// A direction row's extensions of the mask at `mask` as the exchange keeps
+// them: in order, the empty cells left out.
+std::string DirectionSet(std::span<const stnprog::DirectionColumn> columns, int mask, const stnprog::DirectionRow& row,
+                         const Side& sa, const Side& sb) {
   std::string text;
-  for (int j = 0; j < NavTbl::kCols; ++j) {
-    const int cell = nav.Cell(t, r, j);
-    if (cell == 0) continue;
+  for (const stnprog::DirectionColumn& col : columns) {
+    if (col.Record.Form != stnprog::DirectionRecord::MaskMember || col.Record.Byte != mask) continue;
+    const int cell = col.Field.Get(row);
+    if (cell == 0 || !CarriedByBoth(col, sa, sb)) continue;
     if (!text.empty()) text += ' ';
     text += std::to_string(cell);
   }
   return text;
+}
+
+// Each mask of a row compares as one value, the set of its columns, named
+// by the first of them.
+void CompareDirectionRow(Collector& c, const Side& sa, const stnprog::DirectionRow& x, const stnprog::DirectionRow& y,
+                         const Side& sb, std::span<const stnprog::DirectionColumn> columns, int r) {
+  std::vector<int> masks;  // compared already
+  for (const stnprog::DirectionColumn& col : columns) {
+    if (!col.Label || !CarriedByBoth(col, sa, sb)) continue;
+    if (col.Record.Form != stnprog::DirectionRecord::MaskMember) {
+      c.Add(NavTbl::RowLabel(r), col.Label, std::to_string(col.Field.Get(x)), std::to_string(col.Field.Get(y)));
+      continue;
+    }
+    const int mask = col.Record.Byte;
+    if (std::find(masks.begin(), masks.end(), mask) != masks.end()) continue;
+    masks.push_back(mask);
+    c.Add(NavTbl::RowLabel(r), col.Label, DirectionSet(columns, mask, x, sa, sb),
+          DirectionSet(columns, mask, y, sa, sb));
+  }
 }
 
 void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
@@ -125,7 +167,7 @@ void CompareDirections(Collector& c, const Side& sa, const Tables& a, const Tabl
   for (int t : tables) {
     c.Table(TitleName(stnprog::DirectionTitle(t, stnprog::kDirectionItems[t])));
     for (int r = 0; r < NavTbl::kRows; ++r)
-      c.Add(NavTbl::RowLabel(r), "", DirectionRow(a.nav, t, r), DirectionRow(b.nav, t, r));
+      CompareDirectionRow(c, sa, a.nav.Row[t][r], b.nav.Row[t][r], sb, a.nav.Columns, r);
   }
 }
 
@@ -160,13 +202,21 @@ void ComparePhonebooks(Collector& c, const Tables& a, const Tables& b, int exten
   }
 }
 
-void CompareExternal(Collector& c, const Tables& a, const Tables& b) {
+// The external numbers of groups first..last under one title.
+void CompareGroups(Collector& c, const Side& sa, const VnTbl& a, const VnTbl& b, const Side& sb, int first, int last) {
+  for (int g = first; g <= last; ++g)
+    for (int e = 0; e < stnprog::ExternalGroup::kEntries; ++e)
+      for (const stnprog::ExternalColumn& col : a.Columns)
+        if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
+          c.Add(VnTbl::ScreenCode(g, e), col.Label, Trimmed(col.Field.Get(a.Group[g].Entry[e])),
+                Trimmed(col.Field.Get(b.Group[g].Entry[e])));
+}
+
+void CompareExternal(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kCommonBookTitle));
-  for (int g = 0; g < VnTbl::kAlarmGroup; ++g)
-    CompareBook(c, a.vn.Group[g], b.vn.Group[g], [g](int e) { return VnTbl::ScreenCode(g, e); });
+  CompareGroups(c, sa, a.vn, b.vn, sb, 0, VnTbl::kAlarmGroup - 1);
   c.Table(TitleName(stnprog::kAlarmTitle));
-  CompareBook(c, a.vn.Group[VnTbl::kAlarmGroup], b.vn.Group[VnTbl::kAlarmGroup],
-              [](int e) { return VnTbl::ScreenCode(VnTbl::kAlarmGroup, e); });
+  CompareGroups(c, sa, a.vn, b.vn, sb, VnTbl::kAlarmGroup, VnTbl::kAlarmGroup);
 }
 
 }  // namespace
@@ -174,24 +224,30 @@ void CompareExternal(Collector& c, const Tables& a, const Tables& b) {
 std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   auto kept = std::make_unique<Tables>();
   kept->vr = t.vr;  // the step lengths the durations are counted in
-  AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
+  AsAnswer(t.vr.EncodeValues(env.Taken()), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n, env.Taken()); });
   // A value its slot cannot hold would wrap on the way: it compares as itself.
   for (int r = 0; r < VrTbl::kRows; ++r)
-    if (!t.vr.FitsSlot(r)) kept->vr.Row[r].Value = t.vr.Row[r].Value;
-  AsAnswer(t.pra.Encode(env.Extensions), [&](const uint8_t* d, int n) { kept->pra.Decode(d, n); });
+    if (const stnprog::TimerColumn* beyond = t.vr.BeyondSlot(r))
+      beyond->Field.SetValue(kept->vr.Row[r], beyond->Field.GetValue(t.vr.Row[r]));
+  kept->pra.Columns = t.pra.Columns;
+  AsAnswer(t.pra.Encode(env.Extensions, env.Taken()),
+           [&](const uint8_t* d, int n) { kept->pra.Decode(d, n, env.Taken()); });
   kept->sl.Rows = t.sl.Rows;
   kept->sl.Columns = t.sl.Columns;
   for (int i = 0; i < SlTbl::kRows; ++i) {
     kept->sl.Line[i].CityNumber = t.sl.Line[i].CityNumber;
     AsAnswer(t.sl.Encode(i, env.VerMajor), [&](const uint8_t* d, int n) { kept->sl.Decode(i, d, n, env.VerMajor); });
   }
+  kept->nav.Columns = t.nav.Columns;
   for (int tt = 0; tt < NavTbl::kTables; ++tt)
-    AsAnswer(t.nav.Encode(tt), [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions); });
+    AsAnswer(t.nav.Encode(tt, env.Taken()),
+             [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions, env.Taken()); });
   kept->al.Columns = t.al.Columns;
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
+  kept->vn.Columns = t.vn.Columns;
   for (int g = 0; g < VnTbl::kGroups; ++g)
-    AsAnswer(t.vn.Encode(g), [&](const uint8_t* d, int n) { kept->vn.Decode(g, d, n); });
+    AsAnswer(t.vn.Encode(g, env.Taken()), [&](const uint8_t* d, int n) { kept->vn.Decode(g, d, n, env.Taken()); });
   return kept;
 }
 
@@ -201,13 +257,13 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   if (withStation) CompareStation(c, sa.FileHeader, sb.FileHeader);
   const std::unique_ptr<Tables> a = AsKept(*sa.T, sa.Env), b = AsKept(*sb.T, sb.Env);
   const int extensions = ExtensionsOfBoth(sa, sb);
-  CompareTimers(c, *a, *b);
-  CompareForwarding(c, *a, *b, extensions);
+  CompareTimers(c, sa, *a, *b, sb);
+  CompareForwarding(c, sa, *a, *b, sb);
   CompareTrunks(c, sa, *a, *b, sb);
   CompareDirections(c, sa, *a, *b, sb);
   CompareExtensions(c, sa, *a, *b, sb);
   ComparePhonebooks(c, *a, *b, extensions);
-  CompareExternal(c, *a, *b);
+  CompareExternal(c, sa, *a, *b, sb);
   return out;
 }
 

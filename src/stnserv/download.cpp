@@ -6,7 +6,6 @@
 #include "clock/ticks.h"
 #include "common/dos_path.h"
 #include "common/err_report.h"
-#include "dbase/database.h"
 #include "stnserv/download_state.h"
 #include "stnserv/download_window.h"
 #include "stnserv/interrupt.h"
@@ -25,12 +24,15 @@ constexpr int kEmptyBufferTicks = 20;
 // counts as failed.
 constexpr int kMostComingAgain = 3;
 
-// The writer of the download in progress, for the exit routine.
-RecordWriter* g_activeWriter = nullptr;
-
+// Makes the writer the program's download in progress while it lives.
 struct ActiveWriter {
-  explicit ActiveWriter(RecordWriter* w) { g_activeWriter = w; }
-  ~ActiveWriter() { g_activeWriter = nullptr; }
+  ActiveWriter(Stnserv& s, RecordWriter* w) : s_(s) { s_.ActiveWriter = w; }
+  ~ActiveWriter() { s_.ActiveWriter = nullptr; }
+  ActiveWriter(const ActiveWriter&) = delete;
+  ActiveWriter& operator=(const ActiveWriter&) = delete;
+
+ private:
+  Stnserv& s_;
 };
 
 bool IsMarker(const uint8_t* answer) {
@@ -178,7 +180,7 @@ DownloadTally Download(Stnserv& s) {
   OutputLock lock;
   if (!HoldOutput(s, lock)) return tally;
   std::unique_ptr<RecordWriter> writer = MakeRecordWriter(s);
-  ActiveWriter active(writer.get());
+  ActiveWriter active(s, writer.get());
   DownloadWindow window;
   LoopEnd loop;
   std::unique_ptr<DownloadState> state;
@@ -203,9 +205,8 @@ DownloadTally Download(Stnserv& s) {
   return tally;
 }
 
-void CloseOutputs() {
-  if (g_activeWriter) g_activeWriter->Close();
-  dbase::CloseAllDatabases();
+void CloseOutputs(Stnserv& s) {
+  if (s.ActiveWriter) s.ActiveWriter->Close();
 }
 
 }  // namespace kvt::stnserv

@@ -36,6 +36,6 @@ struct DownloadTally {
 DownloadTally Download(Stnserv& s);
 
 // The exit routine's clean-up: closes the output of a download still running.
-void CloseOutputs();
+void CloseOutputs(Stnserv& s);
 
 }  // namespace kvt::stnserv

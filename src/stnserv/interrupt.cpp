@@ -13,6 +13,8 @@ namespace {
 using signals::kTerminatingCount;
 using signals::kTerminatingSignals;
 
+// What the handler notes and what it replaced: a signal handler reaches only
+// what is global, and the download loop looks at the note between records.
 volatile sig_atomic_t g_signal = 0;
 struct sigaction g_earlier[kTerminatingCount];
 bool g_caught[kTerminatingCount];

@@ -98,8 +98,8 @@ bool IdentifyStation(Stnserv& s) {
 void ExitStnserv() { appshell::ExitProgram(); }
 
 void RunStnserv(Stnserv& s, int argc, const char* const* argv) {
-  appshell::InstallProgramShell(s.Err,
-                                {common::FullErrTable(), UsageText(), CloseOutputs, true, kProgramName, &s.Link});
+  appshell::InstallProgramShell(
+      s.Err, {common::FullErrTable(), UsageText(), [&s] { CloseOutputs(s); }, true, kProgramName, &s.Link});
   appshell::ExitIfHelpAsked(argc, argv, UsageText(), HelpMore());
   TakeSettings(s);                                         // interrupt choice, extra check
   if (!common::ParseCmdLine(s.Opts, argc, argv, s.Err)) {  // the options

@@ -12,6 +12,8 @@
 
 namespace kvt::stnserv {
 
+class RecordWriter;
+
 // Place name of every error the service program raises itself.
 inline constexpr const char* kProgramName = "Stnserv";
 
@@ -31,6 +33,10 @@ struct Stnserv {
   std::string OutName;         // CP866 DOS name of the output file (step 10)
   int16_t OutputKind = 0;      // /b value
   std::string UnkeptArgument;  // UTF-8: the first argument without a CP866 form
+
+  // The output of the download in progress (null between downloads), which
+  // the exit routine's clean-up closes.
+  RecordWriter* ActiveWriter = nullptr;
 };
 
 }  // namespace kvt::stnserv

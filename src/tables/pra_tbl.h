@@ -1,12 +1,14 @@
-// PraTbl (instance pra): call forwarding. Row k is extension 20 + k; its
-// Target is the extension its calls go to (itself: no forwarding).
+// PraTbl (instance pra): call forwarding. Row k is extension 20 + k, one
+// Forwarding record: its Target is the extension its calls go to (itself: no
+// forwarding).
 //
-// Data the editor shows, rows 0..31: Number[k] (20 + k, constant) and
-// Target[k] (editable, 20 .. 19 + Extensions). Only the first Extensions
-// rows belong to the exchange; they are transferred and written to the file.
-//
-// Record (request 10, write 138): one byte per extension, the target's
-// index plus 1. Parameter file: section 02, "NN TT" per extension.
+// Rows 0..31; only the first Extensions rows belong to the exchange: they are
+// transferred and written to the file. The record (request 10, write 138)
+// holds a part a row, the parameter file (section 02) a line a row; what a
+// row holds and where the record, the file and the editor keep each of its
+// fields is the column list (pra_columns.h): the number, constant, and the
+// target, an extension 20 .. 19 + Extensions, as its index plus 1 in the
+// record and "NN TT" in the file.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "link/station_link.h"
 #include "tables/param_lines.h"
+#include "tables/pra_columns.h"
 #include "tables/progress.h"
 #include "tables/record_io.h"
 #include "tables/station_env.h"
@@ -27,13 +30,15 @@ class PraTbl {
 
   PraTbl();
 
-  int16_t Number[kRows];
-  int16_t Target[kRows];
+  Forwarding Row[kRows];
+  // The columns the table is read, written, edited and compared by.
+  std::span<const ForwardingColumn> Columns = ForwardingColumns();
 
-  // Byte k of the answer (k < 32) sets row k; a byte that names no extension
-  // (0, or above 32) leaves the row forwarding to itself.
-  void Decode(const uint8_t* answer, int length);
-  Bytes Encode(int extensions) const;
+  // Row k's part of the answer (k < 32), when the answer holds it, sets the
+  // row; a byte that names no extension (0, or above 32) leaves the row
+  // forwarding to itself.
+  void Decode(const uint8_t* answer, int length, Version version);
+  Bytes Encode(int extensions, Version version) const;
 
   bool GetStation(link::StationLink& link, const StationEnv& env, Progress& progress);
   bool PutStation(link::StationLink& link, const StationEnv& env, Progress& progress);

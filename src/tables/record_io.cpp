@@ -4,48 +4,23 @@
 
 namespace kvt::stnprog {
 
-namespace {
+void TellRequestFailed(Progress& progress, int code, const std::string& why) { progress.RequestFailed(code, why); }
 
-RequestFailedFn& Hook() {
-  static RequestFailedFn hook;
-  return hook;
-}
-
-}  // namespace
-
-void SetRequestFailedHook(RequestFailedFn hook) { Hook() = std::move(hook); }
-
-namespace {
-RecordWriteFn& WriteHook() {
-  static RecordWriteFn hook;
-  return hook;
-}
-void TellWrite(RecordWrite what) {
-  if (WriteHook()) WriteHook()(what);
-}
-}  // namespace
-
-void SetRecordWriteHook(RecordWriteFn hook) { WriteHook() = std::move(hook); }
-
-void TellRequestFailed(int code, const std::string& why) {
-  if (Hook()) Hook()(code, why);
-}
-
-void TellRequestFailed(int code, const link::LinkFailure& why) {
+void TellRequestFailed(Progress& progress, int code, const link::LinkFailure& why) {
   const std::string reason = link::DescribeFailure(why);
-  TellRequestFailed(code, reason.empty() ? std::string("причина неизвестна"_cp) : reason);
+  TellRequestFailed(progress, code, reason.empty() ? std::string("причина неизвестна"_cp) : reason);
 }
 
 int ReadRecord(link::StationLink& link, uint8_t readCode) { return link.ReadTable(readCode); }
 
 // An answer with data is a refusal, and the link keeps it as its failure.
-WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data) {
-  TellWrite(RecordWrite::Sending);
+WriteResult WriteRecord(link::StationLink& link, Progress& progress, uint8_t readCode, const Bytes& data) {
+  progress.RecordWritten(RecordWrite::Sending);
   if (link.WriteTable(readCode, data.data(), static_cast<int>(data.size())) == 0) {
-    TellWrite(RecordWrite::Taken);
+    progress.RecordWritten(RecordWrite::Taken);
     return WriteResult::Taken;
   }
-  TellRequestFailed(readCode | link::protocol::kWriteFlag, link.LastFailure());
+  TellRequestFailed(progress, readCode | link::protocol::kWriteFlag, link.LastFailure());
   switch (link.LastFailure().Kind) {
     case link::FailureKind::UnexpectedAnswer: return WriteResult::Refused;
     case link::FailureKind::LineGone: return WriteResult::Gone;
@@ -72,7 +47,7 @@ bool WriteRecords(link::StationLink& link, Progress& progress, int count, uint8_
                   const std::function<int(int)>& label, const std::function<Bytes(int)>& encode) {
   bool any = false;
   for (int i = 0; i < count; ++i) {
-    const WriteResult r = WriteRecord(link, static_cast<uint8_t>(firstCode + i), encode(i));
+    const WriteResult r = WriteRecord(link, progress, static_cast<uint8_t>(firstCode + i), encode(i));
     if (label) progress.Counter(label(i), r != WriteResult::Taken);
     any |= r != WriteResult::Taken;
     if (r == WriteResult::Gone) break;

@@ -27,20 +27,13 @@ enum class WriteResult {
   Gone,     // the line went away: no record can follow
 };
 
-// Who hears of every request of a transfer that failed or was not sent (its
-// code as sent and why, CP866); none by default.
-using RequestFailedFn = std::function<void(int code, const std::string& why)>;
-void SetRequestFailedHook(RequestFailedFn hook);
-// Tells the hook of a failed request: the link's reason, or a text.
-void TellRequestFailed(int code, const link::LinkFailure& why);
-void TellRequestFailed(int code, const std::string& why);
-WriteResult WriteRecord(link::StationLink& link, uint8_t readCode, const Bytes& data);
-
-// Who hears of every record write: as it is sent, and when the exchange took
-// it; none by default.
-enum class RecordWrite { Sending, Taken };
-using RecordWriteFn = std::function<void(RecordWrite)>;
-void SetRecordWriteHook(RecordWriteFn hook);
+// Tells the transfer's progress of a failed request: the link's reason, or a
+// text.
+void TellRequestFailed(Progress& progress, int code, const link::LinkFailure& why);
+void TellRequestFailed(Progress& progress, int code, const std::string& why);
+// Tells the progress of the write as it is sent and when it was taken, and
+// of its failure.
+WriteResult WriteRecord(link::StationLink& link, Progress& progress, uint8_t readCode, const Bytes& data);
 
 // A table of `count` records, record i at request firstCode + i, its counter
 // label(i) on the progress row. Reading shows the counter before each record,

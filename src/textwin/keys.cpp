@@ -15,7 +15,7 @@ struct KeyRow {
   uint8_t firstScan;
 };
 
-const KeyRow kRows[] = {
+constexpr KeyRow kRows[] = {
     {"`1234567890-=", "~!@#$%^&*()_+", "ё", "Ё", 0x29},
     {"qwertyuiop[]", "QWERTYUIOP{}", "йцукенгшщзхъ", "ЙЦУКЕНГШЩЗХЪ", 0x10},
     {"asdfghjkl;'", "ASDFGHJKL:\"", "фывапролджэ", "ФЫВАПРОЛДЖЭ", 0x1E},

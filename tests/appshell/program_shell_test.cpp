@@ -68,7 +68,7 @@ ChildEnd InChild(void (*body)(ErrReport&)) {
 TEST(ProgramShell, AttachesTablesAndTheToolkitsErrorText) {
   ErrReport err(true);
   kvt::appshell::InstallProgramShell(err, {ProgErrTable(), kUsage, nullptr, false});
-  EXPECT_EQ(&ProgramErr(), &err);
+  EXPECT_EQ(&kvt::appshell::ProgramErr(), &err);
   EXPECT_EQ(err.Defs, ProgErrTable().Rows);
   EXPECT_EQ(err.KolDefs, ProgErrTable().Count);
   EXPECT_STREQ(err.Usage, kUsage);

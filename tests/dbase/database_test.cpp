@@ -250,18 +250,27 @@ TEST(Database, RecordThatDoesNotFitLeavesNothingBehind) {
   EXPECT_EQ(c.Records[2][3], "83                ");
 }
 
-TEST(Database, CloseAllClosesEveryOpenDatabase) {
+// Each database is closed by whoever holds it, one apart from another: closing
+// one leaves the other open, and the one its holder drops is closed whole.
+TEST(Database, ClosedByItsHolderAlone) {
   TempDir dir;
   ASSERT_TRUE(CreateDatabase((dir / "a.dbf"), CallDatabaseFields(true)));
   ASSERT_TRUE(CreateDatabase((dir / "b.dbf"), CallDatabaseFields(true)));
-  Database a, b;
-  ASSERT_TRUE(a.Open((dir / "a.dbf")));
-  ASSERT_TRUE(b.Open((dir / "b.dbf")));
-  ASSERT_TRUE(StoreCall(b, 5));
-  CloseAllDatabases();
+  Database a;
+  {
+    Database b;
+    ASSERT_TRUE(a.Open((dir / "a.dbf")));
+    ASSERT_TRUE(b.Open((dir / "b.dbf")));
+    ASSERT_TRUE(StoreCall(b, 5));
+    EXPECT_TRUE(b.Close());
+    EXPECT_TRUE(a.IsOpen());
+    ASSERT_TRUE(b.Open((dir / "b.dbf")));
+    ASSERT_TRUE(StoreCall(b, 6));
+  }
+  EXPECT_TRUE(a.IsOpen());
+  EXPECT_EQ(ReadWithDbfread((dir / "b.dbf")).HeaderRecords, 2);
+  EXPECT_TRUE(a.Close());
   EXPECT_FALSE(a.IsOpen());
-  EXPECT_FALSE(b.IsOpen());
-  EXPECT_EQ(ReadWithDbfread((dir / "b.dbf")).HeaderRecords, 1);
 }
 
 // mkcalldb makes the empty database of either layout and never replaces a file.

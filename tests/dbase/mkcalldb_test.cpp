@@ -54,8 +54,8 @@ TEST(Mkcalldb, Options) {
     TempDir dir;
     const RunResult r = Mkcalldb(dir.path, c.Args);
     EXPECT_EQ(r.status, c.Status);
-    EXPECT_EQ(r.out.rfind("usage: mkcalldb", 0) == 0, c.UsageOnStdout) << r.out;
-    EXPECT_EQ(r.err.rfind("usage: mkcalldb", 0) == 0, c.UsageOnStderr) << r.err;
+    EXPECT_EQ(r.out.rfind("Использование: mkcalldb", 0) == 0, c.UsageOnStdout) << r.out;
+    EXPECT_EQ(r.err.rfind("Использование: mkcalldb", 0) == 0, c.UsageOnStderr) << r.err;
     EXPECT_EQ(FilesIn(dir.path), c.Files);
     for (const std::string& f : c.Files) EXPECT_TRUE(ReadWithDbfread(dir / f).Ok) << f;
   }

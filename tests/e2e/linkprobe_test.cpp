@@ -51,7 +51,7 @@ TEST(Linkprobe, NeverDropsACallRecord) {
       EXPECT_NE(r.out.find("\nrecord "), std::string::npos) << r.out;
     }
     if (c.Status == 3) {
-      EXPECT_NE(r.err.find("refused"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("запрос не посылается"), std::string::npos) << r.err;
     }
     ASSERT_EQ(x.Stop(), 0);
     EXPECT_EQ(Understood(x), c.Requests);
@@ -59,7 +59,7 @@ TEST(Linkprobe, NeverDropsACallRecord) {
   }
   const RunResult help = testing::Run(Bin("linkprobe"), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("never drops a call record"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("linkprobe никогда не удаляет записи о звонках"), std::string::npos) << help.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "appshell/program_shell.h"
 #include "common/err_report.h"
 
 namespace {
@@ -114,17 +115,11 @@ TEST(AssertMode, BadIndexEndsTheProgramWithTheAssertionMessage) {
 // assertion message.
 TEST(AssertMode, BadIndexEndsThroughTheExitRoutine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  struct Hooks final : kvt::common::ExitHooks {
-    void CleanUp() override { std::fputs("clean-up\n", stderr); }
-    bool ShowInWindow(const char*) override { return false; }
-    const char* ToolkitErrorText() override { return ""; }
-  };
   EXPECT_EXIT(
       {
-        static Hooks hooks;
         static kvt::common::ErrReport err;
-        err.SetHooks(&hooks);
-        kvt::common::SetProgramErr(&err);
+        kvt::appshell::InstallProgramShell(
+            err, {kvt::common::FullErrTable(), nullptr, [] { std::fputs("clean-up\n", stderr); }, false});
         err.AddAfterMessage([] { std::fputs("kept line\n", stderr); });
         kvt::grid::SetCifIndexCheck(CifIndexCheck::Assert);
         CifStrTbl t(2, 2);

@@ -304,6 +304,13 @@ Shown BookShown(const NumberBook& b, int base, int labelBase) {
   return s;
 }
 
+Shown BookShown(const ExternalGroup& g, int base, int labelBase) {
+  Shown s;
+  for (int e = 0; e < ExternalGroup::kEntries; ++e) s[Label(labelBase + e, 3)] = {g.Entry[e].Number};
+  (void)base;
+  return s;
+}
+
 // Timers: a timer whose step length is 0 keeps no value in the exchange, so
 // it comes back with the table's built-in value.
 Shown TimersKept(Shown s, Place place, const Tables& t, const StationEnv&) {
@@ -475,7 +482,7 @@ std::vector<Editor> Editors(int navTable, int phonebook) {
        [](const Tables& t, const StationEnv& e) {
          Shown s;
          for (int k = 0; k < (e.Extensions > 16 ? 32 : 16); ++k)
-           s[std::to_string(20 + k)] = {IntCell(t.pra.Target[k], 2)};
+           s[std::to_string(20 + k)] = {IntCell(t.pra.Row[k].Target, 2)};
          return s;
        },
        ForwardingKept},

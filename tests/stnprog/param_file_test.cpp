@@ -39,8 +39,8 @@ StationEnv Env(const char* version, int trunks = 6, int extensions = 32, bool in
 // Tables holding something in every kind of field.
 void Fill(Tables& t) {
   for (int r = 0; r < VrTbl::kRows; ++r) t.vr.Row[r].Value = static_cast<int16_t>(r % 11);
-  t.pra.Target[0] = 25;
-  t.pra.Target[31] = 20;
+  t.pra.Row[0].Target = 25;
+  t.pra.Row[31].Target = 20;
   t.sl.Line[1].BanOut9 = 1;
   t.sl.Line[2].FaxMode = 1;
   t.sl.Line[3].NoTariffIn = 1;
@@ -60,8 +60,8 @@ void Fill(Tables& t) {
   }
   t.al.Rec[5].Phonebook.Entry[2] = "89161234567     ";
   t.al.Rec[31].Phonebook.Entry[9] = "1234567890123456";
-  t.vn.Group[0].Entry[0] = "2345678         ";
-  t.vn.Group[3].Entry[9] = "01              ";
+  t.vn.Group[0].Entry[0].Number = "2345678         ";
+  t.vn.Group[3].Entry[9].Number = "01              ";
 }
 
 TEST(ParamFileWriter, StartsWithTheTitleAndTheHeader) {
@@ -248,7 +248,7 @@ TEST(ParamFileReader, FieldsTakenAsTheFileSays) {
   const Tables& t = r.tables;
   EXPECT_EQ(t.vr.Row[0].Value, 9);
   EXPECT_EQ(t.vr.Row[1].Value, 5);  // not read: no line feed
-  EXPECT_EQ(t.pra.Target[31], 20);
+  EXPECT_EQ(t.pra.Row[31].Target, 20);
   EXPECT_EQ(t.sl.Line[1].BanOutAll, 1);
   EXPECT_EQ(t.sl.Line[1].BanOut9, 0);
   EXPECT_EQ(t.sl.Line[1].NoTariffIn, 1);
@@ -266,8 +266,8 @@ TEST(ParamFileReader, FieldsTakenAsTheFileSays) {
   EXPECT_EQ(t.al.Rec[1].DirectCall, "  ");  // the line ends before column 42
   EXPECT_EQ(t.al.Rec[2].Priority, Extension::kNoPriority);
   EXPECT_EQ(t.al.Rec[2].DirectCall, "34");
-  EXPECT_EQ(t.vn.Group[3].Entry[9], "0123            ");
-  EXPECT_EQ(t.vn.Group[3].Entry[0], std::string(16, ' '));
+  EXPECT_EQ(t.vn.Group[3].Entry[9].Number, "0123            ");
+  EXPECT_EQ(t.vn.Group[3].Entry[0].Number, std::string(16, ' '));
   EXPECT_EQ(t.al.Rec[1].Phonebook.Entry[2], "55              ");
 }
 
@@ -290,7 +290,7 @@ TEST(ParamFileReader, ControlCharactersAndLongLines) {
   EXPECT_EQ(r.outcome.LineNo, 5);
   Read ok("% 00 000\r\n06 032 1\r\n% 02 000\r\n2\t0 \t21\r\n");
   ASSERT_EQ(ok.outcome.Code, 0);
-  EXPECT_EQ(ok.tables.pra.Target[0], 21);  // tabs dropped before the columns count
+  EXPECT_EQ(ok.tables.pra.Row[0].Target, 21);  // tabs dropped before the columns count
 }
 
 // A section that holds no line for its table (an exchange of no trunk lines,
@@ -317,7 +317,7 @@ TEST(ParamFileReader, SectionsWithoutLinesEndTheirReading) {
   for (const auto& c : cases) {
     Read r(c.text);
     EXPECT_EQ(r.outcome.Code, 0) << c.name;
-    EXPECT_EQ(r.tables.pra.Target[0], 25) << c.name;
+    EXPECT_EQ(r.tables.pra.Row[0].Target, 25) << c.name;
   }
 }
 

@@ -183,7 +183,7 @@ TEST(PraEdit, TakesExtensionsOfTheExchange) {
     const std::string label = std::to_string(c.extensions) + " extensions, \"" + c.typed + "\"";
     ASSERT_EQ(rig.h.Snapshots().size(), 1u) << label;
     EXPECT_EQ(Shows(rig.Shot(0), range), c.refused) << label;
-    EXPECT_EQ(rig.tables->pra.Target[c.row], c.refused ? 20 + c.row : std::stoi(c.typed)) << label;
+    EXPECT_EQ(rig.tables->pra.Row[c.row].Target, c.refused ? 20 + c.row : std::stoi(c.typed)) << label;
     EXPECT_EQ(rig.h.Pending(), 0u) << label;
   }
 }
@@ -215,7 +215,7 @@ TEST(PraEdit, LoopCheckAsksAtTheFirstExtensionWithoutEnd) {
   for (const Case& c : cases) {
     EditorRig rig;
     rig.env.Extensions = c.extensions;
-    for (const auto& [from, to] : c.forwards) rig.tables->pra.Target[from - 20] = static_cast<int16_t>(to);
+    for (const auto& [from, to] : c.forwards) rig.tables->pra.Row[from - 20].Target = static_cast<int16_t>(to);
     const PraTbl before = rig.tables->pra;
     rig.h.PushKey(key::kCtrlW);
     rig.h.PushSnapshot();
@@ -230,7 +230,7 @@ TEST(PraEdit, LoopCheckAsksAtTheFirstExtensionWithoutEnd) {
       EXPECT_TRUE(Shows(rig.Shot(0), "Повторить коррекцию  Конец работы")) << label;
       EXPECT_EQ(rig.h.Pending(), 0u) << label;
     }
-    for (int k = 0; k < PraTbl::kRows; ++k) EXPECT_EQ(rig.tables->pra.Target[k], before.Target[k]) << label;
+    for (int k = 0; k < PraTbl::kRows; ++k) EXPECT_EQ(rig.tables->pra.Row[k].Target, before.Row[k].Target) << label;
   }
 }
 
@@ -239,7 +239,7 @@ TEST(PraEdit, LoopCheckAsksAtTheFirstExtensionWithoutEnd) {
 TEST(PraEdit, RepeatCorrectionGoesBackIntoTheTable) {
   EditorRig rig;
   PraTbl& pra = rig.tables->pra;
-  pra.Target[1] = 20;
+  pra.Row[1].Target = 20;
   rig.h.PushKeys({'2', '1', key::kEnter});
   rig.Keep();
   rig.h.PushSnapshot();
@@ -253,8 +253,8 @@ TEST(PraEdit, RepeatCorrectionGoesBackIntoTheTable) {
   EXPECT_TRUE(Shows(rig.Shot(1), "[ Переадресация ]"));
   EXPECT_TRUE(Shows(rig.Shot(1), "║    20   │     21    │    36   │"));
   EXPECT_TRUE(Shows(rig.Shot(1), "║    21   │     20    │    37   │"));
-  EXPECT_EQ(pra.Target[0], 21);
-  EXPECT_EQ(pra.Target[1], 22);
+  EXPECT_EQ(pra.Row[0].Target, 21);
+  EXPECT_EQ(pra.Row[1].Target, 22);
   EXPECT_EQ(textwin::WindowCount(), 0);
 }
 
@@ -264,7 +264,7 @@ TEST(PraEdit, KeptEditReachesTheTableDiscardedDoesNot) {
     rig.h.PushKeys({key::kRight, key::kDown, '4', '0', key::kEnter});
     keep ? rig.Keep() : rig.Discard();
     EditForwarding(rig.tables->pra, rig.env, rig.colors);
-    EXPECT_EQ(rig.tables->pra.Target[17], keep ? 40 : 37) << keep;
+    EXPECT_EQ(rig.tables->pra.Row[17].Target, keep ? 40 : 37) << keep;
     EXPECT_EQ(rig.h.Pending(), 0u) << keep;
   }
 }

@@ -38,8 +38,8 @@ TEST(VrRecord, UnitsDefaultsAndValuesBySlot) {
   }
   units[15] = 0xFFFF;  // an unused slot is never taken
   const Answer u(TimerRecord(units)), v(TimerRecord(values));
-  vr.DecodeUnits(u.bytes, u.length);
-  vr.DecodeValues(v.bytes, v.length);
+  vr.DecodeUnits(u.bytes, u.length, 12.2);
+  vr.DecodeValues(v.bytes, v.length, 12.2);
   for (int r = 0; r < VrTbl::kRows; ++r) {
     EXPECT_EQ(vr.Row[r].Unit, r + 1) << r;
     EXPECT_EQ(vr.Row[r].Default, r % 10 + 1) << r;
@@ -58,7 +58,7 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
   Bytes data = TimerRecord(values);
   data.resize(2 * 4 + 1);  // slots 0-3 whole, half of slot 4
   const Answer a(data);
-  vr.DecodeValues(a.bytes, a.length);
+  vr.DecodeValues(a.bytes, a.length, 12.2);
   EXPECT_EQ(vr.Row[0].Value, 7);  // slot 1: unit 40
   EXPECT_EQ(vr.Row[1].Value, 5);  // unit 0: kept (built-in default)
   EXPECT_EQ(vr.Row[2].Value, 7);  // the next rows take their own slots
@@ -68,7 +68,7 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
 TEST(VrRecord, WriteCarriesValueTimesUnitTimesTwo) {
   VrTbl vr;
   vr.Row[14].Value = 10;  // T27, 1200 quarter seconds a step
-  const Bytes data = vr.EncodeValues();
+  const Bytes data = vr.EncodeValues(12.2);
   ASSERT_EQ(data.size(), 46u);
   auto slot = [&](int s) { return data[2 * s] | (data[2 * s + 1] << 8); };
   EXPECT_EQ(slot(0), 0);
@@ -81,15 +81,15 @@ TEST(VrRecord, WriteCarriesValueTimesUnitTimesTwo) {
 TEST(PraRecord, TargetIndexPlusOne) {
   PraTbl pra;
   const Answer a({2, 1, 32, 0, 33});
-  pra.Decode(a.bytes, a.length);
-  EXPECT_EQ(pra.Target[0], 21);
-  EXPECT_EQ(pra.Target[1], 20);
-  EXPECT_EQ(pra.Target[2], 51);
-  EXPECT_EQ(pra.Target[3], 23);  // 0 names no extension: no forwarding
-  EXPECT_EQ(pra.Target[4], 24);  // nor does 33
-  EXPECT_EQ(pra.Target[5], 25);  // beyond the answer: as it was
-  EXPECT_EQ(pra.Encode(3), (Bytes{2, 1, 32}));
-  EXPECT_EQ(pra.Encode(32).size(), 32u);
+  pra.Decode(a.bytes, a.length, 12.2);
+  EXPECT_EQ(pra.Row[0].Target, 21);
+  EXPECT_EQ(pra.Row[1].Target, 20);
+  EXPECT_EQ(pra.Row[2].Target, 51);
+  EXPECT_EQ(pra.Row[3].Target, 23);  // 0 names no extension: no forwarding
+  EXPECT_EQ(pra.Row[4].Target, 24);  // nor does 33
+  EXPECT_EQ(pra.Row[5].Target, 25);  // beyond the answer: as it was
+  EXPECT_EQ(pra.Encode(3, 12.2), (Bytes{2, 1, 32}));
+  EXPECT_EQ(pra.Encode(32, 12.2).size(), 32u);
 }
 
 TEST(SlRecord, EncodeByVersion) {
@@ -158,13 +158,13 @@ TEST(NavRecord, RowsAreSetsOfExtensions) {
   nav.Cell(2, 1, 0) = 25;  // a set: order and duplicates do not matter
   nav.Cell(2, 1, 1) = 51;
   nav.Cell(2, 1, 2) = 25;
-  const Bytes data = nav.Encode(2);
+  const Bytes data = nav.Encode(2, 12.2);
   ASSERT_EQ(data.size(), 40u);
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 8), (Bytes{0x22, 0, 0, 0, 0x20, 0, 0, 0x80}));
 
   NavTbl back;
   const Answer a(data);
-  back.Decode(2, a.bytes, a.length, 32);
+  back.Decode(2, a.bytes, a.length, 32, 12.2);
   const int16_t row0[6] = {21, 25, 0, 0, 0, 0}, row1[6] = {25, 51, 0, 0, 0, 0};
   for (int j = 0; j < 6; ++j) {
     EXPECT_EQ(back.Cell(2, 0, j), row0[j]);
@@ -180,14 +180,14 @@ TEST(NavRecord, DecodeKeepsOnlyExtensionsOfTheExchangeAndSixARow) {
   data[2] = 0x10;  // bit 20: extension 40, beyond 16 extensions
   data[4] = 0xFF;  // eight extensions in row 1
   const Answer a(data);
-  nav.Decode(0, a.bytes, a.length, 16);
+  nav.Decode(0, a.bytes, a.length, 16, 12.2);
   EXPECT_EQ(nav.Cell(0, 0, 0), 20);
   EXPECT_EQ(nav.Cell(0, 0, 1), 0);
   EXPECT_EQ(nav.Cell(0, 1, 5), 25);
   EXPECT_EQ(nav.Cell(0, 3, 0), 0);  // rows not in the mask are emptied
 
   nav.Cell(1, 0, 0) = 30;
-  nav.Decode(1, a.bytes, 0, 32);  // an empty answer changes nothing
+  nav.Decode(1, a.bytes, 0, 32, 12.2);  // an empty answer changes nothing
   EXPECT_EQ(nav.Cell(1, 0, 0), 30);
 }
 
@@ -255,17 +255,17 @@ TEST(AlRecord, EveryUsedBitHasItsOwnRow) {
 
 TEST(VnRecord, SixteenDigitNumbersHaveNoEndCode) {
   VnTbl vn;
-  vn.Group[1].Entry[0] = "1234567890123456";
-  vn.Group[1].Entry[1] = "7               ";
-  const Bytes data = vn.Encode(1);
+  vn.Group[1].Entry[0].Number = "1234567890123456";
+  vn.Group[1].Entry[1].Number = "7               ";
+  const Bytes data = vn.Encode(1, 12.2);
   const Bytes head = {0x12, 0x34, 0x56, 0x78, 0x9A, 0x12, 0x34, 0x56, 0x70};
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 9), head);
   EXPECT_EQ(data.size(), 9u + 8u);  // eight empty numbers of one byte each
 
   VnTbl back;
   const Answer a(data);
-  back.Decode(1, a.bytes, a.length);
-  for (int e = 0; e < 10; ++e) EXPECT_EQ(back.Group[1].Entry[e], vn.Group[1].Entry[e]) << e;
+  back.Decode(1, a.bytes, a.length, 12.2);
+  for (int e = 0; e < 10; ++e) EXPECT_EQ(back.Group[1].Entry[e].Number, vn.Group[1].Entry[e].Number) << e;
   EXPECT_EQ(VnTbl::ScreenCode(2, 9), "099");
   EXPECT_EQ(VnTbl::ScreenCode(3, 0), "000");
   EXPECT_EQ(VnTbl::FileBase(3), 1);

@@ -98,7 +98,7 @@ TEST(Transfer, ReadsEveryTableInOrder) {
   EXPECT_EQ(t.al.Rec[0].Phonebook.Entry[1], "89161234567     ");
   EXPECT_EQ(t.al.Rec[0].DirectCall, "21");
   EXPECT_EQ(t.al.Rec[1].BanInternational, 1);
-  EXPECT_EQ(t.vn.Group[0].Entry[2], "84951234567     ");
+  EXPECT_EQ(t.vn.Group[0].Entry[2].Number, "84951234567     ");
 }
 
 TEST(Transfer, WritesGiveBackTheRecordsReadForEachVersion) {
@@ -155,14 +155,19 @@ TEST(Transfer, FailedRecordLetsTheOthersGoAndEachTellsWhy) {
   for (const auto& c : cases) {
     Rig rig;
     rig.Fault(c.fault);
-    std::vector<int> told;
-    std::vector<std::string> reasons;
-    SetRequestFailedHook([&](int code, const std::string& why) {
-      told.push_back(code);
-      reasons.push_back(why);
-    });
-    const bool written = rig.t.al.PutStation(rig.link, rig.env, rig.progress);
-    SetRequestFailedHook(nullptr);
+    struct Told final : Progress {
+      std::vector<int> codes;
+      std::vector<std::string> reasons;
+      void Counter(int, bool) override {}
+      void EndMark(bool) override {}
+      void RequestFailed(int code, const std::string& why) override {
+        codes.push_back(code);
+        reasons.push_back(why);
+      }
+    } progress;
+    const bool written = rig.t.al.PutStation(rig.link, rig.env, progress);
+    const std::vector<int>& told = progress.codes;
+    const std::vector<std::string>& reasons = progress.reasons;
     EXPECT_FALSE(written) << c.fault;
     int writes = 0;
     for (const auto& r : rig.Requests()) writes += r >= "A0" && r <= "BF";

@@ -49,7 +49,10 @@ struct Case {
 std::string LeakOptions(const TempDir& dir) {
   Spit(dir / "lsan.supp", "leak:argz_add_sep\n");  // with or without its C library prefix
   const char* given = std::getenv("LSAN_OPTIONS");
-  return (given && *given ? std::string(given) + ":" : std::string()) + "suppressions=" + (dir / "lsan.supp");
+  // The list of suppressions used would stand in standard error after the
+  // program's own lines.
+  return (given && *given ? std::string(given) + ":" : std::string()) + "suppressions=" + (dir / "lsan.supp") +
+         ":print_suppressions=0";
 }
 
 RunOptions In(const TempDir& dir, const char* locale) {
@@ -166,6 +169,67 @@ TEST(OutputCharsets, StncallsTablesAndMessagesInTheCharsetDataAndChartInUtf8) {
               std::string::npos)
         << c.Locale << r.out;
   }
+}
+
+// The small tools' usage texts and messages are Russian in every charset.
+TEST(OutputCharsets, MkcalldbAndLinkprobeTextsInTheCharset) {
+  TempDir dir;
+  const std::vector<Charset> charsets = MadeLocales(dir);
+  if (charsets.empty()) GTEST_SKIP() << "no locale could be made";
+  RunInEachCharset(dir, charsets,
+                   {{"mkcalldb", {"--help"}, true},
+                    {"mkcalldb", {"--model2", "звонки.dbf"}, true},  // the usage on standard error
+                    {"linkprobe", {"--help"}, true},
+                    {"linkprobe", {"--query", "03"}, true}});
+}
+
+// A reason from each of its sources reaches a person whole, whatever the
+// charset: the system's for a file in a Cyrillic folder, SQLite's and libpq's
+// (beside a Cyrillic path), the damage an import finds; the names as typed,
+// the program's words as they read. A file's name with a sign code page 866
+// lacks keeps it in the progress line on a UTF-8 terminal.
+TEST(OutputCharsets, StncallsReasonsFromEverySourceReadRightInTheCharset) {
+  TempDir dir;
+  std::vector<Charset> charsets = MadeLocales(dir);
+  charsets.insert(charsets.begin(), {"UTF-8", "C.UTF-8", kTariff});
+  std::filesystem::create_directories(dir / "Папка");
+  Spit(dir / "Папка/calls.db", "это не база\n");
+  ASSERT_EQ(testing::Run(Bin("calls_gen"), {"3", "1", "1", "4", "5", "3", dir / "Звонки.txt"}).status, 0);
+  Spit(dir / "Звонки.txt", Slurp(dir / "Звонки.txt") + "вот и не запись\r\n");
+  const std::string socketDir = dir / "Папка";
+  const struct {
+    Strings Args;
+    std::string Err;
+  } cases[] = {
+      {{"import", "--db", "sqlite:Архив.sqlite", "Папка/Нет.txt"},
+       "stncalls: Папка/Нет.txt: нет такого файла или папки\n"},
+      {{"import", "--db", "sqlite:Папка/calls.db", "Звонки.txt"},
+       "stncalls: Папка/calls.db: journal_mode: file is not a database\n"},
+      {{"import", "--db", "postgresql:///calls?host=" + socketDir, "Звонки.txt"},
+       "stncalls: postgresql:///calls?host=" + socketDir + ": connection to server on socket \"" + socketDir +
+           "/.s.PGSQL.5432\" failed: No such file or directory\n\tIs the server running locally and accepting "
+           "connections on that socket?\n"},
+      {{"import", "--db", "sqlite:Архив.sqlite", "Звонки.txt"},
+       "stncalls: Звонки.txt: строка 5: знак 1 не на месте: поле \"дата\" не в виде записи stnserv; запись "
+       "пропущена\nstncalls: Звонки.txt: повреждённых записей пропущено: 1, целых взято: 4\n"},
+  };
+  for (const Charset& c : charsets) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(c.Locale) + ": " + k.Args.back());
+      std::filesystem::remove(dir / "Архив.sqlite");
+      const RunResult r = testing::Run(Bin("stncalls"), Typed(c, k.Args), In(dir, c.Locale));
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, testing::InCharset(c.Name, k.Err));
+    }
+  }
+
+  const std::string euro = "Звонки €.txt";
+  std::filesystem::copy_file(dir / "Звонки.txt", dir / euro);
+  const RunResult r =
+      testing::Run(Bin("charset_pty"), {"UTF-8", Bin("stncalls"), "import", "--db", "sqlite:Архив.sqlite", euro},
+                   In(dir, "C.UTF-8"));
+  EXPECT_NE(r.out.find("\rфайл 1 из 1 (Звонки €.txt): чтение"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Звонки €.txt: строка 5"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ std::vector<Case> Cases() {
       {"stnprog --help", "stnprog", "--help", kNoLine, {}, 0, "  --help - это сообщение, код завершения 0"},
       {"kvt_cfg --help", "kvt_cfg", "--help", kNoLine, {}, 0, "Запускайте в папке, где лежит baza"},
       {"stndiff --help", "stndiff", "--help", kNoLine, {}, 0, "4 - связь со станцией"},
-      {"mkcalldb --help", "mkcalldb", "--help", kNoLine, {}, 0, "40 not created."},
+      {"mkcalldb --help", "mkcalldb", "--help", kNoLine, {}, 0, "40 - база не создана"},
       {"stnsim --help", "stnsim", "--help", kNoLine, {}, 0, "0x hexadecimal"},
-      {"linkprobe --help", "linkprobe", "--help", kNoLine, {}, 0, "never drops a call record"},
+      {"linkprobe --help", "linkprobe", "--help", kNoLine, {}, 0, "никогда не удаляет записи о звонках"},
       {"stncalls --help", "stncalls", "--help", kNoLine, {}, 0, "2 ошибка в командной строке, 3 после /?."},
   };
 }

@@ -1,9 +1,11 @@
 // The direction tables' editor: the ten rows of one trunk line's (or the
-// intercom's) table, six extension cells a row, under a caption naming the
-// table's default extension.
+// intercom's) table, a column of the table's list each (the row's label and
+// six extension cells), under a caption naming the table's default
+// extension.
 #include "stnprog/editors/nav_edit.h"
 
 #include <string>
+#include <vector>
 
 #include "common/format.h"
 #include "common/format_fixed.h"
@@ -18,10 +20,57 @@ namespace kvt::stnprog {
 
 namespace {
 
-constexpr int kInnerCols = 33, kInnerRows = 15, kTopRow = 4;
+constexpr int kHeadRows = 5, kTopRow = 4;  // the caption's three rows, the headers and their rule
 constexpr int kFirstExtension = 20;
-constexpr const char* kHeaders[NavTbl::kCols] = {"  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 "};
-constexpr char kRule = static_cast<char>(0xC4);  // "─"
+constexpr char kRule = static_cast<char>(0xC4);      // "─"
+constexpr char kRuleDown = static_cast<char>(0xC2);  // "┬"
+
+// A grid column's way to table t's rows: through the column's get and set
+// functions, or the rows' labels.
+struct CellAccess {
+  grid::TextAccess Text;
+  grid::NumberAccess Number;
+};
+
+CellAccess AccessOf(const DirectionColumn& c, DirectionRow* rows) {
+  if (c.Grid.RowLabel)
+    return {.Text = {.Get = [](int r) { return std::string(NavTbl::RowLabel(r)); }, .Set = {}}, .Number = {}};
+  const auto f = c.Field;
+  return {.Text = {},
+          .Number = {.Get = [rows, f](int r) { return f.Get(rows[r]); },
+                     .Set =
+                         [rows, f](int r, int16_t v) {
+                           if (f.Set) f.Set(rows[r], v);
+                         }}};
+}
+
+// The grid's column of a table's column; a column the version does not
+// carry is not edited.
+grid::GridColDef ColumnDef(const DirectionColumn& c, const CellAccess& access, const StationEnv& env,
+                           const grid::CellCheckFn& check) {
+  grid::GridColDef d{.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
+                     .width = c.Grid.Width,
+                     .type = c.Grid.RowLabel ? grid::CELL_TEXT : grid::CELL_INT,
+                     .header = c.Grid.Header,
+                     .templ = c.Grid.Template};
+  if (c.Grid.RowLabel)
+    d.data = &access.Text;
+  else
+    d.data = &access.Number;
+  if (c.Grid.Check == DirectionCheck::Extension) d.check = check;
+  return d;
+}
+
+// The caption's row over the columns: a rule across each, parted where the
+// columns part.
+std::string ColumnRule(std::span<const DirectionColumn> columns) {
+  std::string rule;
+  for (const DirectionColumn& c : columns) {
+    if (!rule.empty()) rule += kRuleDown;
+    rule += std::string(static_cast<std::size_t>(grid::DisplayWidth(c.Grid.Width, c.Grid.Header) - 1), kRule);
+  }
+  return rule;
+}
 
 }  // namespace
 
@@ -34,31 +83,26 @@ int CheckDirectionCell(const std::string& text, int extensions, const common::Bo
   return 1;
 }
 
+// The box is as wide as the columns, the last one's rule on its border.
 void EditDirections(NavTbl& nav, int t, const char* itemText, const StationEnv& env, const common::ColorSets& colors) {
-  constexpr int kRows = NavTbl::kRows, kCols = NavTbl::kCols;
-  const std::string rule(kInnerCols, kRule);
+  const std::string columnRule = ColumnRule(nav.Columns);
+  const int innerCols = static_cast<int>(columnRule.size());
+  const std::string rule(static_cast<std::size_t>(innerCols), kRule);
   const std::string defaultLine = common::Format("  NN АЛ (умолчание - %2iАЛ)"_cp, NavTbl::DefaultExtension(t));
-  const char* const caption[] = {rule.c_str(), defaultLine.c_str(), "───┬────┬────┬────┬────┬────┬────"_cp, ""};
+  const char* const caption[] = {rule.c_str(), defaultLine.c_str(), columnRule.c_str(), ""};
   const std::string title = DirectionTitle(t, itemText);
-  grid::GridTbl grid = PlacedGrid({.Cols = kCols + 1, .Rows = kRows, .Title = title.c_str(), .Caption = caption},
-                                  kInnerCols, kInnerRows, colors, kTopRow);
-  std::string labels[kRows];
-  for (int r = 0; r < kRows; ++r) labels[r] = NavTbl::RowLabel(r);
-  grid.AddCol({.width = 1, .header = " N ", .data = labels});
+  const int cols = static_cast<int>(nav.Columns.size());
+  grid::GridTbl grid = PlacedGrid({.Cols = cols, .Rows = NavTbl::kRows, .Title = title.c_str(), .Caption = caption},
+                                  innerCols, NavTbl::kRows + kHeadRows, colors, kTopRow);
   const int extensions = env.Extensions;
   const common::BoxColors& message = colors.BoxBlue;
   const grid::CellCheckFn check = [extensions, &message](std::string& text) {
     return CheckDirectionCell(text, extensions, message);
   };
-  for (int j = 0; j < kCols; ++j)
-    grid.AddCol({.editable = true,
-                 .width = 2,
-                 .type = grid::CELL_INT,
-                 .header = kHeaders[j],
-                 .data = &nav.Cell(t, 0, j),
-                 .templ = "%%",
-                 .check = check});
-  grid.SetFixedCols(kCols);
+  std::vector<CellAccess> access;
+  for (const DirectionColumn& c : nav.Columns) access.push_back(AccessOf(c, nav.Row[t]));
+  for (std::size_t k = 0; k < nav.Columns.size(); ++k) grid.AddCol(ColumnDef(nav.Columns[k], access[k], env, check));
+  grid.SetFixedCols(cols - 1);
   RunGrid(grid, colors);
 }
 

@@ -1,7 +1,9 @@
-// The forwarding table's editor: extensions 20-35 in the left pair of
-// columns, 36-51 in the right pair when the exchange has more than 16, and
-// the check for forwarding loops after every accepted edit.
+// The forwarding table's editor: extensions 20-35 in the left set of the
+// table's columns, 36-51 in a right set when the exchange has more than 16,
+// and the check for forwarding loops after every accepted edit.
 #include "stnprog/editors/pra_edit.h"
+
+#include <vector>
 
 #include "common/format.h"
 #include "dialogs/dialogs.h"
@@ -17,7 +19,6 @@ namespace {
 
 constexpr int kFirstNumber = 20;
 constexpr int kPageRows = 16, kInnerRows = 19;
-constexpr int kNumberChars = 2;
 
 // After a loop was found: true to correct the table again.
 bool AskCorrectAgain(int number, const common::ColorSets& colors) {
@@ -27,30 +28,53 @@ bool AskCorrectAgain(int number, const common::ColorSets& colors) {
   return choice == 1 || choice == -1;
 }
 
+// A grid column's way to the rows of a page: through the column's get and
+// set functions.
+grid::NumberAccess AccessOf(const ForwardingColumn& c, Forwarding* rows) {
+  const auto f = c.Field;
+  return {.Get = [rows, f](int r) { return f.Get(rows[r]); },
+          .Set =
+              [rows, f](int r, int16_t v) {
+                if (f.Set) f.Set(rows[r], v);
+              }};
+}
+
+// The grid's column of a table's column; a column the version does not
+// carry is not edited.
+grid::GridColDef ColumnDef(const ForwardingColumn& c, const grid::NumberAccess& access, const StationEnv& env,
+                           const grid::CellCheckFn& check) {
+  return {.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
+          .width = c.Grid.Width,
+          .type = grid::CELL_INT,
+          .header = c.Grid.Header,
+          .data = &access,
+          .templ = c.Grid.Template,
+          .check = c.Grid.Check == ForwardingCheck::Extension ? check : grid::CellCheckFn{}};
+}
+
+// The characters one set of the table's columns takes across the grid.
+int PageWidth(std::span<const ForwardingColumn> columns) {
+  int width = 0;
+  for (const ForwardingColumn& c : columns) width += grid::DisplayWidth(c.Grid.Width, c.Grid.Header);
+  return width;
+}
+
 }  // namespace
 
+// The box leaves a blank after the last column.
 void EditForwarding(PraTbl& pra, const StationEnv& env, const common::ColorSets& colors) {
-  const bool twoPairs = env.Extensions > kPageRows;
-  const int cols = twoPairs ? 4 : 2;
-  grid::GridTbl grid =
-      PlacedGrid({.Cols = cols, .Rows = kPageRows, .Title = kPraTitle}, twoPairs ? 45 : 23, kInnerRows, colors);
+  const int pages = env.Extensions > kPageRows ? 2 : 1;
+  const int cols = pages * static_cast<int>(pra.Columns.size());
+  grid::GridTbl grid = PlacedGrid({.Cols = cols, .Rows = kPageRows, .Title = kPraTitle},
+                                  pages * PageWidth(pra.Columns) + 1, kInnerRows, colors);
   const std::string range =
       common::Format("Разрешен ввод номера от %2i до %2i"_cp, kFirstNumber, kFirstNumber - 1 + env.Extensions);
   const grid::CellCheckFn check = RangeCheck(kFirstNumber, kFirstNumber - 1 + env.Extensions, range, colors.BoxBlue);
-  for (int pair = 0; pair < cols / 2; ++pair) {
-    grid.AddCol({.width = kNumberChars,
-                 .type = grid::CELL_INT,
-                 .header = ";  Номер  "_cp,
-                 .data = pra.Number + pair * kPageRows,
-                 .templ = "##"});
-    grid.AddCol({.editable = true,
-                 .width = kNumberChars,
-                 .type = grid::CELL_INT,
-                 .header = ";    Адрес  "_cp,
-                 .data = pra.Target + pair * kPageRows,
-                 .templ = "##",
-                 .check = check});
-  }
+  std::vector<grid::NumberAccess> access;
+  for (int page = 0; page < pages; ++page)
+    for (const ForwardingColumn& c : pra.Columns) access.push_back(AccessOf(c, pra.Row + page * kPageRows));
+  for (std::size_t k = 0; k < access.size(); ++k)
+    grid.AddCol(ColumnDef(pra.Columns[k % pra.Columns.size()], access[k], env, check));
   grid.SetFixedCols(cols - 1);
   while (RunGrid(grid, colors) == 1) {
     const int loop = pra.LoopAt(env.Extensions);

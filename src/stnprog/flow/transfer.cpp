@@ -32,10 +32,28 @@ void TableLine(const Stnprog& p, int table) {
   common::ConsoleFlush();
 }
 
+// The programming's progress: the window's rows, and the run report hears of
+// each record sent and taken and of each failed request.
+class Programming final : public Progress {
+ public:
+  Programming(ZagTbl& window, RunReport& report) : window_(window), report_(report) {}
+  void Counter(int number, bool failed) override { window_.Counter(number, failed); }
+  void EndMark(bool failed) override { window_.EndMark(failed); }
+  void RequestFailed(int code, const std::string& why) override { report_.RequestFailed(code, why); }
+  void RecordWritten(RecordWrite w) override {
+    w == RecordWrite::Sending ? report_.RecordSent() : report_.RecordTaken();
+  }
+
+ private:
+  ZagTbl& window_;
+  RunReport& report_;
+};
+
 // One pass over the tables; in batch mode it stops after the first
 // table that failed.
-bool PutAll(Stnprog& p, ZagTbl& progress) {
+bool PutAll(Stnprog& p, ZagTbl& window) {
   p.Report.BeginProgramming();
+  Programming progress(window, p.Report);
   return WriteStationTables(
       p.Link, p.T, p.Env(), progress, !p.Dialog(),
       [&p](int table) {
@@ -81,9 +99,6 @@ bool UnloadStation(Stnprog& p) {
   if (!p.AsRead.empty()) SaveBackup(p, clock::LocalSeconds());
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
   OpenProgress(p, progress, " Запись в станцию таблиц:\n"_cp);
-  SetRequestFailedHook([&p](int code, const std::string& why) { p.Report.RequestFailed(code, why); });
-  SetRecordWriteHook(
-      [&p](RecordWrite w) { w == RecordWrite::Sending ? p.Report.RecordSent() : p.Report.RecordTaken(); });
   for (;;) {
     const bool ok = PutAll(p, progress);
     p.Report.EndProgramming();
@@ -98,8 +113,6 @@ bool UnloadStation(Stnprog& p) {
     const char* const buttons[] = {" Повторить вывод "_cp, " Закончить работу "_cp};
     const int choice = dialogs::AskChoice("При выводе обнаружены ошибки:"_cp, buttons, 2, p.Colors.MenuBlue);
     if (choice == -1) {
-      SetRequestFailedHook(nullptr);
-      SetRecordWriteHook(nullptr);
       progress.Close();
       p.Err.SetErr("UnloadStation", common::ERR_CXL, "");
       return false;
@@ -107,8 +120,6 @@ bool UnloadStation(Stnprog& p) {
     if (choice != 1) break;
     progress.Rewind();
   }
-  SetRequestFailedHook(nullptr);
-  SetRecordWriteHook(nullptr);
   progress.Close();
   return true;
 }
