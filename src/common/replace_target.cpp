@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/errno_text.h"
 #include "common/format.h"
 #include "text/cp866.h"
+#include "text/errno_text.h"
 
 namespace kvt::common {
 
@@ -94,7 +94,7 @@ std::string DescribeReplaceFailure(const ReplaceFailure& f) {
         case ENOTSUP: return "это не обычный файл, не канал и не устройство"_cp;
         case ENXIO: return "у канала нет читающей программы"_cp;
         case ELOOP: return "слишком много символических ссылок"_cp;
-        default: return ErrnoText(f.Error);
+        default: return text::ErrnoText(f.Error);
       }
     case ReplaceStage::Folder:
       switch (f.Error) {
@@ -103,14 +103,14 @@ std::string DescribeReplaceFailure(const ReplaceFailure& f) {
         case EACCES:
         case EPERM: return Format("нет права на запись в папку %s"_cp, dir.c_str());
         case EROFS: return "файловая система только для чтения"_cp;
-        default: return Format("папка %s: "_cp, dir.c_str()) + ErrnoText(f.Error);
+        default: return Format("папка %s: "_cp, dir.c_str()) + text::ErrnoText(f.Error);
       }
     case ReplaceStage::Write:
       switch (f.Error) {
         case EFBIG: return "превышен предел размера файла (ulimit -f)"_cp;
         case ENOSPC: return "нет места на диске"_cp;
         case EDQUOT: return "превышена дисковая квота"_cp;
-        default: return ErrnoText(f.Error);
+        default: return text::ErrnoText(f.Error);
       }
   }
   return "";

@@ -8,10 +8,10 @@
 
 #include "common/atomic_file.h"
 #include "common/dos_path.h"
-#include "common/errno_text.h"
 #include "dbase/call_db.h"
 #include "dbase/database.h"
 #include "text/cp866.h"
+#include "text/errno_text.h"
 #include "text/terminal_charset.h"
 
 namespace {
@@ -34,7 +34,7 @@ void Complain(const std::string& cp866) { std::fputs(kvt::text::ToTerminal(cp866
 std::string WhyNotCreated(const std::string& dosName, int error) {
   const kvt::common::ReplaceFailure f = kvt::common::CheckReplaceable(kvt::common::ResolveDosPath(dosName));
   if (f.Stage != kvt::common::ReplaceStage::None) return kvt::common::DescribeReplaceFailure(f);
-  return kvt::common::ErrnoText(error != 0 ? error : EIO);
+  return kvt::text::ErrnoText(error != 0 ? error : EIO);
 }
 
 int Usage(bool asked) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/line_memory.h"
 #include "link/protocol.h"
 #include "link/station_link.h"
 #include "text/cp866.h"
@@ -21,7 +22,9 @@ const std::string kUsage =
     "Использование: linkprobe [ключи]\n"
     "Опознаёт станцию на порту и печатает, что она сообщила.\n"
     "  -n N          порт COM<N>, 1-4 (по умолчанию 1; устройство из KVT_COM<N>)\n"
-    "  -s СКОРОСТЬ   скорость линии, бит/с (по умолчанию подбор от 2400 до 19200)\n"
+    "  -s СКОРОСТЬ   скорость линии, бит/с (по умолчанию сначала линия, найденная\n"
+    "                в прошлый раз (COM<N>.stnserv-line в рабочей папке), затем\n"
+    "                подбор от 2400 до 19200)\n"
     "  -q IRQ        номер прерывания 0, 3, 4 (по умолчанию автоматически)\n"
     "  -r N          повторов после неудачной посылки (по умолчанию 2)\n"
     "  --repeat K    опознать K раз (каждая неудача ждёт свой тайм-аут)\n"
@@ -98,8 +101,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  link.KeepLineIn(kvt::link::LineMemoryPath(port));
   int n = -1;
   for (long k = 0; k < repeat; ++k) n = link.Identify();
+  const std::string note = link.TakeLineNote();
+  if (!note.empty()) std::fprintf(stderr, "linkprobe: %s\n", kvt::text::ToTerminal(note).c_str());
   if (n < 0) {
     std::printf("identification failed\n");
     std::fprintf(stderr, "%s\n", kvt::text::ToTerminal(kvt::link::DescribeFailure(link.LastFailure())).c_str());

@@ -98,6 +98,18 @@ inline constexpr int kTimerSlots = 23;
 inline constexpr int kTimerBytes = 2 * kTimerSlots;
 inline constexpr int kTimerRows = 21;
 inline constexpr int kTimerUnusedSlot = 15;
+// A slot of kTimerSteps: the step length in quarter seconds in its low bits,
+// the default number of steps above; of kTimerValues: the duration in eighths
+// of a second (steps x step length x 2), the whole slot.
+namespace timer {
+inline constexpr int kSlotBits = 16;
+inline constexpr int kStepShift = 0;
+inline constexpr int kStepBits = 12;
+inline constexpr int kDefaultShift = kStepShift + kStepBits;
+inline constexpr int kDefaultBits = kSlotBits - kDefaultShift;
+inline constexpr int kDurationShift = 0;
+inline constexpr int kDurationBits = kSlotBits;
+}  // namespace timer
 
 // Call forwarding: one byte per extension, the target's index + 1.
 inline constexpr int kForwardingBytes = kMaxExtensions;

@@ -1,9 +1,11 @@
 #include "link/station_link.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "link/frame.h"
 #include "link/line_driver.h"
+#include "link/line_memory.h"
 #include "link/port.h"
 #include "link/protocol.h"
 
@@ -69,8 +71,18 @@ void StationLink::OpenLink() {
     case 4: irq_ = 0x0C; break;
     default: irq_ = (portIndex_ % 2 == 0) ? 0x0C : 0x0B; break;
   }
+  if (!memoryPath_.empty() && speed_ == 0 && tryFirst_.Speed == 0) tryFirst_ = RecallLine(memoryPath_);
   line_->Open(portIndex_, speed_, tryFirst_);
 }
+
+void StationLink::KeepFoundLine() {
+  if (memoryPath_.empty() || lineKept_ || speed_ != 0) return;
+  lineKept_ = true;
+  const int error = KeepLine(memoryPath_, line_->Found());
+  if (error != 0) lineNote_ = LineNotKeptText(memoryPath_, error);
+}
+
+std::string StationLink::TakeLineNote() { return std::exchange(lineNote_, {}); }
 
 const FoundLine& StationLink::SearchedLine() const { return line_->Found(); }
 
@@ -157,6 +169,7 @@ int StationLink::Identify() {
   }
   if (n < 0) return AnswerFailed();
   failure_ = {};
+  KeepFoundLine();
   FrameKey = buffer_[p::id::kKey];
   for (int i = 0; i < n; ++i) buffer_[i] ^= FrameKey;
   StationDay = Word(buffer_ + p::id::kDay);

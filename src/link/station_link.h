@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "link/failure.h"
 #include "link/line_driver.h"
@@ -34,6 +35,14 @@ class StationLink {
   // The line a speed search found last time, to be tried before the full
   // search (before the first Identify; without a speed setting only).
   void TryLineFirst(const FoundLine& line) { tryFirst_ = line; }
+  // Keeps the line in the file at path (link/line_memory.h) from run to run:
+  // the first Identify tries the line it tells first, and the first one that
+  // succeeds writes the line its search found there (before the first
+  // Identify; with a fixed speed the file is neither read nor written).
+  void KeepLineIn(std::string path) { memoryPath_ = std::move(path); }
+  // Once: the line for the user (CP866) when the line found could not be
+  // kept; empty when it was, or there was nothing to keep.
+  std::string TakeLineNote();
   // The line this run's speed search found (speed 0: none, or no search).
   const FoundLine& SearchedLine() const;
 
@@ -108,6 +117,7 @@ class StationLink {
   void SendFrame(uint8_t command, const uint8_t* data, int length);
   int ReceiveFrame();
   int IdentifyOnce();
+  void KeepFoundLine();
   // Keeps the reason of a failed answer and returns -1.
   int Failed(FailureKind kind);
   int AnswerFailed();
@@ -126,6 +136,9 @@ class StationLink {
   uint16_t& speed_;
   bool opened_ = false;
   FoundLine tryFirst_;
+  std::string memoryPath_;  // the file the line is kept in; empty: none
+  bool lineKept_ = false;   // the line found was kept, or tried to be
+  std::string lineNote_;
   std::unique_ptr<LineDriver> line_;
 };
 

@@ -71,11 +71,21 @@ void CompareStation(Collector& c, const StationEnv& a, const StationEnv& b) {
   c.Add("Версия ПО"_cp, "", a.Version, b.Version);
 }
 
-void CompareTimers(Collector& c, const Tables& a, const Tables& b) {
+// A timer's field as compared: a number in digits, a text without its
+// blanks at either end.
+std::string TimerValue(const stnprog::TimerColumn& c, const VrTbl& vr, int r) {
+  if (c.Field.GetValue) return std::to_string(c.Field.GetValue(vr.Row[r]));
+  return Trimmed(c.Field.RowText(r));
+}
+
+void CompareTimers(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kVrTitle));
-  for (int r = 0; r < VrTbl::kRows; ++r)
-    c.Add(std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r)), "", std::to_string(a.vr.Row[r].Value),
-          std::to_string(b.vr.Row[r].Value));
+  for (int r = 0; r < VrTbl::kRows; ++r) {
+    const std::string row = std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r));
+    for (const stnprog::TimerColumn& col : a.vr.Columns)
+      if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
+        c.Add(row, col.Label, TimerValue(col, a.vr, r), TimerValue(col, b.vr, r));
+  }
 }
 
 // Whether both sides' versions carry the column.
@@ -192,13 +202,21 @@ void ComparePhonebooks(Collector& c, const Tables& a, const Tables& b, int exten
   }
 }
 
-void CompareExternal(Collector& c, const Tables& a, const Tables& b) {
+// The external numbers of groups first..last under one title.
+void CompareGroups(Collector& c, const Side& sa, const VnTbl& a, const VnTbl& b, const Side& sb, int first, int last) {
+  for (int g = first; g <= last; ++g)
+    for (int e = 0; e < stnprog::ExternalGroup::kEntries; ++e)
+      for (const stnprog::ExternalColumn& col : a.Columns)
+        if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
+          c.Add(VnTbl::ScreenCode(g, e), col.Label, Trimmed(col.Field.Get(a.Group[g].Entry[e])),
+                Trimmed(col.Field.Get(b.Group[g].Entry[e])));
+}
+
+void CompareExternal(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kCommonBookTitle));
-  for (int g = 0; g < VnTbl::kAlarmGroup; ++g)
-    CompareBook(c, a.vn.Group[g], b.vn.Group[g], [g](int e) { return VnTbl::ScreenCode(g, e); });
+  CompareGroups(c, sa, a.vn, b.vn, sb, 0, VnTbl::kAlarmGroup - 1);
   c.Table(TitleName(stnprog::kAlarmTitle));
-  CompareBook(c, a.vn.Group[VnTbl::kAlarmGroup], b.vn.Group[VnTbl::kAlarmGroup],
-              [](int e) { return VnTbl::ScreenCode(VnTbl::kAlarmGroup, e); });
+  CompareGroups(c, sa, a.vn, b.vn, sb, VnTbl::kAlarmGroup, VnTbl::kAlarmGroup);
 }
 
 }  // namespace
@@ -206,10 +224,11 @@ void CompareExternal(Collector& c, const Tables& a, const Tables& b) {
 std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   auto kept = std::make_unique<Tables>();
   kept->vr = t.vr;  // the step lengths the durations are counted in
-  AsAnswer(t.vr.EncodeValues(), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n); });
+  AsAnswer(t.vr.EncodeValues(env.Taken()), [&](const uint8_t* d, int n) { kept->vr.DecodeValues(d, n, env.Taken()); });
   // A value its slot cannot hold would wrap on the way: it compares as itself.
   for (int r = 0; r < VrTbl::kRows; ++r)
-    if (!t.vr.FitsSlot(r)) kept->vr.Row[r].Value = t.vr.Row[r].Value;
+    if (const stnprog::TimerColumn* beyond = t.vr.BeyondSlot(r))
+      beyond->Field.SetValue(kept->vr.Row[r], beyond->Field.GetValue(t.vr.Row[r]));
   kept->pra.Columns = t.pra.Columns;
   AsAnswer(t.pra.Encode(env.Extensions, env.Taken()),
            [&](const uint8_t* d, int n) { kept->pra.Decode(d, n, env.Taken()); });
@@ -226,8 +245,9 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
   kept->al.Columns = t.al.Columns;
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
+  kept->vn.Columns = t.vn.Columns;
   for (int g = 0; g < VnTbl::kGroups; ++g)
-    AsAnswer(t.vn.Encode(g), [&](const uint8_t* d, int n) { kept->vn.Decode(g, d, n); });
+    AsAnswer(t.vn.Encode(g, env.Taken()), [&](const uint8_t* d, int n) { kept->vn.Decode(g, d, n, env.Taken()); });
   return kept;
 }
 
@@ -237,13 +257,13 @@ Differences Compare(const Side& sa, const Side& sb, bool withStation) {
   if (withStation) CompareStation(c, sa.FileHeader, sb.FileHeader);
   const std::unique_ptr<Tables> a = AsKept(*sa.T, sa.Env), b = AsKept(*sb.T, sb.Env);
   const int extensions = ExtensionsOfBoth(sa, sb);
-  CompareTimers(c, *a, *b);
+  CompareTimers(c, sa, *a, *b, sb);
   CompareForwarding(c, sa, *a, *b, sb);
   CompareTrunks(c, sa, *a, *b, sb);
   CompareDirections(c, sa, *a, *b, sb);
   CompareExtensions(c, sa, *a, *b, sb);
   ComparePhonebooks(c, *a, *b, extensions);
-  CompareExternal(c, *a, *b);
+  CompareExternal(c, sa, *a, *b, sb);
   return out;
 }
 

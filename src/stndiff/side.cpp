@@ -137,10 +137,10 @@ FileOutcome ReadParamSide(const std::string& dosName, Side& side, const StationE
 }
 
 void TakeExchangeSteps(Side& file, const Side& exchange) {
-  for (int r = 0; r < stnprog::VrTbl::kRows; ++r) {
-    file.T->vr.Row[r].Unit = exchange.T->vr.Row[r].Unit;
-    file.T->vr.Row[r].Default = exchange.T->vr.Row[r].Default;
-  }
+  for (const stnprog::TimerColumn& c : file.T->vr.Columns)
+    if (c.Record.Request == stnprog::VrTbl::kUnitsRequest)
+      for (int r = 0; r < stnprog::VrTbl::kRows; ++r)
+        c.Field.SetValue(file.T->vr.Row[r], c.Field.GetValue(exchange.T->vr.Row[r]));
 }
 
 int ReadExchangeSide(link::StationLink& link, Side& side) {

@@ -6,11 +6,11 @@
 
 #include "common/dos_path.h"
 #include "common/err_report.h"
-#include "common/errno_text.h"
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "dbase/call_db.h"
 #include "text/cp866.h"
+#include "text/errno_text.h"
 
 namespace kvt::stnserv {
 
@@ -93,7 +93,7 @@ bool DbWriter::Store(const CallRecordText& record) {
 
 bool DbWriter::WriteRecord() {
   if (db_.WriteRecord()) return true;
-  common::TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + common::ErrnoText(errno));
+  common::TellUser(s_.OutName + ": "_cp + "запись не сохранена: "_cp + text::ErrnoText(errno));
   return false;
 }
 

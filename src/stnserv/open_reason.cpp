@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "common/dos_path.h"
-#include "common/errno_text.h"
 #include "stnserv/call_record.h"
 #include "text/cp866.h"
+#include "text/errno_text.h"
 
 namespace kvt::stnserv {
 
 namespace {
 
-std::string Reason(int err) { return common::ErrnoText(err); }
+std::string Reason(int err) { return text::ErrnoText(err); }
 
 bool IsFifo(const std::string& dosName) {
   struct stat st {};

@@ -1,6 +1,7 @@
 #include "stnserv/startup.h"
 
 #include "appshell/help.h"
+#include "appshell/kept_line.h"
 #include "appshell/program_shell.h"
 #include "common/console.h"
 #include "common/format_fixed.h"
@@ -11,7 +12,6 @@
 #include "stnserv/download.h"
 #include "stnserv/download_report.h"
 #include "stnserv/interrupt.h"
-#include "stnserv/line_memory.h"
 #include "stnserv/station_check.h"
 #include "stnserv/status_line.h"
 #include "stnserv/usage.h"
@@ -76,10 +76,7 @@ bool ChooseOutput(Stnserv& s) {
 // Identifies the exchange; a speed search first tries the line it found
 // last time.
 bool IdentifyStation(Stnserv& s) {
-  const std::string memory = LineMemoryPath(s.Opts.PortIndex);
-  if (s.Opts.Speed == 0) s.Link.TryLineFirst(RecallLine(memory));
-  const int n = s.Link.Identify();
-  if (n >= 0) KeepLine(memory, s.Link.SearchedLine());
+  const int n = appshell::IdentifyOnKeptLine(s.Link, s.Opts.PortIndex);
   if (n < 0) {
     s.Err.SetErr(kProgramName, common::ERR_COM, ": статус"_cp);
     return false;

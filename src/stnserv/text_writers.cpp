@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "common/err_report.h"
-#include "common/errno_text.h"
 #include "common/user_notes.h"
 #include "stnserv/open_reason.h"
 #include "stnserv/record_lines.h"
 #include "text/cp866.h"
+#include "text/errno_text.h"
 
 namespace kvt::stnserv {
 
@@ -25,7 +25,7 @@ bool TextWriter::Open() {
 
 bool TextWriter::WriteLine(const std::string& line) {
   if (file_.WriteLine(line)) return true;
-  common::TellUser(s_.OutName + ": "_cp + "строка не записана: "_cp + common::ErrnoText(errno));
+  common::TellUser(s_.OutName + ": "_cp + "строка не записана: "_cp + text::ErrnoText(errno));
   s_.Err.SetErr(kProgramName, common::ERR_FILE_WRITE, s_.OutName.c_str());
   return false;
 }

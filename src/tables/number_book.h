@@ -1,5 +1,5 @@
-// Ten telephone numbers of 16 characters, as a personal phonebook and each
-// group of external numbers hold them: packed back to back in a record, and
+// Ten telephone numbers of 16 characters, as a personal phonebook holds
+// them: packed back to back in a record, and
 // written to the parameter file one line "CCC number" per non-blank entry,
 // the code being the entry index plus a base.
 #pragma once

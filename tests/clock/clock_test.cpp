@@ -1,5 +1,6 @@
 // The clock seam: ticks, the calendar conversion, the fake clock and its
-// installation, and the real clock against the system's.
+// installation, the real clock against the system's, and the hurried clock
+// of the programs' test builds.
 #include "clock/clock.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "clock/calendar.h"
 #include "clock/fake_clock.h"
+#include "clock/hurried_clock.h"
 #include "clock/ticks.h"
 
 namespace kvt::clock {
@@ -90,6 +92,21 @@ TEST(RealClock, FollowsTheSystem) {
   const int64_t before = Real().NowUs();
   Real().SleepUs(10000);
   EXPECT_GE(Real().NowUs() - before, 10000);
+}
+
+// A wait of a tick passes at once and its deadline is reached; a shorter
+// sleep takes its real time; the calendar clock does not jump with the waits.
+TEST(HurriedClock, LongWaitsPassAtOnceShortSleepsAreReal) {
+  HurriedClock hurried(TicksToUs(1));
+  const int64_t realBefore = Real().NowUs();
+  const int64_t before = hurried.NowUs();
+  hurried.SleepUs(TicksToUs(82));
+  EXPECT_GE(hurried.NowUs() - before, TicksToUs(82));
+  EXPECT_LT(Real().NowUs() - realBefore, TicksToUs(82) / 2) << "the wait took its real time";
+  const int64_t shortBefore = Real().NowUs();
+  hurried.SleepUs(10000);
+  EXPECT_GE(Real().NowUs() - shortBefore, 10000);
+  EXPECT_NEAR(static_cast<double>(hurried.LocalSeconds()), static_cast<double>(Real().LocalSeconds()), 1.0);
 }
 
 }  // namespace

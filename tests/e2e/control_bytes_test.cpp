@@ -38,6 +38,7 @@ TEST(ControlBytes, ConsoleShowsThemAsGlyphs) {
     EXPECT_NE(r.out.find(std::string("Korvalis ") + kShownName + "  зав.N 01234"), std::string::npos) << r.out;
   }
   RunOptions o;
+  o.cwd = dir.path;
   o.env = {{"KVT_COM1", x.Slave()}};
   const RunResult probe = testing::Run(Bin("linkprobe"), {}, o);
   EXPECT_EQ(probe.status, 0);

@@ -78,7 +78,7 @@ TEST(DocumentedCommands, EndWithTheStatusTheDocumentsGive) {
     ASSERT_TRUE(x.Started());
     RunOptions o;
     o.cwd = dir.path;
-    o.env = {{"PATH", testing::Bin("") + ":/usr/bin:/bin"}, {"KVT_COM1", "./com1"}, {"LANG", "C.UTF-8"}};
+    o.env = {{"PATH", testing::HurriedBin("") + ":/usr/bin:/bin"}, {"KVT_COM1", "./com1"}, {"LANG", "C.UTF-8"}};
     const RunResult r = testing::Run("/bin/bash", {"-c", d.Command}, o);
     EXPECT_EQ(r.status, d.Status) << r.out << r.err;
   }

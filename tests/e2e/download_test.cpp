@@ -137,9 +137,18 @@ TEST_P(DownloadEachModel, OutputHoldsExactlyWhatTheExchangeHeld) {
   const std::string oldPrnom(6000, 'x');
   Spit(dir / "Prnom.tmp", oldPrnom);
 
+  // One run waits for real: a linked exchange's empty answer is asked again
+  // for 82 ticks (4.5 s) before the buffer counts as empty.
+  const bool waits = m.Model == 2 && kind == 1;
   const std::time_t before = std::time(nullptr);
-  const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)});
+  const long start = testing::NowMsec();
+  const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)}, 30000,
+                           waits ? Bin("stnserv") : HurriedServ());
+  const long took = testing::NowMsec() - start;
   const std::time_t after = std::time(nullptr);
+  if (waits) {
+    EXPECT_GE(took, 4500);
+  }
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   ASSERT_EQ(x.Stop(), 0);
@@ -310,20 +319,20 @@ TEST(Download, OutputNamesAndExtraCheck) {
   Exchange x(dir.path, {"--speed", "19200", "--records", "12", "--seed", "9"});
   ASSERT_TRUE(x.Started());
   const Installation at;
-  RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:3", "/o:OUT\\Calls.TXT"});
+  RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:3", "/o:OUT\\Calls.TXT"}, 30000, HurriedServ());
   EXPECT_EQ(r.status, 0) << r.out;
   const std::vector<Bytes> calls = x.Original();
   EXPECT_EQ(Slurp(dir / "Out/Calls.TXT"), ExpectedImport(calls, at));
 
   // The buffer is empty now; an empty name falls back to the database.
-  r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:1", "/o:   "});
+  r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:1", "/o:   "}, 30000, HurriedServ());
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadWithDbfread(dir / "baza/ats.dbf").HeaderRecords, 0);
   x.Stop();
 
   Exchange y(dir.path + "/Out", {"--speed", "19200", "--model", "2", "--flags", "0x07", "--records", "45"});
   ASSERT_TRUE(y.Started());
-  r = Serv(dir.path, y.Slave(), {"/n:1", "/s:19200", "/b:1"});
+  r = Serv(dir.path, y.Slave(), {"/n:1", "/s:19200", "/b:1"}, 30000, HurriedServ());
   EXPECT_EQ(r.status, 0) << r.out;
   y.Stop();
   ExpectDatabase(dir / "baza/ats.dbf", Calls(y.Original()), {2, 3, 6});

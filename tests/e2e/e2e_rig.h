@@ -139,13 +139,20 @@ class Exchange {
   int stopStatus_ = -1;
 };
 
-// stnserv with the arguments in the working directory, COM1 on the slave.
-inline RunResult Serv(const std::string& cwd, const std::string& com1, const Strings& args, int timeoutMs = 30000) {
+// stnserv's test build, whose waits of a tick or more pass at once (the
+// pause after "Буфер пуст", the asking again of a linked exchange that gives
+// short answers): for runs whose test is not about those waits.
+inline std::string HurriedServ() { return testing::HurriedBin("stnserv"); }
+
+// stnserv with the arguments in the working directory, COM1 on the slave;
+// `program` is stnserv or its test build.
+inline RunResult Serv(const std::string& cwd, const std::string& com1, const Strings& args, int timeoutMs = 30000,
+                      const std::string& program = Bin("stnserv")) {
   RunOptions o;
   o.cwd = cwd;
   o.env = {{"KVT_COM1", com1}, {"LANG", "C.UTF-8"}};
   o.timeoutMs = timeoutMs;
-  return testing::Run(Bin("stnserv"), args, o);
+  return testing::Run(program, args, o);
 }
 
 // Creates a call database for the service program in the directory.

@@ -143,7 +143,7 @@ TEST_P(KillDuringDownload, EveryRecordStoredExactlyOnce) {
   }
   Exchange x(dir.path, exchange);
   ASSERT_TRUE(x.Started());
-  const RunResult last = Serv(dir.path, x.Slave(), args);
+  const RunResult last = Serv(dir.path, x.Slave(), args, 30000, HurriedServ());
   EXPECT_EQ(last.status, 0) << last.out << last.err << "requests:\n" << Slurp(x.Log()).substr(0, 4000);
   ASSERT_EQ(x.Stop(), 0);
   EXPECT_TRUE(x.Kept().empty()) << x.Kept().size() << " records left in the exchange";

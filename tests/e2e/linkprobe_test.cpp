@@ -10,8 +10,10 @@
 namespace kvt::e2e {
 namespace {
 
-RunResult Probe(const Exchange& x, const Strings& args) {
+// In the working directory dir, which keeps the line found (COM1.stnserv-line).
+RunResult Probe(const std::string& dir, const Exchange& x, const Strings& args) {
   RunOptions o;
+  o.cwd = dir;
   o.env = {{"KVT_COM1", x.Slave()}};
   return testing::Run(Bin("linkprobe"), args, o);
 }
@@ -45,7 +47,7 @@ TEST(Linkprobe, NeverDropsACallRecord) {
     TempDir dir;
     Exchange x(dir.path, {"--records", "3"});
     ASSERT_TRUE(x.Started());
-    const RunResult r = Probe(x, c.Args);
+    const RunResult r = Probe(dir.path, x, c.Args);
     EXPECT_EQ(r.status, c.Status) << r.out << r.err;
     if (c.Status == 0 && c.Args[0] == "--fetch") {
       EXPECT_NE(r.out.find("\nrecord "), std::string::npos) << r.out;

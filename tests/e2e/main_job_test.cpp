@@ -27,7 +27,7 @@ std::vector<std::pair<int, int>> Figures(const std::string& text, const std::str
 TEST(MainJob, KeepsItsFilesAndItsFiguresAddUp) {
   TempDir dir;
   const std::string out = dir.path + "/job";
-  const std::string bin = std::filesystem::path(Bin("stnserv")).parent_path();
+  const std::string bin = std::filesystem::path(testing::HurriedBin("stnserv")).parent_path();
   RunOptions o;
   o.timeoutMs = 120000;
   o.env = {{"LANG", "C.UTF-8"}};

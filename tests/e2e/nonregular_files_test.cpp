@@ -154,7 +154,7 @@ TEST(NonRegularFiles, CreatedFilesFollowTheUmask) {
       ASSERT_TRUE(x.Started());
       o.env = {{"KVT_COM1", x.Slave()}, {"MASK", mask}};
       const char* kind = *model == '2' ? "/b:1" : "/b:3";
-      const RunResult r = testing::Run("/bin/sh", {"-c", inUmask, "sh", Bin("stnserv"), "/n:1", "/s:19200", kind}, o);
+      const RunResult r = testing::Run("/bin/sh", {"-c", inUmask, "sh", HurriedServ(), "/n:1", "/s:19200", kind}, o);
       EXPECT_EQ(r.status, 0) << kind << r.out;
       ASSERT_EQ(x.Stop(), 0);
       std::filesystem::remove(x.State());

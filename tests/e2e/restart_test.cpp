@@ -65,7 +65,7 @@ TEST_P(Restart, RunRightAfterAKilledOneServesTheExchange) {
   ended.Signal(c.Signal);
   ASSERT_NE(ended.Wait(10000), -1);
 
-  const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/b:1"});
+  const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/b:1"}, 30000, HurriedServ());
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   x.Stop();
   EXPECT_TRUE(x.Kept().empty());

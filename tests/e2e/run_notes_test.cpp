@@ -44,7 +44,7 @@ TEST(RunNotes, DownloadTellsWhatItStored) {
     options.insert(options.end(), c.Exchange.begin(), c.Exchange.end());
     Exchange x(dir.path, options);
     ASSERT_TRUE(x.Started());
-    const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + c.Kind});
+    const RunResult r = Serv(dir.path, x.Slave(), {"/n:1", "/s:19200", "/b:" + c.Kind}, 30000, HurriedServ());
     EXPECT_EQ(r.status, c.Status);
     EXPECT_EQ(r.out, c.Out);
     ASSERT_EQ(x.Stop(), 0);

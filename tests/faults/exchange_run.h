@@ -70,7 +70,7 @@ inline RunResult RunAgainst(const Exchange& x, const testing::TempDir& dir, cons
   o.cwd = dir.path;
   o.timeoutMs = timeoutMs;
   Strings args = wrap;
-  args.push_back(testing::Bin("stnserv"));
+  args.push_back(testing::HurriedBin("stnserv"));
   args.insert(args.end(), servArgs.begin(), servArgs.end());
   const std::string program = args.front();
   args.erase(args.begin());

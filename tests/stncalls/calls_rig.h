@@ -54,7 +54,9 @@ inline RunOptions ServOn(const std::string& dir, const kvt::testing::Stnsim& sim
 inline int Download(const std::string& dir, int kind, int records, int seed) {
   kvt::testing::Stnsim sim;
   if (!StartExchange(sim, records, seed)) return -1;
-  const int status = kvt::testing::Run(Bin("stnserv"), {"/n:1", "/b:" + std::to_string(kind)}, ServOn(dir, sim)).status;
+  const int status =
+      kvt::testing::Run(kvt::testing::HurriedBin("stnserv"), {"/n:1", "/b:" + std::to_string(kind)}, ServOn(dir, sim))
+          .status;
   sim.Stop();
   return status;
 }

@@ -284,8 +284,8 @@ void DownloadAll(const TempDir& dir, const std::vector<Exchange>& round) {
       ASSERT_TRUE(
           run.Sim->Start({"--speed", "19200", "--model", std::to_string(s.Model), "--flags", std::to_string(s.Flags),
                           "--unit-seconds", std::to_string(s.UnitSeconds), "--records-file", dir / (s.Name + ".hex")}));
-      ASSERT_TRUE(run.Serv->Start(Bin("stnserv"), {"/n:1", "/s:19200", "/b:" + std::to_string(kind)},
-                                  ServOn(run.Folder, *run.Sim)));
+      ASSERT_TRUE(run.Serv->Start(kvt::testing::HurriedBin("stnserv"),
+                                  {"/n:1", "/s:19200", "/b:" + std::to_string(kind)}, ServOn(run.Folder, *run.Sim)));
     }
   }
   for (Run& run : runs) {

@@ -43,9 +43,9 @@ TEST(Compare, TellsOneChangeInEachTableAndColumnInTheEditorsWords) {
        "Установки АЛ: 51: Прямой вызов (v12.2 и выше): (нет) -> 47"},
       {"phonebook", [](Tables& t) { t.al.Rec[3].Phonebook.Entry[9] = "5551234         "; },
        "Записная книжка АЛ23: 009: (нет) -> 5551234"},
-      {"common phonebook", [](Tables& t) { t.vn.Group[1].Entry[0] = "1234567890123456"; },
+      {"common phonebook", [](Tables& t) { t.vn.Group[1].Entry[0].Number = "1234567890123456"; },
        "Общая записная книжка: 080: 3216540 -> 1234567890123456"},
-      {"alarm number", [](Tables& t) { t.vn.Group[3].Entry[4] = "05              "; },
+      {"alarm number", [](Tables& t) { t.vn.Group[3].Entry[4].Number = "05              "; },
        "Номера охранной сигнализации: 004: (нет) -> 05"},
   };
   for (const Edit& e : edits) {
@@ -76,7 +76,7 @@ TEST(Compare, WhatTheExchangeKeepsTheSameIsNoDifference) {
       [](Tables& t) {  // a row is a set: order and repeats do not count
         t.nav.Cell(0, 0, 0) = 25, t.nav.Cell(0, 0, 1) = 20, t.nav.Cell(0, 0, 2) = 25;
       },
-      [](Tables& t) { t.vn.Group[1].Entry[0] = "3216540 99      "; },             // a number ends at a blank
+      [](Tables& t) { t.vn.Group[1].Entry[0].Number = "3216540 99      "; },      // a number ends at a blank
       [](Tables& t) { t.al.Rec[0].Priority = stnprog::Extension::kNoPriority; },  // a blank priority is 0
       [](Tables& t) { t.al.Rec[0].BanForwarding = 0; },                           // "0" and blank are both unset
   };

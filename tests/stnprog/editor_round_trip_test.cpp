@@ -304,6 +304,13 @@ Shown BookShown(const NumberBook& b, int base, int labelBase) {
   return s;
 }
 
+Shown BookShown(const ExternalGroup& g, int base, int labelBase) {
+  Shown s;
+  for (int e = 0; e < ExternalGroup::kEntries; ++e) s[Label(labelBase + e, 3)] = {g.Entry[e].Number};
+  (void)base;
+  return s;
+}
+
 // Timers: a timer whose step length is 0 keeps no value in the exchange, so
 // it comes back with the table's built-in value.
 Shown TimersKept(Shown s, Place place, const Tables& t, const StationEnv&) {

@@ -60,8 +60,8 @@ void Fill(Tables& t) {
   }
   t.al.Rec[5].Phonebook.Entry[2] = "89161234567     ";
   t.al.Rec[31].Phonebook.Entry[9] = "1234567890123456";
-  t.vn.Group[0].Entry[0] = "2345678         ";
-  t.vn.Group[3].Entry[9] = "01              ";
+  t.vn.Group[0].Entry[0].Number = "2345678         ";
+  t.vn.Group[3].Entry[9].Number = "01              ";
 }
 
 TEST(ParamFileWriter, StartsWithTheTitleAndTheHeader) {
@@ -266,8 +266,8 @@ TEST(ParamFileReader, FieldsTakenAsTheFileSays) {
   EXPECT_EQ(t.al.Rec[1].DirectCall, "  ");  // the line ends before column 42
   EXPECT_EQ(t.al.Rec[2].Priority, Extension::kNoPriority);
   EXPECT_EQ(t.al.Rec[2].DirectCall, "34");
-  EXPECT_EQ(t.vn.Group[3].Entry[9], "0123            ");
-  EXPECT_EQ(t.vn.Group[3].Entry[0], std::string(16, ' '));
+  EXPECT_EQ(t.vn.Group[3].Entry[9].Number, "0123            ");
+  EXPECT_EQ(t.vn.Group[3].Entry[0].Number, std::string(16, ' '));
   EXPECT_EQ(t.al.Rec[1].Phonebook.Entry[2], "55              ");
 }
 

@@ -38,8 +38,8 @@ TEST(VrRecord, UnitsDefaultsAndValuesBySlot) {
   }
   units[15] = 0xFFFF;  // an unused slot is never taken
   const Answer u(TimerRecord(units)), v(TimerRecord(values));
-  vr.DecodeUnits(u.bytes, u.length);
-  vr.DecodeValues(v.bytes, v.length);
+  vr.DecodeUnits(u.bytes, u.length, 12.2);
+  vr.DecodeValues(v.bytes, v.length, 12.2);
   for (int r = 0; r < VrTbl::kRows; ++r) {
     EXPECT_EQ(vr.Row[r].Unit, r + 1) << r;
     EXPECT_EQ(vr.Row[r].Default, r % 10 + 1) << r;
@@ -58,7 +58,7 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
   Bytes data = TimerRecord(values);
   data.resize(2 * 4 + 1);  // slots 0-3 whole, half of slot 4
   const Answer a(data);
-  vr.DecodeValues(a.bytes, a.length);
+  vr.DecodeValues(a.bytes, a.length, 12.2);
   EXPECT_EQ(vr.Row[0].Value, 7);  // slot 1: unit 40
   EXPECT_EQ(vr.Row[1].Value, 5);  // unit 0: kept (built-in default)
   EXPECT_EQ(vr.Row[2].Value, 7);  // the next rows take their own slots
@@ -68,7 +68,7 @@ TEST(VrRecord, ShortAnswerAndZeroUnit) {
 TEST(VrRecord, WriteCarriesValueTimesUnitTimesTwo) {
   VrTbl vr;
   vr.Row[14].Value = 10;  // T27, 1200 quarter seconds a step
-  const Bytes data = vr.EncodeValues();
+  const Bytes data = vr.EncodeValues(12.2);
   ASSERT_EQ(data.size(), 46u);
   auto slot = [&](int s) { return data[2 * s] | (data[2 * s + 1] << 8); };
   EXPECT_EQ(slot(0), 0);
@@ -255,17 +255,17 @@ TEST(AlRecord, EveryUsedBitHasItsOwnRow) {
 
 TEST(VnRecord, SixteenDigitNumbersHaveNoEndCode) {
   VnTbl vn;
-  vn.Group[1].Entry[0] = "1234567890123456";
-  vn.Group[1].Entry[1] = "7               ";
-  const Bytes data = vn.Encode(1);
+  vn.Group[1].Entry[0].Number = "1234567890123456";
+  vn.Group[1].Entry[1].Number = "7               ";
+  const Bytes data = vn.Encode(1, 12.2);
   const Bytes head = {0x12, 0x34, 0x56, 0x78, 0x9A, 0x12, 0x34, 0x56, 0x70};
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 9), head);
   EXPECT_EQ(data.size(), 9u + 8u);  // eight empty numbers of one byte each
 
   VnTbl back;
   const Answer a(data);
-  back.Decode(1, a.bytes, a.length);
-  for (int e = 0; e < 10; ++e) EXPECT_EQ(back.Group[1].Entry[e], vn.Group[1].Entry[e]) << e;
+  back.Decode(1, a.bytes, a.length, 12.2);
+  for (int e = 0; e < 10; ++e) EXPECT_EQ(back.Group[1].Entry[e].Number, vn.Group[1].Entry[e].Number) << e;
   EXPECT_EQ(VnTbl::ScreenCode(2, 9), "099");
   EXPECT_EQ(VnTbl::ScreenCode(3, 0), "000");
   EXPECT_EQ(VnTbl::FileBase(3), 1);

@@ -98,7 +98,7 @@ TEST(Transfer, ReadsEveryTableInOrder) {
   EXPECT_EQ(t.al.Rec[0].Phonebook.Entry[1], "89161234567     ");
   EXPECT_EQ(t.al.Rec[0].DirectCall, "21");
   EXPECT_EQ(t.al.Rec[1].BanInternational, 1);
-  EXPECT_EQ(t.vn.Group[0].Entry[2], "84951234567     ");
+  EXPECT_EQ(t.vn.Group[0].Entry[2].Number, "84951234567     ");
 }
 
 TEST(Transfer, WritesGiveBackTheRecordsReadForEachVersion) {

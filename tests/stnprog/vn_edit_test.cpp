@@ -24,9 +24,9 @@ struct VnEdit : EditorRig, ::testing::Test {
 // The common phonebook: three code columns 070-099 side by side, each with
 // its numbers, the third number column cut at the window's edge.
 TEST_F(VnEdit, CommonPhonebookWindow) {
-  t.vn.Group[0].Entry[0] = "0951234567      ";
-  t.vn.Group[1].Entry[5] = "1234567890123456";
-  t.vn.Group[2].Entry[9] = "1234567890123456";
+  t.vn.Group[0].Entry[0].Number = "0951234567      ";
+  t.vn.Group[1].Entry[5].Number = "1234567890123456";
+  t.vn.Group[2].Entry[9].Number = "1234567890123456";
   h.PushSnapshot();
   h.PushKey(key::kEsc);
   EditCommonBook(t.vn, colors);
@@ -92,9 +92,9 @@ TEST_F(VnEdit, CommonPhonebookWindow) {
 }
 
 TEST_F(VnEdit, AlarmNumbersWindow) {
-  t.vn.Group[VnTbl::kAlarmGroup].Entry[0] = "102             ";
-  t.vn.Group[VnTbl::kAlarmGroup].Entry[9] = "1234567890123456";
-  t.vn.Group[0].Entry[0] = "0951234567      ";  // not an alarm number
+  t.vn.Group[VnTbl::kAlarmGroup].Entry[0].Number = "102             ";
+  t.vn.Group[VnTbl::kAlarmGroup].Entry[9].Number = "1234567890123456";
+  t.vn.Group[0].Entry[0].Number = "0951234567      ";  // not an alarm number
   h.PushSnapshot();
   h.PushKey(key::kEsc);
   EditAlarmNumbers(t.vn, colors);
@@ -182,8 +182,8 @@ TEST_F(VnEdit, LeavingKeepsOrDropsTheEdits) {
     c.keep ? Keep() : Discard();
     c.alarm ? EditAlarmNumbers(t.vn, colors) : EditCommonBook(t.vn, colors);
     for (int g = 0; g < VnTbl::kGroups; ++g)
-      for (int e = 0; e < NumberBook::kEntries; ++e)
-        EXPECT_EQ(t.vn.Group[g].Entry[e], c.keep && g == c.group && e == c.entry ? "1234567890123456" : kBlank)
+      for (int e = 0; e < ExternalGroup::kEntries; ++e)
+        EXPECT_EQ(t.vn.Group[g].Entry[e].Number, c.keep && g == c.group && e == c.entry ? "1234567890123456" : kBlank)
             << g << " " << e;
     EXPECT_EQ(h.Pending(), 0u);
   }

@@ -22,6 +22,11 @@ inline std::string Bin(const std::string& name) {
   return std::string(dir ? dir : KVT_TEST_BIN_DIR) + "/" + name;
 }
 
+// A program of bin/hurried/ (tests/tools/CMakeLists.txt): stnserv's test
+// build, whose waits of a tick or more pass at once, or a link to the program
+// itself; for tests that are not about stnserv's waits.
+inline std::string HurriedBin(const std::string& name) { return Bin("hurried/" + name); }
+
 inline long NowMsec() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -17,47 +17,47 @@ namespace kvt::stnprog {
 namespace {
 
 constexpr int kBookInnerCols = 68, kAlarmInnerCols = 37, kInnerRows = 13;
-constexpr int kCodeChars = 3;
-constexpr const char* kNumberTemplate = "%%%%%%%%%%%%%%%%";
 
-// The code labels of a group's ten entries.
-std::vector<std::string> Codes(int group) {
-  std::vector<std::string> codes;
-  for (int e = 0; e < NumberBook::kEntries; ++e) codes.push_back(VnTbl::ScreenCode(group, e));
-  return codes;
+// A grid column's way to a group's entries: the entry's code, or the
+// column's get and set functions.
+grid::TextAccess AccessOf(const ExternalColumn& c, VnTbl& vn, int g) {
+  if (c.Grid.Code) return {.Get = [g](int e) { return VnTbl::ScreenCode(g, e); }, .Set = {}};
+  const ExternalField f = c.Field;
+  grid::TextAccess access{.Get = [&vn, g, f](int e) { return f.Get(vn.Group[g].Entry[e]); }, .Set = {}};
+  if (c.Grid.Editable) access.Set = [&vn, g, f](int e, const std::string& t) { f.Set(vn.Group[g].Entry[e], t); };
+  return access;
 }
 
-// One grid over the groups from first to last, each a code column and a
-// number column over its entries: shown, and kept changes stored.
-void EditGroups(VnTbl& vn, int first, int last, int innerCols, const char* title, const char* codeHeader,
-                const char* numberHeader, const common::ColorSets& colors) {
-  const int groups = last - first + 1;
+// One grid over the groups from first to last, each the table's columns
+// over its entries: shown, and kept changes stored.
+void EditGroups(VnTbl& vn, int first, int last, int innerCols, const char* title, bool alarm,
+                const common::ColorSets& colors) {
+  std::vector<grid::TextAccess> access;
+  for (int g = first; g <= last; ++g)
+    for (const ExternalColumn& c : vn.Columns) access.push_back(AccessOf(c, vn, g));
+  const int cols = static_cast<int>(access.size());
   grid::GridTbl grid =
-      PlacedGrid({.Cols = 2 * groups, .Rows = NumberBook::kEntries, .Title = title}, innerCols, kInnerRows, colors);
-  std::vector<std::vector<std::string>> codes;
-  codes.reserve(static_cast<std::size_t>(groups));
-  for (int g = first; g <= last; ++g) {
-    codes.push_back(Codes(g));
-    grid.AddCol({.width = kCodeChars, .header = codeHeader, .data = codes.back().data()});
-    grid.AddCol({.editable = true,
-                 .width = NumberBook::kDigits,
-                 .header = numberHeader,
-                 .data = vn.Group[g].Entry,
-                 .templ = kNumberTemplate});
-  }
-  grid.SetFixedCols(2 * groups - 1);
+      PlacedGrid({.Cols = cols, .Rows = ExternalGroup::kEntries, .Title = title}, innerCols, kInnerRows, colors);
+  std::size_t k = 0;
+  for (int g = first; g <= last; ++g)
+    for (const ExternalColumn& c : vn.Columns)
+      grid.AddCol({.editable = c.Grid.Editable,
+                   .width = c.Grid.Width,
+                   .header = alarm ? c.Grid.AlarmHeader : c.Grid.BookHeader,
+                   .data = &access[k++],
+                   .templ = c.Grid.Template});
+  grid.SetFixedCols(cols - 1);
   RunGrid(grid, colors);
 }
 
 }  // namespace
 
 void EditCommonBook(VnTbl& vn, const common::ColorSets& colors) {
-  EditGroups(vn, 0, VnTbl::kAlarmGroup - 1, kBookInnerCols, kCommonBookTitle, " Код "_cp, ";Номер"_cp, colors);
+  EditGroups(vn, 0, VnTbl::kAlarmGroup - 1, kBookInnerCols, kCommonBookTitle, false, colors);
 }
 
 void EditAlarmNumbers(VnTbl& vn, const common::ColorSets& colors) {
-  EditGroups(vn, VnTbl::kAlarmGroup, VnTbl::kAlarmGroup, kAlarmInnerCols, kAlarmTitle, "   Код   "_cp,
-             ";          Номер          "_cp, colors);
+  EditGroups(vn, VnTbl::kAlarmGroup, VnTbl::kAlarmGroup, kAlarmInnerCols, kAlarmTitle, true, colors);
 }
 
 }  // namespace kvt::stnprog

@@ -3,6 +3,8 @@
 #include "stnprog/editors/vr_edit.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "common/format.h"
 #include "grid/grid.h"
@@ -16,51 +18,65 @@ namespace kvt::stnprog {
 namespace {
 
 constexpr int kInnerCols = 70, kInnerRows = 17, kTopRow = 4;
-constexpr int kValueChars = 2, kNameChars = 3, kUnitChars = 6, kDescriptionChars = 40;
 constexpr int kMostSteps = 10;
 
 // The most steps a timer takes on screen: 10, or fewer when its steps are so
-// long that ten would not fit the exchange's 16-bit slot (eighths of a second).
-int MostSteps(int unit) { return unit > 0 ? std::min(kMostSteps, 0xFFFF / (2 * unit)) : kMostSteps; }
+// long that ten would not fit the column's slot.
+int MostSteps(const TimerColumn& c, int unit) { return std::min(kMostSteps, c.StepsFitting(unit)); }
+
+// A grid column's way to the rows: the row's text, or the column's get and
+// set functions on the timer.
+struct CellAccess {
+  grid::TextAccess Text;
+  grid::NumberAccess Number;
+};
+
+CellAccess AccessOf(const TimerColumn& c, VrTbl& vr) {
+  const TimerField f = c.Field;
+  if (f.RowText) return {.Text = {.Get = [f](int r) { return std::string(f.RowText(r)); }, .Set = {}}, .Number = {}};
+  grid::NumberAccess number{.Get = [&vr, f](int r) { return f.GetValue(vr.Row[r]); }, .Set = {}};
+  if (c.Grid.Editable) number.Set = [&vr, f](int r, int16_t v) { f.SetValue(vr.Row[r], v); };
+  return {.Text = {}, .Number = number};
+}
+
+grid::CellCheckFn CellCheckOf(const TimerColumn& c, const VrTbl& vr, const grid::GridTbl& grid,
+                              const common::ColorSets& colors) {
+  if (c.Grid.Check != TimerCheck::Steps) return {};
+  return [&c, &vr, &grid, &colors](std::string& text) {
+    const int most = MostSteps(c, vr.Row[grid.View().curRow].Unit);
+    return RangeCheck(1, most, common::Format("Разрешен ввод значения от 1 до %i"_cp, most), colors.BoxBlue)(text);
+  };
+}
 
 }  // namespace
 
 void EditTimers(VrTbl& vr, const common::ColorSets& colors) {
-  constexpr int kRows = VrTbl::kRows;
-  grid::GridTbl grid =
-      PlacedGrid({.Cols = 5, .Rows = kRows, .Title = kVrTitle, .VBar = true}, kInnerCols, kInnerRows, colors, kTopRow);
-  std::string names[kRows], units[kRows], descriptions[kRows];
-  for (int r = 0; r < kRows; ++r) {
-    names[r] = VrTbl::Name(r);
-    units[r] = VrTbl::UnitText(r);
-    descriptions[r] = VrTbl::Description(r);
+  std::vector<const TimerColumn*> shown;
+  for (const TimerColumn& c : vr.Columns)
+    if (c.Grid.Width > 0) shown.push_back(&c);
+  const int cols = static_cast<int>(shown.size());
+  grid::GridTbl grid = PlacedGrid({.Cols = cols, .Rows = VrTbl::kRows, .Title = kVrTitle, .VBar = true}, kInnerCols,
+                                  kInnerRows, colors, kTopRow);
+  std::vector<CellAccess> access;
+  for (const TimerColumn* c : shown) access.push_back(AccessOf(*c, vr));
+  std::vector<grid::GridColDef> defs;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const TimerColumn& c = *shown[k];
+    grid::GridColDef& d = defs.emplace_back();
+    d.editable = c.Grid.Editable;
+    d.width = c.Grid.Width;
+    d.type = c.Grid.Number ? grid::CELL_INT : grid::CELL_TEXT;
+    d.header = c.Grid.Header;
+    if (c.Grid.Number)
+      d.data = &access[k].Number;
+    else
+      d.data = &access[k].Text;
+    d.templ = c.Grid.Template;
+    d.check = CellCheckOf(c, vr, grid, colors);
+    d.showZero = c.Grid.ShowZero;
   }
-  // The steps edited and the defaults shown, through the timers' rows.
-  const grid::NumberAccess value{.Get = [&vr](int r) { return vr.Row[r].Value; },
-                                 .Set = [&vr](int r, int16_t v) { vr.Row[r].Value = v; }};
-  const grid::NumberAccess fallback{.Get = [&vr](int r) { return vr.Row[r].Default; }, .Set = {}};
-  // A timer loaded as 0 reads "0" until the user changes it.
-  const grid::GridColDef defs[] = {
-      {.width = kNameChars, .header = "Пара-;метр"_cp, .data = names},
-      {.editable = true,
-       .width = kValueChars,
-       .type = grid::CELL_INT,
-       .header = ";Установка"_cp,
-       .data = &value,
-       .templ = "%%",
-       .check =
-           [&vr, &grid, &colors](std::string& text) {
-             const int most = MostSteps(vr.Row[grid.View().curRow].Unit);
-             return RangeCheck(1, most, common::Format("Разрешен ввод значения от 1 до %i"_cp, most),
-                               colors.BoxBlue)(text);
-           },
-       .showZero = true},
-      {.width = kUnitChars, .header = "Еди-;ница"_cp, .data = units},
-      {.width = kValueChars, .type = grid::CELL_INT, .header = "Умол-;чание"_cp, .data = &fallback},
-      {.width = kDescriptionChars, .header = "Краткое описание параметра"_cp, .data = descriptions},
-  };
-  grid.AddCols(defs);
-  grid.SetFixedCols(4);
+  grid.AddCols(defs.data());
+  grid.SetFixedCols(cols - 1);
   RunGrid(grid, colors);
 }
 

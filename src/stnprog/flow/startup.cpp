@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "appshell/help.h"
+#include "appshell/kept_line.h"
 #include "appshell/program_shell.h"
 #include "common/arg_checks.h"
 #include "common/format.h"
@@ -77,7 +78,8 @@ bool AskNomPort(Stnprog& p) {
     p.T.sl.Rows = SlTbl::kFilesOnlyRows;
     return true;
   }
-  if (p.Link.Identify() < 0) {
+  const int n = appshell::IdentifyOnKeptLine(p.Link, p.Opts.PortIndex);
+  if (n < 0) {
     p.Err.SetErr("AskNomPort", common::ERR_COM, ": статус"_cp);
     return false;
   }

@@ -1,11 +1,11 @@
-#include "common/errno_text.h"
+#include "text/errno_text.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "text/cp866.h"
 
-namespace kvt::common {
+namespace kvt::text {
 
 std::string ErrnoText(int error) {
   switch (error) {
@@ -24,8 +24,8 @@ std::string ErrnoText(int error) {
     case EMFILE:
     case ENFILE: return "открыто слишком много файлов"_cp;
     case EAGAIN: return "ресурс временно занят"_cp;
-    default: return text::FromUtf8(std::strerror(error));
+    default: return FromUtf8(std::strerror(error));
   }
 }
 
-}  // namespace kvt::common
+}  // namespace kvt::text

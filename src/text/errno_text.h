@@ -5,8 +5,8 @@
 
 #include <string>
 
-namespace kvt::common {
+namespace kvt::text {
 
 std::string ErrnoText(int error);
 
-}  // namespace kvt::common
+}  // namespace kvt::text
