@@ -8,8 +8,9 @@
 # open, query, output; median of 5) beside sqlite3's for the same query on
 # the same file, its whole run and its own timer's figure for the query. Side by side,
 # the same rows as plain loads into the same table (sqlite3 .import, psql \copy) and
-# stncalls's import time over theirs; each report's peak memory over the year and over a
-# tenth; the month's report over sqlite3's whole run.
+# stncalls's import time over theirs (and PostgreSQL's import when every call is staged);
+# each report's peak memory over the year and over a tenth; the month's report over
+# sqlite3's whole run.
 # Usage: scripts/bench-calls.sh [build-dir] [calls]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -118,12 +119,33 @@ server_pid=$!
 for i in $(seq 100); do "$pg_bin/pg_isready" -q -h "$scratch/pg" && break; sleep 0.1; done
 for db in calls tenth; do "$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "CREATE DATABASE $db"; done
 
-"$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "CREATE DATABASE plain"
 bench_engine PostgreSQL "postgresql://kvt@/calls?host=$scratch/pg" "postgresql://kvt@/tenth?host=$scratch/pg"
-"$bin/stncalls" import --db "postgresql://kvt@/plain?host=$scratch/pg" --exchange bench "$scratch/empty.txt" >/dev/null
-/usr/bin/time -f "%e %M" -o "$scratch/time" $one_core "$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d plain \
-  -c "\\copy calls FROM '$scratch/rows.csv' CSV"
-read -r plain_s plain_kb <"$scratch/time"
-awk -v a="$import_s" -v p="$plain_s" \
-  'BEGIN { printf "PostgreSQL plain load (psql \\copy, same table, key and index): %.2f s; stncalls import / plain load: %.2f\n", p, a / p }'
+# Side by side, three times in turn, each into a new database (a checkpoint of the server falls
+# on one load or another): the import beside psql \copy, the medians.
+pg_url() { echo "postgresql://kvt@/$1?host=$scratch/pg"; }
+imports=() plains=()
+for i in 1 2 3; do
+  for db in "import$i" "plain$i"; do "$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "CREATE DATABASE $db"; done
+  read -r s kb < <(timed import --db "$(pg_url "import$i")" --exchange bench "$scratch/calls.txt")
+  imports+=("$s")
+  "$bin/stncalls" import --db "$(pg_url "plain$i")" --exchange bench "$scratch/empty.txt" >/dev/null
+  /usr/bin/time -f "%e %M" -o "$scratch/time" $one_core "$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d "plain$i" \
+    -c "\\copy calls FROM '$scratch/rows.csv' CSV"
+  read -r s kb <"$scratch/time"
+  plains+=("$s")
+  for db in "import$i" "plain$i"; do "$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "DROP DATABASE $db"; done
+done
+import_s=$(printf '%s\n' "${imports[@]}" | sort -n | sed -n 2p)
+plain_s=$(printf '%s\n' "${plains[@]}" | sort -n | sed -n 2p)
+awk -v a="$import_s" -v p="$plain_s" -v all="${imports[*]} / ${plains[*]}" \
+  'BEGIN { printf "PostgreSQL plain load (psql \\copy, same table, key and index), medians of 3 in turn: import %.2f s, plain load %.2f s (%s); stncalls import / plain load: %.2f\n", a, p, all, a / p }'
+
+# The same import when the exchange already holds a later call: no call can go straight into the
+# calls table, so every one is staged and added a range of days at a time.
+"$pg_bin/psql" -q -h "$scratch/pg" -U kvt -d postgres -c "CREATE DATABASE late"
+printf '20250628,"00:02:00","00:01:24", 26,,,, 1,"83156027587       "\r\n' >"$scratch/late.txt"
+"$bin/stncalls" import --db "postgresql://kvt@/late?host=$scratch/pg" --exchange bench "$scratch/late.txt" >/dev/null
+read -r staged_s staged_kb < <(timed import --db "postgresql://kvt@/late?host=$scratch/pg" --exchange bench "$scratch/calls.txt")
+awk -v s="$staged_s" -v p="$plain_s" \
+  'BEGIN { printf "PostgreSQL import with every call staged (the exchange holds a later one): %.2f s; / plain load: %.2f\n", s, s / p }'
 echo "(PostgreSQL with fsync off; the server's own processes are not in the peak memory)"

@@ -97,7 +97,7 @@ int RunImport(Store& store, const Options& opts, bool shown) {
     return 1;
   }
   Progress progress(shown);
-  store.SetTicker([&progress] { progress.Tick(); });
+  store.SetTicker([&progress](double share) { progress.Tick(share); });
   std::vector<FileTally> tallies;
   int status = 0;
   for (std::size_t i = 0; i < opts.Files.size(); ++i) {

@@ -1,13 +1,13 @@
 #include "stncalls/list.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "common/format.h"
 #include "stncalls/exchanges.h"
 #include "stncalls/messages.h"
+#include "stncalls/output.h"
 #include "stncalls/query.h"
 #include "stncalls/report.h"
 #include "stncalls/tariffs.h"
@@ -100,7 +100,7 @@ std::string Line(const ListedCall& c, const ListLook& look) {
 
 }  // namespace
 
-int RunList(Store& store, const Options& opts, std::FILE* out) {
+int RunList(Store& store, const Options& opts, const TextSink& write) {
   Tariffs tariffs;
   const Tariffs* used = nullptr;
   if (!LoadTariffs(opts, tariffs, used) || !CheckExchange(store, opts)) return 1;
@@ -110,7 +110,7 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
     return 1;
   }
   ListLook look{opts.Format, opts.Sep, used != nullptr, 7};
-  for (const std::string& e : exchanges) look.ExchangeWidth = std::max(look.ExchangeWidth, e.size());
+  for (const std::string& e : exchanges) look.ExchangeWidth = std::max(look.ExchangeWidth, CellWidth(e));
   const CallQuery q = QueryOf(opts);
   std::string head;
   if (look.Format == ReportFormat::Table)
@@ -122,26 +122,26 @@ int RunList(Store& store, const Options& opts, std::FILE* out) {
     head = CsvLine(names, look.Sep);
   }
   if (look.Format == ReportFormat::Json) head = "[";
-  bool written = std::fputs(head.c_str(), out) >= 0, first = true;
+  bool written = write(head), first = true;
   const bool ok = written && ListCalls(store, q.Filter, used, [&](const ListedCall& c) {
                     std::string line = Line(c, look);
                     if (look.Format == ReportFormat::Table) line = text::Utf8ToTerminal(line);
                     if (look.Format == ReportFormat::Json) line = (first ? "\n " : ",\n ") + line;
                     first = false;
-                    written = std::fputs(line.c_str(), out) >= 0;
-                    return written;
+                    return written = write(line);
                   });
-  if (written && look.Format == ReportFormat::Json) written = std::fputs(first ? "]\n" : "\n]\n", out) >= 0;
+  if (written && look.Format == ReportFormat::Json) written = write(first ? "]\n" : "\n]\n");
   if (!ok && written) {
     Tell(Shown("хранилище: "_cp) + store.Reason());
     return 1;
   }
-  if (!written || std::fflush(out) != 0) {
-    const int error = errno;
-    Tell(Shown("не записать список звонков: "_cp) + SystemReason(error));
-    return 1;
-  }
-  return 0;
+  return written ? 0 : 1;
+}
+
+int RunList(Store& store, const Options& opts) {
+  OutputStream out;
+  const int status = RunList(store, opts, [&out](const std::string& text) { return out.Write(text); });
+  return status == 0 && !out.Finish() ? 1 : status;
 }
 
 }  // namespace kvt::stncalls

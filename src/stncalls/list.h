@@ -3,7 +3,7 @@
 // of fixed columns, csv or json, written as they come from the store.
 #pragma once
 
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,15 @@ namespace kvt::stncalls {
 std::vector<std::string> ListHeading(bool costs);
 std::vector<std::string> ListCells(const ListedCall& call, bool costs);
 
-// Writes the list to out; the exit status (1 when the store or the output fails).
-int RunList(Store& store, const Options& opts, std::FILE* out);
+// Takes each piece of the list's text; false when it could not be written
+// (the writer has told why), which ends the list.
+using TextSink = std::function<bool(const std::string&)>;
+
+// Writes the list through write; the exit status (1 when the store or the
+// output fails).
+int RunList(Store& store, const Options& opts, const TextSink& write);
+// The same on standard output, which a failed write cuts back to where the
+// list began.
+int RunList(Store& store, const Options& opts);
 
 }  // namespace kvt::stncalls

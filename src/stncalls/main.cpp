@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   if (opts.Cmd == Command::Import) return RunImport(*store, opts, isatty(STDERR_FILENO) == 1);
   if (opts.Cmd == Command::Report) return RunReport(*store, opts);
   if (opts.Cmd == Command::Exchanges) return RunExchanges(*store);
-  if (opts.Cmd == Command::List) return RunList(*store, opts, stdout);
+  if (opts.Cmd == Command::List) return RunList(*store, opts);
   if (opts.Cmd == Command::Prune) return RunPrune(*store, opts);
   return RunChart(*store, opts);
 }

@@ -3,20 +3,25 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <vector>
 
 #include "common/user_notes.h"
 #include "stncalls/messages.h"
+#include "stncalls/occurrences.h"
 #include "stncalls/schema.h"
+#include "stncalls/sorted_lines.h"
 #include "text/cp866.h"
 
 namespace kvt::stncalls {
 
 namespace {
 
-// Bytes of staged rows sent to the server at a time.
-constexpr std::size_t kCopyChunk = 256 * 1024;
+// Bytes of rows sent to the server at a time: a chunk the socket's buffer
+// holds at once, so the next one is made while the server takes this one.
+constexpr std::size_t kCopyChunk = 16 * 1024;
 constexpr int kTickMs = 250;
 // Rows a query's cursor hands over at a time.
 constexpr int kRowsPerFetch = 5000;
@@ -78,7 +83,7 @@ class PgStore : public Store {
   // import of the same exchange waits for this one before it opens a file,
   // so a download into the file never waits for an import that waits.
   bool Begin(const std::string& exchange) override {
-    if (!Exec("BEGIN") || !Exec(kStagingTable) || !Exec("DELETE FROM staged")) return false;
+    if (!Exec("BEGIN") || !Exec(kStagingTable) || !Exec("TRUNCATE staged")) return false;
     Result id(Query("INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING", {exchange}));
     if (!id.Ok()) return Failed();
     Result row(Query("SELECT id FROM exchanges WHERE name = $1 FOR UPDATE", {exchange}));
@@ -87,23 +92,42 @@ class PgStore : public Store {
     return true;
   }
 
-  bool StartFile() override { return Exec("DELETE FROM staged"); }
+  // A file's calls go straight into the calls table while none of them can
+  // meet a call already there (each starts after the exchange's latest one
+  // and not before its pruned day) and each is numbered among its equals as
+  // it comes; from the first that cannot, the rest is staged.
+  bool StartFile() override {
+    Result q(Query(kLatestCall, {exchangeId_}));
+    if (!q.Ok() || PQntuples(q.get()) != 1) return Failed();
+    latest_ = PQgetvalue(q.get(), 0, 0);
+    prunedBefore_ = PQgetvalue(q.get(), 0, 1);
+    occurrences_.Clear();
+    straight_ = true;
+    copied_ = staged_ = 0;
+    days_.clear();
+    return Exec("TRUNCATE staged");
+  }
 
   bool Stage(const Call& c) override {
-    if (!copying_ && !StartCopy()) return false;
-    const std::string values[kStagedColumns] = {c.Started,
-                                                std::to_string(offsets_.For(c.Started)),
-                                                std::to_string(c.Duration),
-                                                std::to_string(c.Extension),
-                                                c.ProgramNumber,
-                                                c.Station,
-                                                std::to_string(c.Trunk),
-                                                c.Number};
-    for (int i = 0; i < kStagedColumns; ++i) {
-      if (i > 0) pending_ += '\t';
-      CopyField(values[i], pending_);
+    const int occurrence = straight_ && c.Started > latest_ && c.Started >= prunedBefore_ ? occurrences_.Next(c) : 0;
+    if (occurrence == 0 && straight_) {
+      straight_ = false;
+      if (!EndCopy()) return false;
     }
-    pending_ += '\n';
+    if (!copying_ && !StartCopy(straight_ ? kCallColumns : kStageColumns)) return false;
+    if (straight_) {
+      // In the key's order, so the calls table's indexes grow at their ends.
+      std::string line = exchangeId_ + '\t';
+      AddRow(c, line);
+      line += '\t' + std::to_string(occurrence) + '\n';
+      sorted_.Put(std::move(line), pending_);
+      ++copied_;
+    } else {
+      AddRow(c, pending_);
+      pending_ += '\n';
+      ++staged_;
+      ++days_[c.Started.substr(0, 10)];
+    }
     return pending_.size() < kCopyChunk || Flush();
   }
 
@@ -116,12 +140,11 @@ class PgStore : public Store {
 
   bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
     if (!EndCopy()) return false;
-    Result insert(Waited(kAddStaged, {exchangeId_}));
-    if (!insert.Ok()) return Failed();
-    added = std::stoll(PQcmdTuples(insert.get()));
+    added = copied_;
+    if (staged_ > 0 && !AddStagedDays(added)) return false;
     Result log(Query(kLogImport, {exchangeId_, file, common::StampNow(), std::to_string(staged), std::to_string(added),
                                   std::to_string(numberWidth)}));
-    return (log.Ok() || Failed()) && Exec("DELETE FROM staged");
+    return (log.Ok() || Failed()) && Exec("TRUNCATE staged");
   }
 
   bool Commit() override {
@@ -181,22 +204,23 @@ class PgStore : public Store {
   }
 
   // A statement whose end is waited for a quarter of a second at a time,
-  // the ticker called between; its last result.
-  PGresult* Waited(const std::string& sql, const std::vector<std::string>& params) {
+  // the ticker called between with the share done before the statement
+  // (negative for none); its last result.
+  PGresult* Waited(const std::string& sql, const std::vector<std::string>& params, double share = -1) {
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
     if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                            nullptr, 0))
       return nullptr;
-    return Waited();
+    return Waited(share);
   }
   // The last result of what was sent, waited for as above.
-  PGresult* Waited() {
+  PGresult* Waited(double share = -1) {
     while (PQisBusy(conn_)) {
       pollfd p{PQsocket(conn_), POLLIN, 0};
       if (poll(&p, 1, kTickMs) < 0 && errno != EINTR) break;
       if (!PQconsumeInput(conn_)) break;
-      Tick();
+      Tick(share);
     }
     PGresult* last = nullptr;
     while (PGresult* r = PQgetResult(conn_)) {
@@ -231,12 +255,44 @@ class PgStore : public Store {
     return true;
   }
 
-  // The staged rows go to the server as one COPY a file, a chunk at a time.
-  bool StartCopy() {
-    Result r(PQexec(conn_, (std::string("COPY ") + kStageColumns + " FROM STDIN").c_str()));
+  // The staged calls go in a range of days at a time, and the share of
+  // them done goes to the ticker after each range.
+  bool AddStagedDays(int64_t& added) {
+    int64_t done = 0;
+    for (const DayRange& r : StagedRanges(days_, staged_)) {
+      const double before = static_cast<double>(done) / static_cast<double>(staged_);
+      Result insert(copied_ > 0 ? Waited(kAddStagedAfterCopied, {exchangeId_, r.From, r.To, latest_}, before)
+                                : Waited(kAddStaged, {exchangeId_, r.From, r.To}, before));
+      if (!insert.Ok()) return Failed();
+      added += std::stoll(PQcmdTuples(insert.get()));
+      done += r.Calls;
+      Tick(static_cast<double>(done) / static_cast<double>(staged_));
+    }
+    return true;
+  }
+
+  // The rows go to the server by COPY, a chunk at a time: one into the
+  // calls table and one into the staging table at most a file.
+  bool StartCopy(const char* into) {
+    Result r(PQexec(conn_, (std::string("COPY ") + into + " FROM STDIN").c_str()));
     if (PQresultStatus(r.get()) != PGRES_COPY_IN) return Failed();
     copying_ = true;
     return true;
+  }
+  // The call's fields from its start to its number, as the staging table's columns.
+  void AddRow(const Call& c, std::string& out) {
+    const std::string values[kStagedColumns] = {c.Started,
+                                                std::to_string(offsets_.For(c.Started)),
+                                                std::to_string(c.Duration),
+                                                std::to_string(c.Extension),
+                                                c.ProgramNumber,
+                                                c.Station,
+                                                std::to_string(c.Trunk),
+                                                c.Number};
+    for (int i = 0; i < kStagedColumns; ++i) {
+      if (i > 0) out += '\t';
+      CopyField(values[i], out);
+    }
   }
   bool Flush() {
     const bool sent = pending_.empty() || PQputCopyData(conn_, pending_.data(), static_cast<int>(pending_.size())) == 1;
@@ -247,6 +303,7 @@ class PgStore : public Store {
   bool EndCopy() {
     if (!copying_) return true;
     copying_ = false;
+    sorted_.Drain(pending_);
     const bool sent = Flush() && PQputCopyEnd(conn_, nullptr) == 1;
     Result last(Waited());
     return (sent && last.Ok()) || Failed();
@@ -284,10 +341,34 @@ class PgStore : public Store {
   std::string exchangeId_;
   bool copying_ = false;
   std::string pending_;
+  // The file's calls so far go straight into the calls table.
+  bool straight_ = false;
+  std::string latest_, prunedBefore_;  // of the exchange before the file
+  Occurrences occurrences_;
+  SortedLines sorted_;  // the lines of calls put in straight, not yet sent
+  int64_t copied_ = 0, staged_ = 0;
+  std::map<std::string, int64_t> days_;  // the staged calls of each day
   ZoneOffsets offsets_;
 };
 
 }  // namespace
+
+// Each range reads the staging table through once more, so there are few.
+std::vector<DayRange> StagedRanges(const std::map<std::string, int64_t>& days, int64_t staged) {
+  constexpr int64_t kMostRanges = 5, kLeastCalls = 250000;
+  const int64_t perRange = std::max(kLeastCalls, (staged + kMostRanges - 1) / kMostRanges);
+  std::vector<DayRange> ranges;
+  DayRange r;
+  for (auto day = days.begin(); day != days.end();) {
+    r.Calls += day->second;
+    ++day;
+    if (day != days.end() && r.Calls < perRange) continue;
+    r.To = day == days.end() ? "" : day->first;
+    ranges.push_back(r);
+    r = {r.To, "", 0};
+  }
+  return ranges;
+}
 
 std::unique_ptr<Store> OpenPgStore(const std::string& uri, int version, std::string& reason) {
   auto store = std::make_unique<PgStore>();

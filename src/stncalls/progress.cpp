@@ -57,9 +57,11 @@ void Progress::Storing(bool file) {
   Show(stage_, true);
 }
 
-void Progress::Tick() {
+void Progress::Tick(double share) {
   if (!storing_) return;
-  Show(stage_ + Shown(common::Format(", %.1f с"_cp, static_cast<double>(clock::NowMs() - startMs_) / 1000.0)), false);
+  const std::string done = share >= 0 ? Shown(common::Format(", готово %.0f%%"_cp, share * 100.0)) : std::string();
+  Show(stage_ + done + Shown(common::Format(", %.1f с"_cp, static_cast<double>(clock::NowMs() - startMs_) / 1000.0)),
+       false);
 }
 
 void Progress::Finish() {

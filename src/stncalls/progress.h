@@ -1,8 +1,8 @@
 // The progress of a long import on a terminal, one line on standard error
 // written over as it goes: each stage of the import and how far it is —
 // reading a file (its share read, the records and their rate), adding the
-// file's calls to the store, committing — with the seconds a stage has
-// taken while the store works.
+// file's calls to the store (the share added where the store tells it),
+// committing — with the seconds a stage has taken while the store works.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,9 @@ class Progress {
   void Count(int64_t records, double share);
   // The store adds the file's calls (or, with file false, commits).
   void Storing(bool file);
-  // The store is still at it: the line shows the seconds it has taken.
-  void Tick();
+  // The store is still at it: the line shows the share done when it is
+  // known (0..1; negative when not) and the seconds taken.
+  void Tick(double share);
   // Clears the line.
   void Finish();
 

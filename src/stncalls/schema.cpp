@@ -103,13 +103,39 @@ const char kStagingTable[] =
 const char kStageColumns[] =
     "staged (started, utc_offset, duration, extension, program_number, station, trunk, number)";
 
+#define KVT_STAGED_IN_RANGE                                                             \
+  " started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')" \
+  " AND started COLLATE \"C\" >= $2 AND ($3 = '' OR started COLLATE \"C\" < $3)"
+
 const char kAddStaged[] =
     "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
     " number, occurrence)"
     " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number,"
     " row_number() OVER (PARTITION BY started, duration, extension, program_number, station, trunk, number)"
-    " FROM staged WHERE started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
-    " ON CONFLICT DO NOTHING";
+    " FROM staged WHERE" KVT_STAGED_IN_RANGE " ON CONFLICT DO NOTHING";
+
+const char kCallColumns[] =
+    "calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk, number,"
+    " occurrence)";
+
+const char kLatestCall[] =
+    "SELECT coalesce((SELECT started FROM calls WHERE exchange_id = $1 ORDER BY started DESC LIMIT 1), ''),"
+    " coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')";
+
+// An equal call put in straight from this file (it started after $4, the
+// exchange's latest call before the file) counts among the staged ones.
+const char kAddStagedAfterCopied[] =
+    "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
+    " number, occurrence)"
+    " SELECT $1, s.started, s.utc_offset, s.duration, s.extension, s.program_number, s.station, s.trunk, s.number,"
+    " row_number() OVER (PARTITION BY s.started, s.duration, s.extension, s.program_number, s.station, s.trunk,"
+    " s.number) + CASE WHEN s.started > $4 THEN (SELECT count(*) FROM calls c WHERE c.exchange_id = $1"
+    " AND c.started = s.started AND c.duration = s.duration AND c.extension = s.extension"
+    " AND c.program_number = s.program_number AND c.station = s.station AND c.trunk = s.trunk"
+    " AND c.number = s.number) ELSE 0 END"
+    " FROM staged s WHERE" KVT_STAGED_IN_RANGE " ON CONFLICT DO NOTHING";
+
+#undef KVT_STAGED_IN_RANGE
 
 const char kTallyTable[] =
     "CREATE TEMP TABLE IF NOT EXISTS tallied (started TEXT NOT NULL, utc_offset INTEGER NOT NULL,"
@@ -123,11 +149,13 @@ const char kTallyCall[] =
 
 #define KVT_NOT_PRUNED " started >= coalesce((SELECT pruned_before FROM prunes WHERE exchange_id = $1), '')"
 
+const char kCountTallied[] = "SELECT count(*) FROM tallied WHERE" KVT_NOT_PRUNED;
+
 const char kAddTallied[] =
     "INSERT INTO calls (exchange_id, started, utc_offset, duration, extension, program_number, station, trunk,"
     " number, occurrence)"
-    " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number, 1"
-    " FROM tallied WHERE" KVT_NOT_PRUNED " ON CONFLICT DO NOTHING";
+    " SELECT $1, started, utc_offset, duration, extension, program_number, station, trunk, number,"
+    " stncalls_counted(1) FROM tallied WHERE" KVT_NOT_PRUNED " ON CONFLICT DO NOTHING";
 
 const char kAddTalliedRepeats[] =
     "WITH RECURSIVE more (started, utc_offset, duration, extension, program_number, station, trunk, number,"

@@ -27,15 +27,30 @@ inline constexpr int kStagedColumns = 8;
 extern const char kStageColumns[];
 
 // Adds the staged calls that are not there yet and did not start before
-// the exchange's pruned day; $1 is the exchange's id.
+// the exchange's pruned day; $1 is the exchange's id, and only the calls
+// that started from $2 and before $3 ('' for no end) are taken, so that
+// the calls go in a range of days at a time (equal calls share a day).
 extern const char kAddStaged[];
+
+// PostgreSQL puts a file's calls that start after the exchange's latest one
+// straight into the calls table by a COPY of these columns, as long as they
+// can be numbered among their equals as they come; the rest is staged.
+// kLatestCall gives the exchange's latest call's start and its pruned day
+// ('' for none; $1 its id); kAddStagedAfterCopied is kAddStaged for the
+// staged rest of such a file, $4 the latest start before the file.
+extern const char kCallColumns[];
+extern const char kLatestCall[];
+extern const char kAddStagedAfterCopied[];
 
 // SQLite stages a file's calls by their fields with how many times each
 // occurs, so the calls go in in the key's order with no sort: the table,
 // the statement that counts one call in ($1..$8 the staged columns), and
 // the two that add the first occurrences and the further ones (rare:
-// equal calls in one file), as kAddStaged does.
+// equal calls in one file), as kAddStaged does. kCountTallied counts the
+// rows kAddTallied goes through, each of which it hands to the connection's
+// function stncalls_counted, so the share done is known as it goes.
 extern const char kTallyTable[];
+extern const char kCountTallied[];
 extern const char kTallyCall[];
 extern const char kAddTallied[];
 extern const char kAddTalliedRepeats[];

@@ -80,7 +80,7 @@ class SqliteStore : public Store {
       return OpenFailed();
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_progress_handler(db_, kTickSteps, TickFrom, this);
-    if (!ByteCollation()) return Failed();
+    if (!ByteCollation() || !RowCounter()) return Failed();
     int persist = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     const int seen = SchemaVersion();
@@ -128,7 +128,10 @@ class SqliteStore : public Store {
     return true;
   }
 
-  bool StartFile() override { return Exec("DELETE FROM tallied"); }
+  bool StartFile() override {
+    toCount_ = 0;
+    return Exec("DELETE FROM tallied");
+  }
 
   bool Stage(const Call& c) override {
     stage_.Text(1, c.Started);
@@ -152,11 +155,19 @@ class SqliteStore : public Store {
     return rc == SQLITE_ROW || rc == SQLITE_DONE || Failed("imports");
   }
 
+  // The share of the first statement's rows done goes to the ticker as they go.
   bool FinishFile(const std::string& file, int numberWidth, int64_t staged, int64_t& added) override {
-    Statement first, repeats, log;
-    if (!Prepared(first, kAddTallied) || !Prepared(repeats, kAddTalliedRepeats)) return false;
+    Statement count, first, repeats, log;
+    if (!Prepared(count, kCountTallied) || !Prepared(first, kAddTallied) || !Prepared(repeats, kAddTalliedRepeats))
+      return false;
+    count.Int(1, exchangeId_);
+    if (sqlite3_step(count.get()) != SQLITE_ROW) return Failed("tallied");
+    toCount_ = sqlite3_column_int64(count.get(), 0);
+    counted_ = 0;
     first.Int(1, exchangeId_);
     if (!first.Run()) return Failed("calls");
+    counted_ = toCount_;  // the rest of the file is its rare repeats
+    Tick(1.0);
     added = sqlite3_changes64(db_);
     repeats.Int(1, exchangeId_);
     if (!repeats.Run()) return Failed("calls");
@@ -172,7 +183,10 @@ class SqliteStore : public Store {
     return (log.Run() || Failed("imports")) && Exec("DELETE FROM tallied");
   }
 
-  bool Commit() override { return Exec("COMMIT"); }
+  bool Commit() override {
+    toCount_ = 0;
+    return Exec("COMMIT");
+  }
 
   bool Select(const std::string& sql, const std::vector<std::string>& params, const RowSink& each) override {
     Statement q;
@@ -302,14 +316,29 @@ class SqliteStore : public Store {
   }
 
   static int TickFrom(void* store) {
-    static_cast<SqliteStore*>(store)->Tick();
+    const auto* self = static_cast<SqliteStore*>(store);
+    self->Tick(self->toCount_ > 0
+                   ? std::min(1.0, static_cast<double>(self->counted_) / static_cast<double>(self->toCount_))
+                   : -1.0);
     return 0;  // go on
+  }
+
+  // stncalls_counted(x) is x, and counts the row it was taken for.
+  bool RowCounter() {
+    return sqlite3_create_function(db_, "stncalls_counted", 1, SQLITE_UTF8, this, CountRow, nullptr, nullptr) ==
+           SQLITE_OK;
+  }
+  static void CountRow(sqlite3_context* context, int, sqlite3_value** value) {
+    ++static_cast<SqliteStore*>(sqlite3_user_data(context))->counted_;
+    sqlite3_result_value(context, value[0]);
   }
 
   sqlite3* db_ = nullptr;
   Statement stage_;
   int64_t exchangeId_ = 0;
   ZoneOffsets offsets_;
+  // The rows a statement is to go through (0: not told) and those it has.
+  int64_t toCount_ = 0, counted_ = 0;
 };
 
 }  // namespace

@@ -54,17 +54,19 @@ class Store {
   // Why the last operation failed (UTF-8, the password masked).
   const std::string& Reason() const { return reason_; }
 
-  // Called a few times a second while a long statement runs (the progress line).
-  void SetTicker(std::function<void()> tick) { tick_ = std::move(tick); }
+  // Called a few times a second while a long statement runs (the progress
+  // line), with the share of a file's staged calls the store has added or
+  // found there (0..1), or a negative share while it cannot tell.
+  void SetTicker(std::function<void(double share)> tick) { tick_ = std::move(tick); }
 
  protected:
-  void Tick() const {
-    if (tick_) tick_();
+  void Tick(double share = -1) const {
+    if (tick_) tick_(share);
   }
   bool NoExchange(const std::string& name);
 
   std::string reason_;
-  std::function<void()> tick_;
+  std::function<void(double)> tick_;
 };
 
 // Opens the store (creating an SQLite file when it is not there) and brings

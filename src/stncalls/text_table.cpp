@@ -6,22 +6,17 @@
 
 namespace kvt::stncalls {
 
-namespace {
-
-// Columns as characters on the terminal, not bytes.
-std::size_t Width(const std::string& utf8) {
+std::size_t CellWidth(const std::string& utf8) {
   return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-}  // namespace
-
 std::string PadCell(const std::string& s, std::size_t width, bool right) {
-  const std::string fill(width > Width(s) ? width - Width(s) : 0, ' ');
+  const std::string fill(width > CellWidth(s) ? width - CellWidth(s) : 0, ' ');
   return right ? fill + s : s + fill;
 }
 
 void WidenColumns(const std::vector<std::string>& row, std::vector<std::size_t>& widths) {
-  for (std::size_t i = 0; i < widths.size() && i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
+  for (std::size_t i = 0; i < widths.size() && i < row.size(); ++i) widths[i] = std::max(widths[i], CellWidth(row[i]));
 }
 
 std::string TableRow(const std::vector<std::string>& row, const std::vector<std::size_t>& widths,

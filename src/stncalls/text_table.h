@@ -20,6 +20,8 @@ std::string TableRow(const std::vector<std::string>& row, const std::vector<std:
                      const std::vector<bool>& right);
 std::string TableRule(const std::vector<std::size_t>& widths);
 
+// A cell's width on the terminal: its characters, not its bytes.
+std::size_t CellWidth(const std::string& utf8);
 // A cell filled with blanks to a width of characters, on the left or right.
 std::string PadCell(const std::string& utf8, std::size_t width, bool right);
 

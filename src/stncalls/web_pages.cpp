@@ -262,14 +262,10 @@ WebAnswer ListPage(Store& store, const WebRequest& request, const WebParams& par
   if (!CheckExchange(store, request.Opts)) return Failure(1, "", request.Opts);
   WebAnswer a;
   if (request.Form != WebForm::Html) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    if (!out) return PlainAnswer(500, Shown("нет памяти\n"_cp));
-    const int status = RunList(store, request.Opts, out);
-    std::fclose(out);
-    a.Body.assign(text, size);
-    std::free(text);
+    const int status = RunList(store, request.Opts, [&a](const std::string& text) {
+      a.Body += text;
+      return true;
+    });
     if (status != 0) return Failure(1, Shown("хранилище: "_cp) + store.Reason(), request.Opts);
     a.Type = TypeOf(request.Form);
     return a;

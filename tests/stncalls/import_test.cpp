@@ -543,19 +543,23 @@ TEST_F(ImportRun, AFailedWriteIsToldAndLeavesNothingHalf) {
   RunResult import = kvt::testing::Run("/bin/sh", {"-c", bin + " import a.txt >/dev/full"}, o);
   EXPECT_EQ(import.status, 1);
   EXPECT_NE(import.err.find("стандартный вывод: не записан: нет места на диске"), std::string::npos) << import.err;
-  RunResult full = kvt::testing::Run("/bin/sh", {"-c", bin + " report --by number >/dev/full"}, o);
-  EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.err.find("стандартный вывод: не записан: нет места на диске"), std::string::npos) << full.err;
+  for (const char* command : {" report --by number", " list", " list --format json"}) {
+    RunResult full = kvt::testing::Run("/bin/sh", {"-c", bin + command + " >/dev/full"}, o);
+    EXPECT_EQ(full.status, 1) << command;
+    EXPECT_EQ(full.err, "stncalls: стандартный вывод: не записан: нет места на диске\n") << command;
+  }
 
   if (!kvt::testing::TmpfsUsable(dir)) GTEST_SKIP() << "no private mount of a small file system here";
   std::filesystem::create_directory(dir / "disk");
   const char* onFullDisk = R"(mount -t tmpfs -o size=64k kvt-full disk || exit 99
 printf 'kept\n' >disk/out.csv; printf '<svg/>' >disk/days.svg; cat /dev/zero >disk/filler 2>/dev/null
 "$0" report --by number --format csv >>disk/out.csv; echo "report $?" >&2
+"$0" list --format csv >>disk/out.csv; echo "list $?" >&2
 "$0" chart --by day --out disk/days.svg; echo "chart $?" >&2
 cat disk/out.csv disk/days.svg)";
   RunResult r = kvt::testing::Run("/usr/bin/unshare", {"-m", "/bin/sh", "-c", onFullDisk, bin}, o);
   EXPECT_NE(r.err.find("стандартный вывод: не записан: нет места на диске\nreport 1\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("стандартный вывод: не записан: нет места на диске\nlist 1\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("disk/days.svg: нет места на диске\nchart 1\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "kept\n<svg/>");
 }

@@ -39,7 +39,9 @@ void KilledImports(const TempDir& dir, const Engine& engine) {
   RunOptions o;
   o.cwd = dir.path;
   long long stored = 0, lines = 0, killed = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  // Rounds go on past kRounds while no import was killed (a seed whose
+  // moments all came after the imports' ends).
+  for (int round = 0; round < kRounds || (killed == 0 && round < 3 * kRounds); ++round) {
     ASSERT_TRUE(Generate(file, 3, 1, 1, kCallsPerRound, static_cast<int>(seed % 1000) + round, 30));
     lines += kCallsPerRound;
     kvt::testing::Child run;

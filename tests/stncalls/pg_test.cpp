@@ -5,13 +5,17 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <map>
 
 #include "calls_rig.h"
 #include "old_store.h"
 #include "pg_server.h"
 #include "serve_rig.h"
+#include "stncalls/pg_store.h"
 #include "stncalls/schema.h"
 #include "stncalls/store.h"
 #include "stnserv/output_lock.h"
@@ -75,6 +79,119 @@ TEST_F(Postgres, EachCallOnceAndTheReport) {
   RunResult lite = Stncalls(dir.path, {"report", "--by", "day", "--format", "csv"});
   EXPECT_EQ(pg.status, 0) << pg.err;
   EXPECT_EQ(pg.out, lite.out);  // both engines give the same report
+}
+
+// A file's calls after the exchange's latest go straight into the calls
+// table until one cannot be numbered there: one that started before the
+// latest, or an equal of a call longer ago than the calls kept in view.
+// From there on the rest is staged, and an equal of a call put in straight
+// still counts as the next of them. Each engine stores each call once.
+TEST_F(Postgres, CallsPutInStraightAndStagedAfterThemAreEachOnce) {
+  ASSERT_TRUE(Generate(dir / "all.txt", 3, 1, 1, 40, 33));
+  const Strings lines = LinesOf(dir / "all.txt");
+  auto text = [&](std::initializer_list<std::pair<int, int>> ranges) {
+    std::string t;
+    for (auto [from, to] : ranges)
+      for (int i = from; i < to; ++i) t += lines[static_cast<std::size_t>(i)];
+    return t;
+  };
+  Spit(dir / "old.txt", text({{0, 20}}));
+  // New calls with an equal pair, an old call, an equal of a new call put in
+  // straight, more new calls with an equal pair among the staged.
+  Spit(dir / "new.txt", text({{20, 30}, {25, 26}, {5, 6}, {27, 28}, {30, 40}, {31, 32}}));
+  ASSERT_TRUE(Generate(dir / "far.txt", 3, 1, 1, 16500, 34, 30));
+  const Strings far = LinesOf(dir / "far.txt");
+  Spit(dir / "far.txt", Slurp(dir / "far.txt") + far[0]);  // far[0] again, 16500 calls later
+  struct Step {
+    std::string file, exchange, added;
+  };
+  const Step steps[] = {{"old.txt", "a", "добавлено звонков: 20, уже были: 0"},
+                        {"new.txt", "a", "добавлено звонков: 23, уже были: 1"},
+                        {"new.txt", "a", "добавлено звонков: 0, уже были: 24"},
+                        {"far.txt", "b", "добавлено звонков: 16501, уже были: 0"},
+                        {"far.txt", "b", "добавлено звонков: 0, уже были: 16501"}};
+  std::filesystem::create_directory(dir / "baza");
+  for (const Step& s : steps) {
+    RunResult pg = Import({s.file}, s.exchange);
+    EXPECT_EQ(pg.status, 0) << pg.err;
+    EXPECT_NE(pg.out.find(s.added), std::string::npos) << s.file << ": " << pg.out;
+    RunResult lite = Stncalls(dir.path, {"import", "--exchange", s.exchange, s.file});
+    EXPECT_EQ(lite.out, pg.out);
+  }
+  EXPECT_EQ(Calls(), 43 + 16501);
+}
+
+// The shares a file's final insert tells the ticker: calls a minute apart
+// from 2024-01-01 (or one call at `at`), staged and added in one import.
+std::vector<double> SharesOfAnImport(Store& store, int calls, const std::string& at = "") {
+  std::vector<double> shares;
+  store.SetTicker([&shares](double share) { shares.push_back(share); });
+  int64_t added = 0;
+  EXPECT_TRUE(store.Begin("a") && store.StartFile()) << store.Reason();
+  for (int i = 0; i < calls; ++i) {
+    const std::time_t t = 1704067200 + std::time_t{60} * i;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char started[32];
+    std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &tm);
+    Call c{at.empty() ? started : at, i % 100, 20 + i % 30, "", "", 1 + i % 6, std::to_string(1000000 + i)};
+    if (!store.Stage(c)) break;
+  }
+  EXPECT_TRUE(store.FinishFile("f", 18, calls, added) && store.Commit()) << store.Reason();
+  EXPECT_EQ(added, calls);
+  store.SetTicker(nullptr);
+  return shares;
+}
+
+// The final insert of an import tells the share of the file's calls done
+// as it goes: never back, never past the whole, the whole at its end. In
+// PostgreSQL the calls a file stages go in a range of days at a time.
+TEST_F(Postgres, TheFinalInsertTellsTheShareDoneInEachEngine) {
+  StoreUrl lite, pg;
+  std::string reason;
+  ASSERT_TRUE(ParseStoreUrl("sqlite:" + (dir / "calls.sqlite"), lite, reason));
+  ASSERT_TRUE(ParseStoreUrl(server_->Url(db_), pg, reason));
+  std::unique_ptr<Store> pgStore = OpenStore(pg, reason);
+  ASSERT_NE(pgStore, nullptr) << reason;
+  SharesOfAnImport(*pgStore, 1, "2025-01-01 00:00:00");  // a later call: the next file's calls are staged
+  std::unique_ptr<Store> liteStore = OpenStore(lite, reason);
+  ASSERT_NE(liteStore, nullptr) << reason;
+  for (Store* store : {liteStore.get(), pgStore.get()}) {
+    std::vector<double> told;
+    for (double share : SharesOfAnImport(*store, 40000))
+      if (share >= 0) told.push_back(share);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 1.0);
+    if (store == liteStore.get()) {
+      EXPECT_LT(told.front(), 1.0);  // told while it goes
+    }
+  }
+  EXPECT_EQ(Calls(), 40001);
+
+  struct Case {
+    std::map<std::string, int64_t> Days;
+    std::vector<std::string> Bounds;  // between the ranges
+  };
+  const Case cases[] = {
+      {{{"2024-01-01", 1000}}, {}},
+      {{{"2024-01-01", 100000}, {"2024-01-02", 100000}, {"2024-01-03", 100000}, {"2024-01-04", 100000}},
+       {"2024-01-04"}},
+      {{{"2024-01-01", 900000}, {"2024-01-02", 900000}, {"2024-01-03", 10}}, {"2024-01-02", "2024-01-03"}},
+  };
+  for (const Case& c : cases) {
+    int64_t staged = 0;
+    for (const auto& d : c.Days) staged += d.second;
+    const std::vector<DayRange> ranges = StagedRanges(c.Days, staged);
+    ASSERT_EQ(ranges.size(), c.Bounds.size() + 1);
+    int64_t calls = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      EXPECT_EQ(ranges[i].From, i == 0 ? "" : c.Bounds[i - 1]);
+      EXPECT_EQ(ranges[i].To, i + 1 == ranges.size() ? "" : c.Bounds[i]);
+      calls += ranges[i].Calls;
+    }
+    EXPECT_EQ(calls, staged);
+  }
 }
 
 // Numbers with the digit codes 11-15 (; < = > ?) in the order of their

@@ -189,6 +189,20 @@ TEST_F(Reports, ListInTableAndJson) {
             "\"trunk\": \"1\", \"number\": \"\", \"duration\": 3600, \"direction\": \"in\"}\n]\n");
 }
 
+// The exchange column is as wide as the longest name in characters, as the
+// terminal shows them, so a Cyrillic name lines up as a Latin one does.
+TEST_F(Reports, ListColumnsLineUpUnderACyrillicExchange) {
+  ASSERT_EQ(Stncalls(dir.path, {"import", "--exchange", "Заречная", "south.txt"}).status, 0);
+  RunResult table = Stncalls(dir.path, {"list", "--from", "2024-06-01", "--hours", "10-11"});
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out,
+            "Станции: north, south, Заречная; дни с 2024-06-01; часы 10:00-11:00\n"
+            "Дата        Время     Станция   Абонент   СЛ  Номер                  Длит.  Напр.\n"
+            "2024-06-01  10:00:00  south          25    2  555                  0:10:00  исх\n"
+            "2024-06-01  10:00:00  Заречная       25    2  555                  0:10:00  исх\n"
+            "2024-06-01  10:05:00  north          31    1                       1:00:00  вх\n");
+}
+
 TEST_F(Reports, JsonIsValid) {
   const std::string json = Report({"--by", "number", "--format", "json"});
   EXPECT_NE(json.find("{\"number\": \"8\\\";<=\", \"calls\": 1, \"incoming\": 0, \"total_seconds\": 120, "
