@@ -12,9 +12,14 @@ uint8_t Code(char digit) { return digit == '0' ? 10 : static_cast<uint8_t>(digit
 
 }  // namespace
 
-std::vector<uint8_t> PackDigits(std::string_view text, int maxDigits) {
+std::size_t PackedLength(std::string_view text, int maxDigits) {
   std::size_t n = 0;
   while (n < text.size() && static_cast<int>(n) < maxDigits && Packable(text[n])) ++n;
+  return n;
+}
+
+std::vector<uint8_t> PackDigits(std::string_view text, int maxDigits) {
+  const std::size_t n = PackedLength(text, maxDigits);
   std::vector<uint8_t> out;
   for (std::size_t i = 0; i < n; i += 2) {
     const uint8_t high = Code(text[i]);

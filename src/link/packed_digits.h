@@ -5,6 +5,7 @@
 // four bytes, least significant byte first, bit b standing for extension 20 + b.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ namespace kvt::link {
 // boundary before maxDigits gets a further byte 0; exactly maxDigits digits
 // carry no end code. An empty number gives the single byte 0.
 std::vector<uint8_t> PackDigits(std::string_view text, int maxDigits);
+
+// How many characters at the start of text PackDigits takes: the rest of it
+// (from a letter or a blank on) never reaches the exchange.
+std::size_t PackedLength(std::string_view text, int maxDigits);
 
 // One number from bytes[0..size) (bytes beyond size read as 0), at most
 // maxDigits characters: code 10 gives "0", codes 1-9 that digit, codes 11-15

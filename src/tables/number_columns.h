@@ -99,6 +99,17 @@ void PackEntries(std::span<const NumberColumn<Entry>> columns, std::span<const E
     }
 }
 
+// Calls each(entry index, column, text) for each column of each entry whose
+// record holds the column's text packed: what PackEntries packs.
+template <typename Entry, typename Carried, typename Each>
+void EachPackedText(std::span<const NumberColumn<Entry>> columns, std::span<const Entry> entries, Carried carried,
+                    Each each) {
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    for (const NumberColumn<Entry>& c : columns)
+      if (c.Record.Form == ExternalRecordForm::PackedDigits && carried(c))
+        each(static_cast<int>(e), c, c.Field.Get(entries[e]));
+}
+
 // Takes the entries from answer[at..length), each column's digits up to
 // their end; returns the position after the last byte taken.
 template <typename Entry, typename Carried>

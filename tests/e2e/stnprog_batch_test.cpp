@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "e2e_rig.h"
 #include "table_exchanges.h"
@@ -291,6 +292,54 @@ TEST(StnprogBatch, TimerValueThatDoesNotFitRefusesTheProgrammingBeforeAnyWrite) 
             std::string::npos)
       << r.err;
   EXPECT_EQ(Slurp(dir / "out.dat"), text);
+}
+
+// A number whose letter or blank ends the digits the exchange's record takes
+// is programmed as the record holds it (the digits before it), and the user
+// is told which number, as it stands and as the exchange gets it. A number of
+// digits alone is not told of.
+TEST(StnprogBatch, NumberTheExchangeGetsOnlyInPartIsTold) {
+  const Version& v = kVersions[2];
+  const std::string got = " станция получит как ";
+  struct Case {
+    const char* What;
+    const char* From;
+    const char* To;
+    std::string Note;  // "": none
+  } cases[] = {
+      {"common book, letters", "\r\n071 2345679         ", "\r\n071 xxxxxxxxxxxxxxxx",
+       "Общая записная книжка, код 071: номер \"xxxxxxxxxxxxxxxx\"" + got + "\"\""},
+      {"common book, inner blank", "\r\n072 84951234567     ", "\r\n072 8495 1234567    ",
+       "Общая записная книжка, код 072: номер \"8495 1234567\"" + got + "\"8495\""},
+      {"alarm number, leading blank", "\r\n002 02              ", "\r\n002  2              ",
+       "Номера охранной сигнализации, код 001: номер \" 2\"" + got + "\"\""},
+      {"personal book, letter", "\r\n002 89161234567     ", "\r\n002 8916A234567     ",
+       "АЛ20, записная книжка, код 001: номер \"8916A234567\"" + got + "\"8916\""},
+      {"dial buffer, inner blank", "\r\n0 00000000 9 1 8       ", "\r\n0 00000000 9 1 8 1     ",
+       "СЛ1, Буфер дополнительного набора: номер \"8 1\"" + got + "\"8\""},
+      {"direct call, leading blank", "\r\n20 00000000 00000000 00000000 00000000 00 21",
+       "\r\n20 00000000 00000000 00000000 00000000 00  2",
+       "АЛ20, Прямой вызов (v12.2 и выше): номер \" 2\"" + got + "\"\""},
+      {"digits alone", "\r\n071 2345679         ", "\r\n071 2345670         ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TempDir dir;
+    std::string text = Golden(v);
+    ASSERT_NE(text.find(c.From), std::string::npos);
+    text.replace(text.find(c.From), std::string(c.From).size(), c.To);
+    Spit(dir / "in.dat", text);
+    Exchange x(dir.path, Concat({{"--speed", "19200"}, v.options}));
+    ASSERT_TRUE(x.Started());
+    const RunResult r = Prog(dir.path, x.Slave(), {"/n:1", "/s:19200", "/i:in.dat"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::string told, line;
+    for (std::istringstream err(r.err); std::getline(err, line);)
+      if (line.find(got) != std::string::npos) told += line + "\n";
+    EXPECT_EQ(told, c.Note.empty() ? "" : "Stnprog: " + c.Note + " (буква или пробел обрывают номер)\n");
+    EXPECT_NE(r.err.find("станция запрограммирована: записаны все шесть таблиц"), std::string::npos) << r.err;
+    EXPECT_EQ(TableRequests(x), Concat({{"01"}, WriteRequests(6, 32)}));
+  }
 }
 
 // An exchange lost in the middle of a read, of a write, or between the

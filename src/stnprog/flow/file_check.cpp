@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "dialogs/dialogs.h"
+#include "tables/cut_numbers.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -67,6 +68,14 @@ bool ShowFileGaps(Stnprog& p) {
   if (p.FileGaps.empty()) return true;
   std::string text = "Файл неполон: "_cp + p.FileGaps.front();
   if (p.FileGaps.size() > 1) text += common::Format(" (и ещё %i)"_cp, static_cast<int>(p.FileGaps.size() - 1));
+  return ShowInBox(p, text);
+}
+
+bool ShowCutNumbers(Stnprog& p) {
+  const std::vector<std::string> notes = CutNumbers(p.T, p.Env());
+  if (notes.empty()) return true;
+  std::string text = "Номер не попадёт в станцию целым: "_cp + notes.front();
+  if (notes.size() > 1) text += common::Format(" (и ещё %i)"_cp, static_cast<int>(notes.size() - 1));
   return ShowInBox(p, text);
 }
 

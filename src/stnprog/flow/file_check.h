@@ -23,6 +23,11 @@ bool FileFitForExchange(Stnprog& p);
 // the file leaves as it was. False on a toolkit failure (code 7 set).
 bool ShowFileGaps(Stnprog& p);
 
+// Dialog mode, before the programming question: shows the first number
+// the exchange would get cut (a letter or a blank in it) and how many more.
+// False on a toolkit failure (code 7 set).
+bool ShowCutNumbers(Stnprog& p);
+
 // Dialog mode, in place of the programming question when the file is not
 // whole: shows its first damaged line and that the exchange is not
 // programmed from it. False on a toolkit failure (code 7 set).

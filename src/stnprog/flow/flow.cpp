@@ -80,7 +80,7 @@ bool OutputData(Stnprog& p) {
   const bool refused = p.Opts.OptN != 0 && !p.FileDamages.empty();
   if (refused && !ShowFileDamage(p)) return false;
   if (p.Opts.OptN != 0 && !refused) {
-    if (!ShowFileGaps(p)) return false;
+    if (!ShowFileGaps(p) || !ShowCutNumbers(p)) return false;
     const char* const buttons[] = {" Да "_cp, " Нет "_cp};
     const int choice = Ask(p, "Программировать станцию:"_cp, buttons, "OutputData", false);
     if (choice < 0) return false;

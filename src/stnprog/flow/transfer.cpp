@@ -8,6 +8,7 @@
 #include "stnprog/flow/file_check.h"
 #include "stnprog/flow/stnprog.h"
 #include "stnprog/flow/zag_tbl.h"
+#include "tables/cut_numbers.h"
 #include "tables/param_file.h"
 #include "tables/station_transfer.h"
 #include "tables/table_list.h"
@@ -95,6 +96,8 @@ bool LoadStation(Stnprog& p) {
 
 bool UnloadStation(Stnprog& p) {
   if (!FileFitForExchange(p)) return false;
+  // Programmed all the same: the user learns what the exchange will hold.
+  for (const std::string& note : CutNumbers(p.T, p.Env())) p.Report.Tell(note);
   // The backup only helps: without it the exchange is programmed all the same.
   if (!p.AsRead.empty()) SaveBackup(p, clock::LocalSeconds());
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
