@@ -27,12 +27,11 @@ std::string TitleWords(const char* title) {
   return Trimmed(t.substr(1, t.size() - 2));
 }
 
-void NoteCut(std::vector<std::string>& notes, const std::string& where, const std::string& text, int digits) {
-  std::string note = CutNumberNote(where, text, digits);
-  if (!note.empty()) notes.push_back(std::move(note));
+void NoteCut(std::vector<CutNumber>& notes, const std::string& where, const std::string& text, int digits) {
+  if (std::optional<CutNumber> cut = CutOf(where, text, digits)) notes.push_back(std::move(*cut));
 }
 
-void CutInTrunkLines(const SlTbl& sl, Version version, std::vector<std::string>& notes) {
+void CutInTrunkLines(const SlTbl& sl, Version version, std::vector<CutNumber>& notes) {
   for (int i = 0; i < std::min(sl.Rows, SlTbl::kRows); ++i)
     for (const TrunkColumn& c : sl.Columns)
       if (c.Record.Form == RecordForm::PackedDigits && c.CarriedBy(version))
@@ -40,7 +39,7 @@ void CutInTrunkLines(const SlTbl& sl, Version version, std::vector<std::string>&
                 c.Record.Place);
 }
 
-void CutInExtensions(const AlTbl& al, const StationEnv& env, std::vector<std::string>& notes) {
+void CutInExtensions(const AlTbl& al, const StationEnv& env, std::vector<CutNumber>& notes) {
   using C = ExtensionColumn;
   for (int k = 0; k < std::min(env.Extensions, AlTbl::kRecords); ++k) {
     const Extension& e = al.Rec[k];
@@ -61,7 +60,7 @@ void CutInExtensions(const AlTbl& al, const StationEnv& env, std::vector<std::st
   }
 }
 
-void CutInExternalNumbers(const VnTbl& vn, Version version, std::vector<std::string>& notes) {
+void CutInExternalNumbers(const VnTbl& vn, Version version, std::vector<CutNumber>& notes) {
   for (int g = 0; g < VnTbl::kGroups; ++g) {
     const std::string book = TitleWords(g == VnTbl::kAlarmGroup ? kAlarmTitle : kCommonBookTitle);
     EachPackedText(vn.Columns, std::span<const ExternalNumber>(vn.Group[g].Entry), CarriedIn(version),
@@ -74,16 +73,19 @@ void CutInExternalNumbers(const VnTbl& vn, Version version, std::vector<std::str
 
 }  // namespace
 
-std::string CutNumberNote(const std::string& where, const std::string& text, int digits) {
+std::optional<CutNumber> CutOf(const std::string& where, const std::string& text, int digits) {
   const std::size_t packed = link::PackedLength(text, digits);
-  if (text.find_first_not_of(' ', packed) == std::string::npos) return {};
-  const std::string number = text.substr(0, text.find_last_not_of(' ') + 1);
-  return common::Format("%s: номер \"%s\" станция получит как \"%s\" (буква или пробел обрывают номер)"_cp,
-                        where.c_str(), number.c_str(), text.substr(0, packed).c_str());
+  if (text.find_first_not_of(' ', packed) == std::string::npos) return std::nullopt;
+  return CutNumber{where, text.substr(0, text.find_last_not_of(' ') + 1), text.substr(0, packed)};
 }
 
-std::vector<std::string> CutNumbers(const Tables& t, const StationEnv& env) {
-  std::vector<std::string> notes;
+std::string CutNumberNote(const CutNumber& cut) {
+  return common::Format("%s: номер \"%s\" станция получит как \"%s\" (буква или пробел обрывают номер)"_cp,
+                        cut.Where.c_str(), cut.Number.c_str(), cut.Got.c_str());
+}
+
+std::vector<CutNumber> CutNumbers(const Tables& t, const StationEnv& env) {
+  std::vector<CutNumber> notes;
   CutInTrunkLines(t.sl, env.Taken(), notes);
   CutInExtensions(t.al, env, notes);
   CutInExternalNumbers(t.vn, env.Taken(), notes);

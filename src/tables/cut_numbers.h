@@ -6,6 +6,7 @@
 // records hold it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,23 @@
 
 namespace kvt::stnprog {
 
-// The note (CP866) on the number `text` at `where`, packed into a record as
-// at most `digits` digits: the number as it stands and what the exchange
-// gets; "" when the exchange gets all of it.
-std::string CutNumberNote(const std::string& where, const std::string& text, int digits);
+// A number the exchange would get in part (CP866 texts).
+struct CutNumber {
+  std::string Where;   // its row and column: "СЛ1, Буфер дополнительного набора"
+  std::string Number;  // as the tables hold it, without its trailing blanks
+  std::string Got;     // what the exchange's record holds of it
+};
 
-// The notes on every number of the tables that programming the exchange of
-// env would cut, in the order the tables are written: every column whose
-// record holds packed digits, in each row the exchange is sent. Each names
-// its row as the editors do (the trunk line, the extension, the code a
-// phonebook's editor shows) and the column.
-std::vector<std::string> CutNumbers(const Tables& t, const StationEnv& env);
+// The number `text` at `where` when packing it into a record as at most
+// `digits` digits would leave out something but blanks.
+std::optional<CutNumber> CutOf(const std::string& where, const std::string& text, int digits);
+
+// The line for the user on it: where, the number and what the exchange gets.
+std::string CutNumberNote(const CutNumber& cut);
+
+// Every number of the tables that programming the exchange of env would cut, in the order the tables are written: every
+// column whose record holds packed digits, in each row the exchange is sent. Each names its row as the editors do (the
+// trunk line, the extension, the code a phonebook's editor shows) and the column.
+std::vector<CutNumber> CutNumbers(const Tables& t, const StationEnv& env);
 
 }  // namespace kvt::stnprog

@@ -96,6 +96,26 @@ TEST_F(EditMenu, FileGapsAreShownBeforeTheProgrammingQuestion) {
   EXPECT_EQ(h.Pending(), 0u);
 }
 
+// Numbers the exchange would get cut are shown before the programming
+// question, the first by its place; a clean table shows no box.
+TEST_F(EditMenu, CutNumbersAreShownBeforeTheProgrammingQuestion) {
+  opts.OptD = 1;
+  opts.OptN = 1;
+  tables->al.Rec[0].DirectCall = " 2";
+  tables->vn.Group[0].Entry[1].Number = "xxxxxxxxxxxxxxxx";
+  h.PushSnapshot();
+  h.PushKey(key::kEnter);  // the box
+  h.PushSnapshot();
+  h.PushKeys({key::kRight, key::kEnter});  // " Нет "
+  EXPECT_TRUE(OutputData(p));
+  EXPECT_EQ(err.Code, 0);
+  ASSERT_EQ(h.Snapshots().size(), 2u);
+  EXPECT_TRUE(testing::Shows(h.Snapshots()[0], "Станция получит не целым: АЛ20, Прямой вызов (v12.2 и выше) (и ещё 1)"))
+      << testing::Joined(testing::TextRows(h.Snapshots()[0], 0, 24));
+  EXPECT_TRUE(testing::Shows(h.Snapshots()[1], "Программировать станцию:"));
+  EXPECT_EQ(h.Pending(), 0u);
+}
+
 // A file that is not whole is told in place of the programming question,
 // which could not succeed; the run then ends at the damaged line.
 TEST_F(EditMenu, FileDamageIsShownInPlaceOfTheProgrammingQuestion) {

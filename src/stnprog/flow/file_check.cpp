@@ -62,6 +62,17 @@ bool ShowInBox(Stnprog& p, const std::string& text) {
   return true;
 }
 
+// text, or the shorter fallback when the box does not hold text.
+bool ShowInBoxOr(Stnprog& p, const std::string& text, const std::string& fallback) {
+  const int r = dialogs::AttnBox(text.c_str(), &p.Colors.BoxGreyWhite);
+  if (r == 0) return true;
+  if (r != 8) {
+    p.Err.SetErr("OutputData", common::ERR_CXL, "");
+    return false;
+  }
+  return ShowInBox(p, fallback);
+}
+
 }  // namespace
 
 bool ShowFileGaps(Stnprog& p) {
@@ -72,11 +83,13 @@ bool ShowFileGaps(Stnprog& p) {
 }
 
 bool ShowCutNumbers(Stnprog& p) {
-  const std::vector<std::string> notes = CutNumbers(p.T, p.Env());
-  if (notes.empty()) return true;
-  std::string text = "Номер не попадёт в станцию целым: "_cp + notes.front();
-  if (notes.size() > 1) text += common::Format(" (и ещё %i)"_cp, static_cast<int>(notes.size() - 1));
-  return ShowInBox(p, text);
+  const std::vector<CutNumber> cuts = CutNumbers(p.T, p.Env());
+  if (cuts.empty()) return true;
+  const int more = static_cast<int>(cuts.size()) - 1;
+  // The first number's place when the box holds it, else how many there are.
+  std::string text = "Станция получит не целым: "_cp + cuts.front().Where;
+  if (more > 0) text += common::Format(" (и ещё %i)"_cp, more);
+  return ShowInBoxOr(p, text, common::Format("Номеров, что не попадут в станцию целыми: %i"_cp, more + 1));
 }
 
 bool ShowFileDamage(Stnprog& p) {
@@ -84,13 +97,7 @@ bool ShowFileDamage(Stnprog& p) {
   const Damage& d = p.FileDamages.front();
   // The reason when the box holds it, else what it means for the exchange.
   const std::string why = common::Format("Файл не цел, строка %i: %s"_cp, d.LineNo, d.Why.c_str());
-  const int r = dialogs::AttnBox(why.c_str(), &p.Colors.BoxGreyWhite);
-  if (r == 0) return true;
-  if (r != 8) {
-    p.Err.SetErr("OutputData", common::ERR_CXL, "");
-    return false;
-  }
-  return ShowInBox(p, common::Format("Файл не цел, строка %i: станция из него не программируется"_cp, d.LineNo));
+  return ShowInBoxOr(p, why, common::Format("Файл не цел, строка %i: станция из него не программируется"_cp, d.LineNo));
 }
 
 }  // namespace kvt::stnprog

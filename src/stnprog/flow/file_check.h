@@ -23,9 +23,11 @@ bool FileFitForExchange(Stnprog& p);
 // the file leaves as it was. False on a toolkit failure (code 7 set).
 bool ShowFileGaps(Stnprog& p);
 
-// Dialog mode, before the programming question: shows the first number
-// the exchange would get cut (a letter or a blank in it) and how many more.
-// False on a toolkit failure (code 7 set).
+// Dialog mode, before the programming question: shows where the first
+// number the exchange would get cut (a letter or a blank in it) stands and
+// how many more there are, or only how many when the box does not hold
+// that; the programming names each on standard error. False on a toolkit
+// failure (code 7 set).
 bool ShowCutNumbers(Stnprog& p);
 
 // Dialog mode, in place of the programming question when the file is not

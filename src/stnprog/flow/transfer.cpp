@@ -97,7 +97,7 @@ bool LoadStation(Stnprog& p) {
 bool UnloadStation(Stnprog& p) {
   if (!FileFitForExchange(p)) return false;
   // Programmed all the same: the user learns what the exchange will hold.
-  for (const std::string& note : CutNumbers(p.T, p.Env())) p.Report.Tell(note);
+  for (const CutNumber& cut : CutNumbers(p.T, p.Env())) p.Report.Tell(CutNumberNote(cut));
   // The backup only helps: without it the exchange is programmed all the same.
   if (!p.AsRead.empty()) SaveBackup(p, clock::LocalSeconds());
   ZagTbl progress("Выгрузка таблиц"_cp, p.Colors.BoxBlueRed);
