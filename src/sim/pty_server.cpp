@@ -97,6 +97,7 @@ bool PtyServer::Run(int stopFd, const std::function<void()>& whenQuiet) {
       timeoutUs = std::clamp<int64_t>(nextDueUs_ - NowUs(), 0, timeoutUs);
     else if (heard)
       timeoutUs = std::clamp<int64_t>(lastByteUs_ + kQuietUs - NowUs(), 0, timeoutUs);
+    if (spin_ && (heard || !out.empty())) timeoutUs = 0;
     // To the microsecond: a millisecond poll would send the bytes of a fast
     // line in late pairs.
     const timespec timeout{static_cast<time_t>(timeoutUs / 1000000), static_cast<long>(timeoutUs % 1000000) * 1000};

@@ -22,6 +22,11 @@ class PtyServer {
   // Opens the pseudo-terminal; its slave starts raw at the core's speed.
   bool Open();
   const std::string& SlavePath() const { return slavePath_; }
+  // While a run is in progress, looks at the line without ever sleeping:
+  // each byte is taken the moment it arrives and sent the moment it is due,
+  // whatever the scheduler's wake-ups, at the cost of a processor kept busy
+  // (steadier figures for a benchmark that gives the exchange a core).
+  void Spin(bool on) { spin_ = on; }
 
   // Serves until stopFd becomes readable or the exchange vanishes (then the
   // pseudo-terminal is closed at once). whenQuiet runs once the line has
@@ -42,6 +47,7 @@ class PtyServer {
   std::string slavePath_;
   int64_t nextDueUs_ = 0;
   int64_t lastByteUs_ = 0;  // when a byte last came in or went out
+  bool spin_ = false;
 };
 
 }  // namespace kvt::sim

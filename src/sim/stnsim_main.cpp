@@ -41,6 +41,8 @@ const char kHelp[] =
     "                        nothing sent at another speed\n"
     "  --no-echo             the line does not echo the bytes the PC sends\n"
     "  --log FILE            append one line per request to FILE\n"
+    "  --spin                during a run, wait for bytes and their times without sleeping: steadier\n"
+    "                        timing for benchmarks, at the cost of a processor kept busy\n"
     "  --fault KIND:CMD[:FROM[:COUNT]]\n"
     "                        put a fault on the answers to request CMD (hex, or \"any\"), from its\n"
     "                        FROM-th occurrence (default 1) for COUNT of them (default 1, 0 = all);\n"
@@ -80,6 +82,7 @@ enum Option {
   kSpeed,
   kNoEcho,
   kLog,
+  kSpin,
   kFault,
   kModel,
   kVersion,
@@ -109,6 +112,7 @@ const option kOptions[] = {
     {"speed", required_argument, nullptr, kSpeed},
     {"no-echo", no_argument, nullptr, kNoEcho},
     {"log", required_argument, nullptr, kLog},
+    {"spin", no_argument, nullptr, kSpin},
     {"fault", required_argument, nullptr, kFault},
     {"model", required_argument, nullptr, kModel},
     {"version", required_argument, nullptr, kVersion},
@@ -139,6 +143,7 @@ struct Settings {
   bool flagsGiven = false;
   uint32_t speed = 9600;
   bool echo = true;
+  bool spin = false;
   std::string link, log, recordsFile, dumpRecords, state, clock;
   std::vector<FaultRule> faults;
   int idLength = -1;
@@ -172,6 +177,7 @@ bool ParseOption(int opt, const char* arg, Settings& s) {
     case kSpeed: return Store(arg, 1, 115200, s.speed) && kvt::link::IsTableSpeed(s.speed);
     case kNoEcho: s.echo = false; return true;
     case kLog: s.log = arg; return true;
+    case kSpin: s.spin = true; return true;
     case kFault:
       if (!ParseFaultRule(arg, rule)) return false;
       s.faults.push_back(rule);
@@ -334,6 +340,7 @@ int main(int argc, char** argv) {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
   PtyServer server(core);
+  server.Spin(s.spin);
   if (!server.Open()) return Fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
   if (!s.link.empty()) {
     if (!LinkPathFree(s.link))

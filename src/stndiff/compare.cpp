@@ -78,10 +78,22 @@ std::string TimerValue(const stnprog::TimerColumn& c, const VrTbl& vr, int r) {
   return Trimmed(c.Field.RowText(r));
 }
 
+// A timer's row as compared: the texts of the columns that name it, each
+// without its blanks at either end, parted by a blank.
+std::string TimerRowName(std::span<const stnprog::TimerColumn> columns, int r) {
+  std::string name;
+  for (const stnprog::TimerColumn& col : columns) {
+    if (!col.NamesRow || !col.Field.RowText) continue;
+    if (!name.empty()) name += ' ';
+    name += Trimmed(col.Field.RowText(r));
+  }
+  return name;
+}
+
 void CompareTimers(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
   c.Table(TitleName(stnprog::kVrTitle));
   for (int r = 0; r < VrTbl::kRows; ++r) {
-    const std::string row = std::string(VrTbl::Name(r)) + " " + Trimmed(VrTbl::Description(r));
+    const std::string row = TimerRowName(a.vr.Columns, r);
     for (const stnprog::TimerColumn& col : a.vr.Columns)
       if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
         c.Add(row, col.Label, TimerValue(col, a.vr, r), TimerValue(col, b.vr, r));
@@ -190,26 +202,34 @@ void CompareExtensions(Collector& c, const Side& sa, const Tables& a, const Tabl
     }
 }
 
-void CompareBook(Collector& c, const stnprog::NumberBook& a, const stnprog::NumberBook& b,
-                 const std::function<std::string(int)>& code) {
-  for (int e = 0; e < stnprog::NumberBook::kEntries; ++e) c.Add(code(e), "", Trimmed(a.Entry[e]), Trimmed(b.Entry[e]));
+// Ten numbers' entries column by column, named by their codes: each column
+// with a label that `carried` keeps, its text without its blanks at either
+// end.
+template <typename Entry, typename Carried>
+void CompareEntries(Collector& c, std::span<const stnprog::NumberColumn<Entry>> columns, std::span<const Entry> a,
+                    std::span<const Entry> b, const std::function<std::string(int)>& code, Carried carried) {
+  for (std::size_t e = 0; e < a.size() && e < b.size(); ++e)
+    for (const stnprog::NumberColumn<Entry>& col : columns)
+      if (col.Label && carried(col))
+        c.Add(code(static_cast<int>(e)), col.Label, Trimmed(col.Field.Get(a[e])), Trimmed(col.Field.Get(b[e])));
 }
 
 void ComparePhonebooks(Collector& c, const Tables& a, const Tables& b, int extensions) {
   for (int k = 0; k < extensions; ++k) {
     c.Table(TitleName(stnprog::PhonebookTitle(kFirstNumber + k)));
-    CompareBook(c, a.al.Rec[k].Phonebook, b.al.Rec[k].Phonebook, stnprog::PhonebookCode);
+    CompareEntries(c, a.al.BookColumns, std::span<const std::string>(a.al.Rec[k].Phonebook.Entry),
+                   std::span<const std::string>(b.al.Rec[k].Phonebook.Entry), stnprog::PhonebookCode,
+                   stnprog::EveryColumn());
   }
 }
 
 // The external numbers of groups first..last under one title.
 void CompareGroups(Collector& c, const Side& sa, const VnTbl& a, const VnTbl& b, const Side& sb, int first, int last) {
   for (int g = first; g <= last; ++g)
-    for (int e = 0; e < stnprog::ExternalGroup::kEntries; ++e)
-      for (const stnprog::ExternalColumn& col : a.Columns)
-        if (col.Label && col.CarriedBy(sa.Env.Taken()) && col.CarriedBy(sb.Env.Taken()))
-          c.Add(VnTbl::ScreenCode(g, e), col.Label, Trimmed(col.Field.Get(a.Group[g].Entry[e])),
-                Trimmed(col.Field.Get(b.Group[g].Entry[e])));
+    CompareEntries(
+        c, a.Columns, std::span<const stnprog::ExternalNumber>(a.Group[g].Entry),
+        std::span<const stnprog::ExternalNumber>(b.Group[g].Entry), [g](int e) { return VnTbl::ScreenCode(g, e); },
+        [&](const stnprog::ExternalColumn& col) { return CarriedByBoth(col, sa, sb); });
 }
 
 void CompareExternal(Collector& c, const Side& sa, const Tables& a, const Tables& b, const Side& sb) {
@@ -243,6 +263,7 @@ std::unique_ptr<Tables> AsKept(const Tables& t, const StationEnv& env) {
     AsAnswer(t.nav.Encode(tt, env.Taken()),
              [&](const uint8_t* d, int n) { kept->nav.Decode(tt, d, n, env.Extensions, env.Taken()); });
   kept->al.Columns = t.al.Columns;
+  kept->al.BookColumns = t.al.BookColumns;
   for (int k = 0; k < AlTbl::kRecords; ++k)
     AsAnswer(t.al.Encode(k, env.VerNum), [&](const uint8_t* d, int n) { kept->al.Decode(k, d, n); });
   kept->vn.Columns = t.vn.Columns;

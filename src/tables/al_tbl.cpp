@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "link/packed_digits.h"
+#include "tables/file_columns.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -61,7 +62,7 @@ void PutBytes(Bytes& data, int at, const Bytes& bytes) {
   std::copy(bytes.begin(), bytes.end(), data.begin() + at);
 }
 
-void EncodeColumn(const C& c, const Extension& e, Bytes& data) {
+void EncodeColumn(const C& c, const Extension& e, std::span<const BookColumn> book, Bytes& data) {
   const int at = c.Record.Byte == C::kFollows ? static_cast<int>(data.size()) : c.Record.Byte;
   switch (c.Record.Form) {
     case C::RecordForm::MaskBit: {
@@ -76,7 +77,7 @@ void EncodeColumn(const C& c, const Extension& e, Bytes& data) {
       break;
     case C::RecordForm::Book: {
       Bytes numbers;
-      (e.*c.Field.Book).Pack(numbers);
+      (e.*c.Field.Book).Pack(book, numbers);
       PutBytes(data, at, numbers);
       break;
     }
@@ -87,7 +88,8 @@ void EncodeColumn(const C& c, const Extension& e, Bytes& data) {
 
 // Takes the column from answer[at..length) (bytes beyond it read as the
 // link's buffer gives them); returns the byte after it.
-int DecodeColumn(const C& c, const uint8_t* answer, int length, int at, Extension& e) {
+int DecodeColumn(const C& c, std::span<const BookColumn> book, const uint8_t* answer, int length, int at,
+                 Extension& e) {
   switch (c.Record.Form) {
     case C::RecordForm::MaskBit:
       c.Field.SetValue(e, static_cast<int16_t>((link::ReadMask(answer + at) >> c.Record.Place) & 1));
@@ -95,7 +97,7 @@ int DecodeColumn(const C& c, const uint8_t* answer, int length, int at, Extensio
     case C::RecordForm::Priority:
       c.Field.SetValue(e, static_cast<int16_t>(std::min<int>(answer[at], Extension::kMaxPriority)));
       return at + 1;
-    case C::RecordForm::Book: return (e.*c.Field.Book).Unpack(answer, length, at);
+    case C::RecordForm::Book: return (e.*c.Field.Book).Unpack(book, answer, length, at);
     case C::RecordForm::PackedDigits: {
       std::string text = c.Field.GetText(e);
       const int taken = link::UnpackDigitsInto(answer + at, length - at, text, c.Record.Place);
@@ -121,28 +123,14 @@ std::string FileText(const C& c, const Extension& e) {
   return "";
 }
 
-// The line grown with the filler's characters up to column `to`.
-void FillTo(std::string& text, std::size_t to) {
-  static const std::string filler = kExtensionFileFiller;
-  while (text.size() < to) text += text.size() < filler.size() ? filler[text.size()] : ' ';
-}
-
 // The settings line of extension k: its number, then the columns the file
 // of env holds from left to right, each at its column. A blank priority is
 // written as blanks, so that it reads back blank and the direct-call number
 // stays at its column.
 std::string SettingsLine(std::span<const C> columns, int k, const Extension& e, const StationEnv& env) {
-  std::vector<const C*> held;
-  for (const C& c : columns)
-    if (c.File.Form != C::FileForm::None && c.InFileOf(env)) held.push_back(&c);
-  std::stable_sort(held.begin(), held.end(), [](const C* x, const C* y) { return x->File.Column < y->File.Column; });
-  std::string text = common::Format("%02i", kFirstNumber + k);
-  for (const C* c : held) {
-    FillTo(text, Size(c->File.Column));
-    text += FileText(*c, e);
-  }
-  FillTo(text, std::string(kExtensionFileFiller).size());
-  return text;
+  return FileLineOf(common::Format("%02i", kFirstNumber + k),
+                    FileColumnsWhere(columns, C::FileForm::None, [&env](const C& c) { return c.InFileOf(env); }),
+                    kExtensionFileFiller, [&e](const C& c) { return FileText(c, e); });
 }
 
 // The shortest settings line: up to the last column every line holds.
@@ -192,14 +180,14 @@ void AlTbl::Decode(int k, const uint8_t* answer, int length) {
   int end = 0;
   InRecordOrder(Columns, [&](const C& c) {
     const int at = c.Record.Byte == C::kFollows ? end : c.Record.Byte;
-    end = std::max(end, DecodeColumn(c, answer, length, at, Rec[k]));
+    end = std::max(end, DecodeColumn(c, BookColumns, answer, length, at, Rec[k]));
   });
 }
 
 Bytes AlTbl::Encode(int k, Version version) const {
   Bytes data;
   InRecordOrder(Columns, [&](const C& c) {
-    if (c.InRecordOf(version)) EncodeColumn(c, Rec[k], data);
+    if (c.InRecordOf(version)) EncodeColumn(c, Rec[k], BookColumns, data);
   });
   return data;
 }
@@ -225,14 +213,15 @@ void AlTbl::PutFile(std::string& out, const StationEnv& env) const {
 }
 
 void AlTbl::PutLateFile(std::string& out, const StationEnv& env) const {
-  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k) Rec[k].Phonebook.PutFile(out, 5, kFirstNumber + k, 1);
+  for (int k = 0; k < std::min(env.Extensions, kRecords); ++k)
+    Rec[k].Phonebook.PutFile(BookColumns, out, 5, kFirstNumber + k, 1);
 }
 
 int AlTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   if (ppp == 0) return GetSettings(in, env);
   const int k = ppp - kFirstNumber;
   if (k < 0 || k >= std::min(env.Extensions, kRecords)) return kMalformed;
-  return Rec[k].Phonebook.GetFile(in, 1);
+  return Rec[k].Phonebook.GetFile(BookColumns, in, 1);
 }
 
 int AlTbl::GetSettings(LineReader& in, const StationEnv& env) {

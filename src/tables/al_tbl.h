@@ -32,6 +32,8 @@ class AlTbl {
   Extension Rec[kRecords];
   // The columns the table is read, written, edited and compared by.
   std::span<const ExtensionColumn> Columns = ExtensionColumns();
+  // The columns of the extensions' phonebooks.
+  std::span<const BookColumn> BookColumns = PhonebookColumns();
 
   void Decode(int k, const uint8_t* answer, int length);
   Bytes Encode(int k, Version version) const;

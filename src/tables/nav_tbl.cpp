@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "link/packed_digits.h"
+#include "tables/file_columns.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -84,6 +85,7 @@ void TellUnkept(int t, const uint8_t* answer, int length, const NavTbl& nav, con
     ForMasks(nav.Columns, env.Taken(), r, [&](const std::vector<const DirectionColumn*>& cells, int at) {
       const uint32_t mask = link::ReadMask(answer + at);
       const uint32_t kept = KeptBits(mask, env.Extensions, cells.size());
+      // "больше шести" is the mask's cells in the list, six.
       if (const uint32_t lost = mask & ~kept)
         common::TellUser(common::Format(
             "Наведение %i, ряд %s: биты %08X в станции - АЛ вне станции или больше шести; в таблицах их нет"_cp, t + 1,
@@ -96,16 +98,6 @@ void TellUnkept(int t, const uint8_t* answer, int length, const NavTbl& nav, con
   if (afterEmpty && InFile(t, env))
     common::TellUser(
         common::Format("Наведение %i: ряды после пустого ряда %s в файл не попадают"_cp, t + 1, kLabels[empty]));
-}
-
-// The columns of the file's line the version carries, from left to right.
-std::vector<const DirectionColumn*> FileColumns(Columns columns, Version version) {
-  std::vector<const DirectionColumn*> carried;
-  for (const DirectionColumn& c : columns)
-    if (c.File.Form != DirectionFile::None && c.CarriedBy(version)) carried.push_back(&c);
-  std::stable_sort(carried.begin(), carried.end(),
-                   [](const DirectionColumn* x, const DirectionColumn* y) { return x->File.Column < y->File.Column; });
-  return carried;
 }
 
 // A cell as the file holds it: an extension of the exchange, else 0 (the
@@ -166,18 +158,15 @@ bool NavTbl::PutStation(link::StationLink& link, const StationEnv& env, Progress
 
 // A row's line: its number, then its cells in two digits, each at its column.
 void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
-  const std::vector<const DirectionColumn*> columns = FileColumns(Columns, env.Taken());
+  const std::vector<const DirectionColumn*> columns = FileColumns(Columns, env.Taken(), DirectionFile::None);
   for (int t = 0; t < kTables; ++t) {
     if (!InFile(t, env)) continue;
     if (!RowHoldsExtension(Row[t][0], columns, env.Extensions)) continue;
     PutSection(out, 4, t + 1);
     for (int r = 0; r < kRows && RowHoldsExtension(Row[t][r], columns, env.Extensions); ++r) {
-      std::string line = common::Format("%02i", r);
-      for (const DirectionColumn* c : columns) {
-        line.resize(std::max(line.size(), static_cast<std::size_t>(c->File.Column)), ' ');
-        line += common::Format("%02i", FileCell(c->Field.Get(Row[t][r]), env.Extensions));
-      }
-      PutLine(out, line);
+      PutLine(out, FileLineOf(common::Format("%02i", r), columns, "", [&](const DirectionColumn& c) {
+                return common::Format("%02i", FileCell(c.Field.Get(Row[t][r]), env.Extensions));
+              }));
     }
   }
 }
@@ -185,7 +174,7 @@ void NavTbl::PutFile(std::string& out, const StationEnv& env) const {
 int NavTbl::GetFile(LineReader& in, const StationEnv& env, int ppp) {
   if (ppp < 1 || ppp > kTables) return kMalformed;
   const int t = ppp - 1;
-  const std::vector<const DirectionColumn*> columns = FileColumns(Columns, env.Taken());
+  const std::vector<const DirectionColumn*> columns = FileColumns(Columns, env.Taken(), DirectionFile::None);
   int minLine = kDirectionFileChars;
   for (const DirectionColumn* c : columns) minLine = std::max(minLine, c->File.Column + kDirectionFileChars);
   int n = 0;

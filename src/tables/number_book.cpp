@@ -1,58 +1,53 @@
 #include "tables/number_book.h"
 
-#include "common/format.h"
-#include "link/packed_digits.h"
+#include "text/cp866.h"
 
 namespace kvt::stnprog {
 
 namespace {
 
-constexpr int kMinLine = 3;
-constexpr std::size_t kTextColumn = 4;
+constexpr int kCodeChars = 3;
+
+const BookColumn kColumns[] = {
+    {.File = {.Form = ExternalFileForm::Code, .Column = 0, .Width = kCodeChars},
+     .Grid = {.BookHeader = ";  Код  "_cp, .Width = kCodeChars, .Code = true}},
+    {.Field = {.Get = [](const std::string& e) { return e; },
+               .Set = [](std::string& e, const std::string& t) { e = t; }},
+     .Record = {.Form = ExternalRecordForm::PackedDigits, .Digits = NumberBook::kDigits},
+     .File = {.Form = ExternalFileForm::Text, .Column = kCodeChars + 1, .Width = NumberBook::kDigits},
+     .Grid = {.BookHeader = ";    Номер телефона   "_cp,
+              .Width = NumberBook::kDigits,
+              .Template = "%%%%%%%%%%%%%%%%",
+              .Editable = true},
+     .Label = ""},
+};
 
 }  // namespace
+
+std::span<const BookColumn> PhonebookColumns() { return kColumns; }
 
 NumberBook::NumberBook() {
   for (std::string& e : Entry) e.assign(kDigits, ' ');
 }
 
-bool NumberBook::Empty() const {
-  for (const std::string& e : Entry)
-    if (e.find_first_not_of(' ') != std::string::npos) return false;
-  return true;
+bool NumberBook::Empty(std::span<const BookColumn> columns) const {
+  return EntriesBlank(columns, std::span<const std::string>(Entry));
 }
 
-int NumberBook::Unpack(const uint8_t* answer, int length, int at) {
-  for (std::string& e : Entry) at += link::UnpackDigitsInto(answer + at, length - at, e, kDigits);
-  return at;
+int NumberBook::Unpack(std::span<const BookColumn> columns, const uint8_t* answer, int length, int at) {
+  return UnpackEntries(columns, answer, length, at, std::span<std::string>(Entry), EveryColumn());
 }
 
-void NumberBook::Pack(Bytes& data) const {
-  for (const std::string& e : Entry) {
-    const Bytes p = link::PackDigits(e, kDigits);
-    data.insert(data.end(), p.begin(), p.end());
-  }
+void NumberBook::Pack(std::span<const BookColumn> columns, Bytes& data) const {
+  PackEntries(columns, std::span<const std::string>(Entry), EveryColumn(), data);
 }
 
-void NumberBook::PutFile(std::string& out, int tt, int ppp, int base) const {
-  if (Empty()) return;
-  PutSection(out, tt, ppp);
-  for (int i = 0; i < kEntries; ++i)
-    if (Entry[i].find_first_not_of(' ') != std::string::npos)
-      PutLine(out, common::Format("%03i %s", base + i, Entry[i].c_str()));
+void NumberBook::PutFile(std::span<const BookColumn> columns, std::string& out, int tt, int ppp, int base) const {
+  PutEntries(out, tt, ppp, base, columns, std::span<const std::string>(Entry), EveryColumn());
 }
 
-int NumberBook::GetFile(LineReader& in, int base) {
-  for (;;) {
-    const int n = in.ReadLine(kMinLine);
-    if (n < 0) return n;
-    if (n <= static_cast<int>(kTextColumn)) continue;
-    const int index = NumberAt(in.Line(), 0) - base;
-    const std::string text = in.Line().substr(kTextColumn);
-    if (index < 0 || index >= kEntries || text.size() > static_cast<std::size_t>(kDigits)) return kMalformed;
-    Entry[index] = text;
-    Entry[index].resize(kDigits, ' ');
-  }
+int NumberBook::GetFile(std::span<const BookColumn> columns, LineReader& in, int base) {
+  return GetEntries(in, base, columns, std::span<std::string>(Entry), EveryColumn());
 }
 
 }  // namespace kvt::stnprog

@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/user_notes.h"
 #include "link/packed_digits.h"
+#include "tables/file_columns.h"
 #include "text/cp866.h"
 
 namespace kvt::stnprog {
@@ -108,27 +109,11 @@ std::string FileText(const TrunkColumn& c, const TrunkLine& line) {
   return "";
 }
 
-// The line grown with the filler's characters up to column `to`.
-void FillTo(std::string& text, std::size_t to) {
-  static const std::string filler = kTrunkFileFiller;
-  while (text.size() < to) text += text.size() < filler.size() ? filler[text.size()] : ' ';
-}
-
 // The line of trunk line k: its number, then the columns the version
 // carries from left to right, each at its column.
 std::string FileLine(std::span<const TrunkColumn> columns, int k, const TrunkLine& line, Version version) {
-  std::vector<const TrunkColumn*> carried;
-  for (const TrunkColumn& c : columns)
-    if (c.File.Form != FileForm::None && c.CarriedBy(version)) carried.push_back(&c);
-  std::stable_sort(carried.begin(), carried.end(),
-                   [](const TrunkColumn* x, const TrunkColumn* y) { return x->File.Column < y->File.Column; });
-  std::string text = std::to_string(k);
-  for (const TrunkColumn* c : carried) {
-    FillTo(text, static_cast<std::size_t>(c->File.Column));
-    text += FileText(*c, line);
-  }
-  FillTo(text, std::string(kTrunkFileFiller).size());
-  return text;
+  return FileLineOf(std::to_string(k), FileColumns(columns, version, FileForm::None), kTrunkFileFiller,
+                    [&line](const TrunkColumn& c) { return FileText(c, line); });
 }
 
 // One column from the file's line of n characters. A flag is taken as it is

@@ -3,14 +3,14 @@
 // the parameter file's line and in the editors' grids, the versions that
 // carry it and its name in comparisons. The record codec, the file section,
 // the editors and stndiff all go by this list, so a column is added in one
-// place.
+// place. A group's record holds its ten entries back to back.
 #pragma once
 
 #include <span>
 #include <string>
 
 #include "link/protocol.h"
-#include "tables/version.h"
+#include "tables/number_columns.h"
 
 namespace kvt::stnprog {
 
@@ -20,48 +20,10 @@ struct ExternalNumber {
   std::string Number = std::string(kDigits, ' ');
 };
 
-// A column's field, a text; the code column has none.
-struct ExternalField {
-  std::string (*Get)(const ExternalNumber&) = nullptr;
-  void (*Set)(ExternalNumber&, const std::string&) = nullptr;
-};
-
-// How a group's record holds a column: digits packed two a byte, ended by a
-// code 0 when shorter than Digits. The record holds the ten entries back to
-// back, each its columns in the list's order.
-enum class ExternalRecordForm { None, PackedDigits };
-// How the parameter file's line holds it: the entry's code ("%03i", the
-// group's base plus the entry), or a text at Column; the last text takes the
-// rest of the line, which is malformed when longer than its Width.
-enum class ExternalFileForm { None, Code, Text };
-
-struct ExternalColumn {
-  ExternalField Field{};
-  struct {
-    ExternalRecordForm Form = ExternalRecordForm::None;
-    int Digits = 0;
-  } Record{};
-  struct {
-    ExternalFileForm Form = ExternalFileForm::None;
-    int Column = 0;  // from the line's start; blanks stand before it
-    int Width = 0;
-  } File{};
-  struct {
-    const char* BookHeader = "";   // in the common phonebook's grid (groups 0-2)
-    const char* AlarmHeader = "";  // in the alarm numbers' grid (group 3)
-    int Width = 1;
-    const char* Template = nullptr;  // nullptr: "?" over the width
-    bool Editable = false;
-    bool Code = false;  // shows the entry's code instead of a field
-  } Grid{};
-  // The versions whose records and file carry the column; nullptr: all.
-  bool (Version::*Carried)() const = nullptr;
-  // Its name where tables are compared: nullptr for a column not compared,
-  // "" for the row's one value.
-  const char* Label = nullptr;
-
-  bool CarriedBy(Version v) const { return !Carried || (v.*Carried)(); }
-};
+// A column's field, a text; the code column has none. How the group's
+// record, the file's line and the grids hold a column is number_columns.h.
+using ExternalField = NumberField<ExternalNumber>;
+using ExternalColumn = NumberColumn<ExternalNumber>;
 
 // The external-number table's columns in the order of the editors' grids.
 std::span<const ExternalColumn> ExternalColumns();

@@ -70,6 +70,9 @@ struct TimerColumn {
   // Its name where tables are compared: nullptr for a column not compared,
   // "" for the row's one value.
   const char* Label = nullptr;
+  // Its row text is part of the row's name where tables are compared (the
+  // texts of such columns, in the list's order).
+  bool NamesRow = false;
 
   bool CarriedBy(Version v) const { return !Carried || (v.*Carried)(); }
   // The largest number the column's bits hold.

@@ -78,7 +78,7 @@ TEST(Stnsim, HelpListsEveryOption) {
        {"--link",  "--speed",     "--no-echo",    "--log",         "--fault",        "--model",        "--version",
         "--flags", "--trunks",    "--extensions", "--key",         "--unit-seconds", "--byte-pause",   "--factory",
         "--name",  "--id-length", "--clock",      "--records",     "--seed",         "--records-file", "--dump-records",
-        "--busy",  "--state",     "--help",       "--tables-seed", "--markers"})
+        "--busy",  "--state",     "--help",       "--tables-seed", "--markers",      "--spin"})
     EXPECT_NE(help.find(std::string(o) + " "), std::string::npos) << o;
   for (const char* bad : {"--speed 1234", "--version 12", "--fault loud:01", "--clock 1979-01-01", "extra", "--bogus"})
     EXPECT_EQ(Shell(Bin("stnsim") + " " + bad + " 2>/dev/null"), 3) << bad;
@@ -164,20 +164,28 @@ TEST(Stnsim, SilentExchangeLeavesTheLineAt4800) {
   EXPECT_LT(clock::NowMs() - start, 3000);
 }
 
+// Also when it spins instead of sleeping: a byte due goes out on time, not
+// in a burst with the ones after it.
 TEST(Stnsim, AnswersArePacedAtTheLineSpeed) {
-  auto timeTable = [](const char* speed) {
-    Stnsim sim;
-    EXPECT_TRUE(sim.Start({"--model", "2", "--flags", "1", "--speed", speed}));
-    Link l(sim.Slave(), static_cast<uint16_t>(std::atoi(speed)));
-    EXPECT_EQ(l.link.Identify(), 16);
-    const int64_t start = clock::NowUs();
-    EXPECT_EQ(l.link.Query(0x4001), 208);
-    return clock::NowUs() - start;
-  };
-  const int64_t slow = timeTable("2400"), fast = timeTable("19200");
-  // 2 bytes out with their echoes, 210 bytes back: at least 212 byte times.
-  EXPECT_GE(slow, 212 * 4166);
-  EXPECT_LT(fast, slow / 3);
+  for (const bool spin : {false, true}) {
+    SCOPED_TRACE(spin ? "spinning" : "sleeping");
+    auto timeTable = [spin](const char* speed) {
+      Stnsim sim;
+      std::vector<std::string> args{"--model", "2", "--flags", "1", "--speed", speed};
+      if (spin) args.push_back("--spin");
+      EXPECT_TRUE(sim.Start(args));
+      Link l(sim.Slave(), static_cast<uint16_t>(std::atoi(speed)));
+      EXPECT_EQ(l.link.Identify(), 16);
+      const int64_t start = clock::NowUs();
+      EXPECT_EQ(l.link.Query(0x4001), 208);
+      return clock::NowUs() - start;
+    };
+    const int64_t slow = timeTable("2400"), fast = timeTable("19200");
+    // 2 bytes out with their echoes, 210 bytes back: at least 212 byte times.
+    EXPECT_GE(slow, 212 * 4166);
+    EXPECT_GE(fast, 212 * 520);
+    EXPECT_LT(fast, slow / 3);
+  }
 }
 
 TEST(Stnsim, StateFileKeepsWhatIsLeftAcrossRuns) {

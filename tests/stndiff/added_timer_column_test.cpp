@@ -121,5 +121,20 @@ TEST(AddedTimerColumn, TheComparisonNamesIt) {
             std::vector<std::string>{"Временные параметры: T15 Время набора первых 2 цифр по СЛ: Резерв: 0 -> 1"});
 }
 
+// The comparison names a row by the columns the list marks as naming it, so
+// a row text marked there joins the name.
+TEST(AddedTimerColumn, TheListNamesTheRows) {
+  std::vector<TimerColumn> columns(stnprog::TimerColumns().begin(), stnprog::TimerColumns().end());
+  for (TimerColumn& c : columns)
+    if (c.Field.RowText == &VrTbl::UnitText) c.NamesRow = true;
+  Side a, b;
+  ReadGolden("12.2", a);
+  ReadGolden("12.2", b);
+  a.T->vr.Columns = b.T->vr.Columns = columns;
+  b.T->vr.Row[3].Value = 7;
+  EXPECT_EQ(Between(a, b),
+            std::vector<std::string>{"Временные параметры: T15 10 сек Время набора первых 2 цифр по СЛ: 6 -> 7"});
+}
+
 }  // namespace
 }  // namespace kvt::stndiff

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "stndiff/compare.h"
 #include "stndiff/output.h"
 #include "stndiff/side.h"
+#include "tables/param_file.h"
 #include "text/cp866.h"
 
 namespace kvt::stndiff {
@@ -37,5 +39,17 @@ inline std::vector<std::string> Lines(const Differences& diffs) {
 }
 
 inline std::vector<std::string> Between(const Side& a, const Side& b) { return Lines(Compare(a, b, true)); }
+
+// The tables written to a parameter file's text and read back into `back`
+// (its column lists as the caller set them); the reader's code.
+inline int ReadBack(const stnprog::Tables& t, const stnprog::StationEnv& env, stnprog::Tables& back) {
+  std::string text = stnprog::RenderParamFile(t, env);
+  std::FILE* f = fmemopen(text.data(), text.size(), "rb");
+  if (!f) return -1;
+  stnprog::StationEnv read;
+  const int code = stnprog::ReadParams(f, back, read, [] { return true; }).Code;
+  std::fclose(f);
+  return code;
+}
 
 }  // namespace kvt::stndiff

@@ -1,7 +1,8 @@
 // line_client: the least a program needs to say what a run of ours said to
 // the exchange, for the benchmarks to set our programs against. It replays
 // the requests of a request log of stnsim on the line at a fixed speed: each
-// byte sent waits for its echo, each answer is read by its length; the key
+// byte sent waits for its echo, each answer is read by its length, its bytes
+// after the length in one read; the key
 // comes from the identification's answer. With an output it also stores each
 // call record that comes as a database writer does: the record appended,
 // the header's count written, and the given number of syncs.
@@ -71,15 +72,20 @@ bool Send(int fd, uint8_t byte, int pauseMs) {
   return write(fd, &byte, 1) == 1 && ReadByte(fd) == byte;  // the echo
 }
 
-// The answer's bytes after its length (data and checksum).
+// The answer's bytes after its length (data and checksum), in one read that
+// the line's settings let end only once all of them came (or when the line
+// stayed quiet for the time-out after one of them): one wake-up an answer.
 std::vector<uint8_t> ReadAnswer(int fd) {
   const int length = ReadByte(fd);
-  std::vector<uint8_t> bytes;
-  for (int i = 0; length >= 0 && i <= length; ++i) {
-    const int b = ReadByte(fd);
-    if (b < 0) break;
-    bytes.push_back(static_cast<uint8_t>(b));
+  std::vector<uint8_t> bytes(length >= 0 ? length + 1 : 0);
+  std::size_t got = 0;
+  pollfd pfd{fd, POLLIN, 0};
+  while (got < bytes.size() && poll(&pfd, 1, kAnswerWaitMs) > 0) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
+  bytes.resize(got);
   return bytes;
 }
 
@@ -89,6 +95,10 @@ int OpenLine(const char* device, uint32_t speed) {
   speed_t code{};
   if (fd < 0 || tcgetattr(fd, &t) != 0 || !kvt::link::TermiosSpeedCode(speed, code)) return -1;
   cfmakeraw(&t);
+  // A read returns once it has all it asked for, or a byte time-out after
+  // the last byte; a poll wakes at the first byte.
+  t.c_cc[VMIN] = 255;
+  t.c_cc[VTIME] = kAnswerWaitMs / 100;
   cfsetispeed(&t, code);
   cfsetospeed(&t, code);
   return tcsetattr(fd, TCSANOW, &t) == 0 ? fd : -1;

@@ -28,7 +28,7 @@ namespace tw = textwin;
 namespace {
 
 constexpr int kInnerCols = 78, kInnerRows = 22;
-constexpr int kTextChars = 38, kCellChars = 2, kCodeChars = 3;
+constexpr int kTextChars = 38, kCellChars = 2;
 constexpr int kBookCols = 32, kBookRows = 15;
 
 const char* const kCaption[] = {
@@ -161,21 +161,21 @@ void TakeSettingCellText(const ExtensionColumn& c, Extension& e, const std::stri
   }
 }
 
-void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors) {
+void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors, std::span<const BookColumn> columns) {
   int row = 0, col = 0;
   tw::GetCursor(row, col);
   const std::string title = PhonebookTitle(n);
-  grid::GridTbl grid({.Cols = 2, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
+  std::vector<CellAccess> access;
+  for (const BookColumn& c : columns) access.push_back(EntryAccess(c, rec.Phonebook.Entry, PhonebookCode));
+  const int cols = static_cast<int>(access.size());
+  grid::GridTbl grid({.Cols = cols, .Rows = NumberBook::kEntries, .Title = title.c_str()}, colors.BoxGrey,
                      dialogs::FitShadowedBox(row, col, kBookCols, kBookRows));
-  std::string codes[NumberBook::kEntries];
-  for (int e = 0; e < NumberBook::kEntries; ++e) codes[e] = PhonebookCode(e);
-  grid.AddCol({.width = kCodeChars, .header = ";  Код  "_cp, .data = codes});
-  grid.AddCol({.editable = true,
-               .width = NumberBook::kDigits,
-               .header = ";    Номер телефона   "_cp,
-               .data = rec.Phonebook.Entry,
-               .templ = "%%%%%%%%%%%%%%%%"});
-  grid.SetFixedCols(1);
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    grid.AddCol(EntryColumn(columns[k], access[k], columns[k].Grid.BookHeader));
+  // The codes stay while the numbers scroll.
+  int codes = 0;
+  while (codes < cols - 1 && columns[static_cast<std::size_t>(codes)].Grid.Code) ++codes;
+  grid.SetFixedCols(codes);
   RunGrid(grid, colors);
 }
 
@@ -194,7 +194,7 @@ grid::CellEditFn SettingsEditor(AlTbl& al, const grid::GridTbl& grid, Version ve
     tw::DropStuffedKeys();  // a typed key only opens the phonebook
     int cursorRow = 0, cursorCol = 0;
     tw::GetCursor(cursorRow, cursorCol);
-    EditPhonebook(al.Rec[col - 1], AlTbl::kFirstNumber - 1 + col, colors);
+    EditPhonebook(al.Rec[col - 1], AlTbl::kFirstNumber - 1 + col, colors, al.BookColumns);
     tw::SetCursor(cursorRow, cursorCol);
   };
 }

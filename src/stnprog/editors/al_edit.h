@@ -1,6 +1,7 @@
 // The extension table's editors.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "common/colors.h"
@@ -12,9 +13,11 @@ namespace kvt::stnprog {
 // "[ Установки АЛ ]" over the first Extensions records, a row per column of
 // the table: accepted changes go into the records' fields.
 void EditExtensions(AlTbl& al, const StationEnv& env, const common::ColorSets& colors);
-// The phonebook of an extension (number n) in a small grid at the cursor;
-// accepted changes go into its Phonebook.
-void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors);
+// The phonebook of an extension (number n) in a small grid at the cursor, a
+// grid column for each of the book's columns; accepted changes go into its
+// Phonebook.
+void EditPhonebook(Extension& rec, int n, const common::ColorSets& colors,
+                   std::span<const BookColumn> columns = PhonebookColumns());
 // The text of a settings cell, two characters, for an extension's field: a
 // setting "1" or blank, the priority left-aligned (blank for none), the
 // direct call's digits, the phonebook's row blank.

@@ -32,4 +32,16 @@ int RunGrid(grid::GridTbl& grid, const common::ColorSets& colors) {
   return result;
 }
 
+grid::GridColDef AccessColumn(const CellAccess& access, int width, const char* header, const char* templ) {
+  grid::GridColDef d{.width = width, .header = header, .templ = templ};
+  if (access.Number.Get) {
+    d.type = grid::CELL_INT;
+    d.data = &access.Number;
+  } else {
+    d.type = grid::CELL_TEXT;
+    d.data = &access.Text;
+  }
+  return d;
+}
+
 }  // namespace kvt::stnprog

@@ -27,36 +27,17 @@ constexpr char kRuleDown = static_cast<char>(0xC2);  // "┬"
 
 // A grid column's way to table t's rows: through the column's get and set
 // functions, or the rows' labels.
-struct CellAccess {
-  grid::TextAccess Text;
-  grid::NumberAccess Number;
-};
-
 CellAccess AccessOf(const DirectionColumn& c, DirectionRow* rows) {
   if (c.Grid.RowLabel)
     return {.Text = {.Get = [](int r) { return std::string(NavTbl::RowLabel(r)); }, .Set = {}}, .Number = {}};
-  const auto f = c.Field;
-  return {.Text = {},
-          .Number = {.Get = [rows, f](int r) { return f.Get(rows[r]); },
-                     .Set =
-                         [rows, f](int r, int16_t v) {
-                           if (f.Set) f.Set(rows[r], v);
-                         }}};
+  return {.Text = {}, .Number = FieldNumbers(c.Field, rows)};
 }
 
 // The grid's column of a table's column; a column the version does not
 // carry is not edited.
 grid::GridColDef ColumnDef(const DirectionColumn& c, const CellAccess& access, const StationEnv& env,
                            const grid::CellCheckFn& check) {
-  grid::GridColDef d{.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
-                     .width = c.Grid.Width,
-                     .type = c.Grid.RowLabel ? grid::CELL_TEXT : grid::CELL_INT,
-                     .header = c.Grid.Header,
-                     .templ = c.Grid.Template};
-  if (c.Grid.RowLabel)
-    d.data = &access.Text;
-  else
-    d.data = &access.Number;
+  grid::GridColDef d = CarriedColumn(c, access, env.Taken());
   if (c.Grid.Check == DirectionCheck::Extension) d.check = check;
   return d;
 }

@@ -30,33 +30,17 @@ bool AskCorrectAgain(int number, const common::ColorSets& colors) {
 
 // A grid column's way to the rows of a page: through the column's get and
 // set functions.
-grid::NumberAccess AccessOf(const ForwardingColumn& c, Forwarding* rows) {
-  const auto f = c.Field;
-  return {.Get = [rows, f](int r) { return f.Get(rows[r]); },
-          .Set =
-              [rows, f](int r, int16_t v) {
-                if (f.Set) f.Set(rows[r], v);
-              }};
+CellAccess AccessOf(const ForwardingColumn& c, Forwarding* rows) {
+  return {.Text = {}, .Number = FieldNumbers(c.Field, rows)};
 }
 
 // The grid's column of a table's column; a column the version does not
 // carry is not edited.
-grid::GridColDef ColumnDef(const ForwardingColumn& c, const grid::NumberAccess& access, const StationEnv& env,
+grid::GridColDef ColumnDef(const ForwardingColumn& c, const CellAccess& access, const StationEnv& env,
                            const grid::CellCheckFn& check) {
-  return {.editable = c.Grid.Editable && c.Field.Set && c.CarriedBy(env.Taken()),
-          .width = c.Grid.Width,
-          .type = grid::CELL_INT,
-          .header = c.Grid.Header,
-          .data = &access,
-          .templ = c.Grid.Template,
-          .check = c.Grid.Check == ForwardingCheck::Extension ? check : grid::CellCheckFn{}};
-}
-
-// The characters one set of the table's columns takes across the grid.
-int PageWidth(std::span<const ForwardingColumn> columns) {
-  int width = 0;
-  for (const ForwardingColumn& c : columns) width += grid::DisplayWidth(c.Grid.Width, c.Grid.Header);
-  return width;
+  grid::GridColDef d = CarriedColumn(c, access, env.Taken());
+  if (c.Grid.Check == ForwardingCheck::Extension) d.check = check;
+  return d;
 }
 
 }  // namespace
@@ -66,11 +50,11 @@ void EditForwarding(PraTbl& pra, const StationEnv& env, const common::ColorSets&
   const int pages = env.Extensions > kPageRows ? 2 : 1;
   const int cols = pages * static_cast<int>(pra.Columns.size());
   grid::GridTbl grid = PlacedGrid({.Cols = cols, .Rows = kPageRows, .Title = kPraTitle},
-                                  pages * PageWidth(pra.Columns) + 1, kInnerRows, colors);
+                                  pages * ColumnsWidth(pra.Columns) + 1, kInnerRows, colors);
   const std::string range =
       common::Format("Разрешен ввод номера от %2i до %2i"_cp, kFirstNumber, kFirstNumber - 1 + env.Extensions);
   const grid::CellCheckFn check = RangeCheck(kFirstNumber, kFirstNumber - 1 + env.Extensions, range, colors.BoxBlue);
-  std::vector<grid::NumberAccess> access;
+  std::vector<CellAccess> access;
   for (int page = 0; page < pages; ++page)
     for (const ForwardingColumn& c : pra.Columns) access.push_back(AccessOf(c, pra.Row + page * kPageRows));
   for (std::size_t k = 0; k < access.size(); ++k)

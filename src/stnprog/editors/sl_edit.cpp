@@ -17,7 +17,7 @@ namespace kvt::stnprog {
 
 namespace {
 
-constexpr int kInnerCols = 72, kCaptionRows = 11, kTopRow = 4;
+constexpr int kCaptionRows = 11, kTopRow = 4;
 
 // A yes/no cell: "1", "0", a blank or nothing (a blank counts as 0).
 grid::CellCheckFn FlagCheck(const common::BoxColors& colors) {
@@ -50,11 +50,6 @@ grid::CellCheckFn CellCheckOf(CellCheck check, const common::BoxColors& colors) 
 
 // A grid column's way to the rows' field: through the column's get and set
 // functions, or the rows' labels.
-struct CellAccess {
-  grid::TextAccess Text;
-  grid::NumberAccess Number;
-};
-
 CellAccess AccessOf(const TrunkColumn& c, SlTbl& sl) {
   if (c.Grid.RowLabel)
     return {.Text = {.Get = [](int r) { return std::string(kSlRowLabels[r]); }, .Set = {}}, .Number = {}};
@@ -75,16 +70,8 @@ std::vector<grid::GridColDef> ColumnDefs(SlTbl& sl, const std::vector<CellAccess
   std::vector<grid::GridColDef> defs;
   for (std::size_t k = 0; k < sl.Columns.size(); ++k) {
     const TrunkColumn& c = sl.Columns[k];
-    grid::GridColDef& d = defs.emplace_back();
+    grid::GridColDef& d = defs.emplace_back(ListColumn(c, access[k]));
     d.editable = c.EditableWith(version);
-    d.width = c.Grid.Width;
-    d.type = c.Grid.Number ? grid::CELL_INT : grid::CELL_TEXT;
-    d.header = c.Grid.Header;
-    if (c.Grid.Number)
-      d.data = &access[k].Number;
-    else
-      d.data = &access[k].Text;
-    d.templ = c.Grid.Template;
     d.check = CellCheckOf(c.Grid.Check, colors.BoxBlue);
     d.toggle = c.Grid.Toggle;
   }
@@ -99,8 +86,9 @@ void EditTrunkLines(SlTbl& sl, const StationEnv& env, const common::ColorSets& c
   for (const TrunkColumn& c : sl.Columns) access.push_back(AccessOf(c, sl));
   const std::vector<grid::GridColDef> defs = ColumnDefs(sl, access, VersionValue(env.Version), colors);
   const int cols = static_cast<int>(defs.size());
-  grid::GridTbl grid = PlacedGrid({.Cols = cols, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption}, kInnerCols,
-                                  rows + kCaptionRows, colors, kTopRow);
+  // The last column's rule stands on the box's border.
+  grid::GridTbl grid = PlacedGrid({.Cols = cols, .Rows = rows, .Title = kSlTitle, .Caption = kSlCaption},
+                                  ColumnsWidth(sl.Columns) - 1, rows + kCaptionRows, colors, kTopRow);
   sl.LoadCityNumbers(SlTbl::kCityFile);
   grid.AddCols(defs.data());
   grid.SetFixedCols(cols - 1);

@@ -18,34 +18,21 @@ namespace {
 
 constexpr int kBookInnerCols = 68, kAlarmInnerCols = 37, kInnerRows = 13;
 
-// A grid column's way to a group's entries: the entry's code, or the
-// column's get and set functions.
-grid::TextAccess AccessOf(const ExternalColumn& c, VnTbl& vn, int g) {
-  if (c.Grid.Code) return {.Get = [g](int e) { return VnTbl::ScreenCode(g, e); }, .Set = {}};
-  const ExternalField f = c.Field;
-  grid::TextAccess access{.Get = [&vn, g, f](int e) { return f.Get(vn.Group[g].Entry[e]); }, .Set = {}};
-  if (c.Grid.Editable) access.Set = [&vn, g, f](int e, const std::string& t) { f.Set(vn.Group[g].Entry[e], t); };
-  return access;
-}
-
 // One grid over the groups from first to last, each the table's columns
 // over its entries: shown, and kept changes stored.
 void EditGroups(VnTbl& vn, int first, int last, int innerCols, const char* title, bool alarm,
                 const common::ColorSets& colors) {
-  std::vector<grid::TextAccess> access;
+  std::vector<CellAccess> access;
   for (int g = first; g <= last; ++g)
-    for (const ExternalColumn& c : vn.Columns) access.push_back(AccessOf(c, vn, g));
+    for (const ExternalColumn& c : vn.Columns)
+      access.push_back(EntryAccess(c, vn.Group[g].Entry, [g](int e) { return VnTbl::ScreenCode(g, e); }));
   const int cols = static_cast<int>(access.size());
   grid::GridTbl grid =
       PlacedGrid({.Cols = cols, .Rows = ExternalGroup::kEntries, .Title = title}, innerCols, kInnerRows, colors);
   std::size_t k = 0;
   for (int g = first; g <= last; ++g)
     for (const ExternalColumn& c : vn.Columns)
-      grid.AddCol({.editable = c.Grid.Editable,
-                   .width = c.Grid.Width,
-                   .header = alarm ? c.Grid.AlarmHeader : c.Grid.BookHeader,
-                   .data = &access[k++],
-                   .templ = c.Grid.Template});
+      grid.AddCol(EntryColumn(c, access[k++], alarm ? c.Grid.AlarmHeader : c.Grid.BookHeader));
   grid.SetFixedCols(cols - 1);
   RunGrid(grid, colors);
 }

@@ -26,11 +26,6 @@ int MostSteps(const TimerColumn& c, int unit) { return std::min(kMostSteps, c.St
 
 // A grid column's way to the rows: the row's text, or the column's get and
 // set functions on the timer.
-struct CellAccess {
-  grid::TextAccess Text;
-  grid::NumberAccess Number;
-};
-
 CellAccess AccessOf(const TimerColumn& c, VrTbl& vr) {
   const TimerField f = c.Field;
   if (f.RowText) return {.Text = {.Get = [f](int r) { return std::string(f.RowText(r)); }, .Set = {}}, .Number = {}};
@@ -62,16 +57,8 @@ void EditTimers(VrTbl& vr, const common::ColorSets& colors) {
   std::vector<grid::GridColDef> defs;
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const TimerColumn& c = *shown[k];
-    grid::GridColDef& d = defs.emplace_back();
+    grid::GridColDef& d = defs.emplace_back(ListColumn(c, access[k]));
     d.editable = c.Grid.Editable;
-    d.width = c.Grid.Width;
-    d.type = c.Grid.Number ? grid::CELL_INT : grid::CELL_TEXT;
-    d.header = c.Grid.Header;
-    if (c.Grid.Number)
-      d.data = &access[k].Number;
-    else
-      d.data = &access[k].Text;
-    d.templ = c.Grid.Template;
     d.check = CellCheckOf(c, vr, grid, colors);
     d.showZero = c.Grid.ShowZero;
   }
