@@ -7,8 +7,8 @@
 // stored one and a clock set back are common; the files are an import text
 // or a listing (rotated now and then) and a call database of the same
 // calls, imported alone or together in either order, grown between imports,
-// pruned, and now and then an import killed at a random moment (the store
-// then holds what it held before or all of it).
+// pruned, two imported at once, and now and then an import killed at a
+// random moment (the store then holds what it held before or all of it).
 // The seed is printed; KVT_ONCE_SEED=N runs it again, KVT_ONCE_CASES=N
 // runs more exchanges.
 #include <gtest/gtest.h>
@@ -168,11 +168,7 @@ class History {
   // Imports the files into each engine, the run killed after killAfterMs
   // (negative: never), and checks each store.
   void Import(const Strings& files, int killAfterMs) {
-    Multiset after = expected_;
-    for (const std::string& f : files) Take(after, CallsIn(f));
-    for (const std::string& f : files)
-      for (const Rec& r : Part(f))
-        if (!hasLatest_ || r.Start > latest_.Start) latest_ = r, hasLatest_ = true;
+    const Multiset after = With(files);
     for (const Engine& e : engines_) {
       SCOPED_TRACE(e.Name + " " + exchange_ + ": import " + Joined(files));
       Strings args = {"import", "--db", e.Url, "--exchange", exchange_};
@@ -197,6 +193,26 @@ class History {
       EXPECT_TRUE(now == after) << Differences(now, after);
       EXPECT_NE(r.out.find(common::Format("добавлено звонков: %lld,", Total(after) - Total(before))), std::string::npos)
           << r.out;
+    }
+    expected_ = after;
+    imported_ = true;
+  }
+
+  // Two imports of the exchange at once, each of its files.
+  void ImportAtOnce(const Strings& first, const Strings& second) {
+    Strings both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    const Multiset after = With(both);
+    for (const Engine& e : engines_) {
+      SCOPED_TRACE(e.Name + " " + exchange_ + ": import " + Joined(first) + "beside import " + Joined(second));
+      std::vector<Strings> runs;
+      for (const Strings* files : {&first, &second}) {
+        runs.push_back({"import", "--db", e.Url, "--exchange", exchange_});
+        for (const std::string& f : *files) runs.back().push_back(Path(f));
+      }
+      EXPECT_EQ(AllAtOnce(dir_, runs), (std::vector<int>{0, 0}));
+      const Multiset now = Stored(e.Url, exchange_);
+      EXPECT_TRUE(now == after) << Differences(now, after);
     }
     expected_ = after;
     imported_ = true;
@@ -260,9 +276,16 @@ class History {
       if (r.Key().substr(0, 10) >= prunedBefore_) ++m[r.Key()];
     return m;
   }
-  // The store takes each call as many times as one file holds it.
-  static void Take(Multiset& into, const Multiset& file) {
-    for (const auto& [k, v] : file) into[k] = std::max(into[k], v);
+  // What the stores hold once the files are imported: each call as many
+  // times as one file holds it. The latest call imported is kept.
+  Multiset With(const Strings& files) {
+    Multiset after = expected_;
+    for (const std::string& f : files) {
+      for (const auto& [k, v] : CallsIn(f)) after[k] = std::max(after[k], v);
+      for (const Rec& r : Part(f))
+        if (!hasLatest_ || r.Start > latest_.Start) latest_ = r, hasLatest_ = true;
+    }
+    return after;
   }
 
  private:
@@ -311,6 +334,8 @@ void RandomHistory(const std::string& dir, const std::string& exchange, Dice& di
                kill);
     } else if (what == 11 && dice.Chance(40)) {
       h.Prune(days[dice.Pick(0, 2)]);
+    } else if (what == 11) {
+      h.ImportAtOnce({"kvt_dat.txt"}, {dice.Chance(50) ? "kvt_dat.txt" : "ats.dbf"});
     }
   }
   h.Import({"kvt_dat.txt", "ats.dbf"}, -1);
