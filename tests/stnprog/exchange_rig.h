@@ -116,8 +116,9 @@ inline std::unique_ptr<Tables> ReadTables(Exchange& x) {
 inline std::string ReadExchange(Exchange& x) { return RenderParamFile(*ReadTables(x), x.Env()); }
 
 // Every table programmed as a batch run does it (the tables' size from the
-// link); what the run told.
-inline std::string Program(Exchange& x, Tables& t) {
+// link); what the run told. Its exit code goes to `code` when one is asked
+// for, else it must be 0.
+inline std::string Program(Exchange& x, Tables& t, int* code = nullptr) {
   common::ErrReport err(false);
   common::CmdLineOpts opts;
   opts.OptN = 1;
@@ -127,7 +128,10 @@ inline std::string Program(Exchange& x, Tables& t) {
   Captured told;
   UnloadStation(p);
   const std::string said = told.Stop();
-  EXPECT_EQ(err.Code, 0) << said;
+  if (code)
+    *code = err.Code;
+  else
+    EXPECT_EQ(err.Code, 0) << said;
   return said;
 }
 
