@@ -1,8 +1,10 @@
 // Imports killed (SIGKILL) at random moments, round after round while the
 // file grows (by hand, or by stnserv's downloads), into SQLite and into PostgreSQL: after every kill the store
 // holds what it held before the import or all of it, never a part; a last
-// import completes it, and then every call of the file is there once.
+// import completes it, and then every call of the file is there once. And
+// an import killed at each chosen point of the store's steps.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +12,9 @@
 #include <thread>
 
 #include "calls_rig.h"
+#include "common/format.h"
 #include "pg_server.h"
+#include "stncalls/store.h"
 
 namespace kvt::stncalls {
 namespace {
@@ -129,6 +133,110 @@ TEST(KilledImport, SqliteBesideDownloadsOntoACutLine) {
   TempDir dir;
   const std::string db = dir / "calls.sqlite";
   KilledImportsBesideDownloads(dir, {"sqlite:" + db, [&](const std::string& sql) { return Figure(db, sql); }});
+}
+
+// Where an import is killed: after its n-th call staged, at the n-th share
+// of the final insert told that is at least `share`, or after its commit.
+struct KillPoint {
+  const char* Name;
+  int64_t AfterCalls = 0;
+  double Share = -1;
+  int Time = 0;
+  bool AfterCommit = false;
+};
+
+constexpr int kStraight = 40000, kStagedDay1 = 251000, kStagedDay2 = 200;
+
+std::string Clock(int seconds) {
+  return common::Format("%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+}
+
+// The stored call, then a file whose first calls start after it (they go
+// straight in, with equal pairs among them), then calls of the two days
+// before (staged: two ranges of days in PostgreSQL), with equals of calls
+// put in straight among them.
+std::vector<Call> FileAfter(const Call& latest) {
+  std::vector<Call> calls;
+  for (int i = 0; i < kStraight; ++i)
+    calls.push_back({"2024-01-03 " + Clock(12 * 3600 + 1 + i / 4), i % 97 == 0 ? 1 : i % 4, 20, "", "", 1, "12"});
+  for (int i = 0; i < kStagedDay1 + kStagedDay2; ++i)
+    calls.push_back({(i < kStagedDay1 ? "2024-01-01 " : "2024-01-02 ") + Clock(i / 3), i % 3, 21, "", "", 2, ""});
+  for (int i = 0; i < kStraight; i += 997) calls.push_back(calls[static_cast<std::size_t>(i)]);
+  calls.push_back(latest);
+  return calls;
+}
+
+// The file's calls into the store by a child process, through the store's
+// steps as an import takes them, killed (SIGKILL) at the point.
+void ImportKilledAt(const std::string& url, const std::vector<Call>& calls, const KillPoint& at) {
+  const pid_t child = fork();
+  if (child == 0) {
+    StoreUrl parsed;
+    std::string reason;
+    std::unique_ptr<Store> store = ParseStoreUrl(url, parsed, reason) ? OpenStore(parsed, reason) : nullptr;
+    if (!store) _exit(2);
+    int times = 0;
+    store->SetTicker([&](double share) {
+      if (at.Share >= 0 && share >= at.Share && ++times == at.Time) raise(SIGKILL);
+    });
+    if (!store->Begin("north") || !store->StartFile()) _exit(3);
+    int64_t staged = 0, added = 0;
+    for (const Call& c : calls) {
+      if (!store->Stage(c)) _exit(4);
+      if (++staged == at.AfterCalls) raise(SIGKILL);
+    }
+    if (!store->FinishFile("kvt_dat.txt", 18, staged, added)) _exit(5);
+    if (at.AfterCalls > 0 || at.Share >= 0) _exit(7);  // the point never came
+    if (!at.AfterCommit) raise(SIGKILL);
+    if (!store->Commit()) _exit(6);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << at.Name << ": exit " << WEXITSTATUS(status);
+}
+
+// At each point the store holds the stored call alone (or, after the
+// commit, all), and the import after it leaves every call there once.
+void KilledAtEachPoint(const Engine& engine) {
+  const Call latest{"2024-01-03 12:00:00", 5, 20, "", "", 1, "12"};
+  ImportKilledAt(engine.Url, {latest}, {"the stored call", 0, -1, 0, true});
+  const std::vector<Call> file = FileAfter(latest);
+  const long long all = static_cast<long long>(file.size());  // the stored call is in it once
+  const KillPoint points[] = {
+      {"in the straight copy", kStraight - 100},
+      {"right after the switch to staging", kStraight + 1},
+      {"in the staged copy", kStraight + kStagedDay1 / 2},
+      {"in the first range of the final insert", 0, 0.0, 1},
+      {"between the ranges", 0, 0.01, 1},
+      {"in the second range", 0, 0.01, 2},
+      {"before the commit", 0, 1.0, 1},
+      {"before the commit, the insert done", 0},
+  };
+  for (const KillPoint& p : points) {
+    ImportKilledAt(engine.Url, file, p);
+    EXPECT_EQ(engine.Figure("SELECT count(*) FROM calls"), 1) << p.Name;
+  }
+  ImportKilledAt(engine.Url, file, {"after the commit", 0, -1, 0, true});
+  ImportKilledAt(engine.Url, file, {"again after the commit", 0, -1, 0, true});
+  EXPECT_EQ(engine.Figure("SELECT count(*) FROM calls"), all);
+  EXPECT_EQ(engine.Figure("SELECT count(*) FROM (SELECT DISTINCT started, duration, extension, program_number,"
+                          " station, trunk, number, occurrence FROM calls) AS d"),
+            all);
+  EXPECT_EQ(engine.Figure("SELECT count(*) FROM calls WHERE started = '2024-01-03 12:00:01' AND duration = 1"), 3);
+}
+
+TEST(KilledImport, AtEachPointOfTheStoresStepsSqlite) {
+  TempDir dir;
+  const std::string db = dir / "calls.sqlite";
+  KilledAtEachPoint({"sqlite:" + db, [&](const std::string& sql) { return Figure(db, sql); }});
+}
+
+TEST(KilledImport, AtEachPointOfTheStoresStepsPostgres) {
+  PgServer server;
+  if (!server.Start()) GTEST_SKIP() << "no PostgreSQL server (scripts/install-deps.sh installs postgresql)";
+  ASSERT_TRUE(server.CreateDatabase("points"));
+  KilledAtEachPoint({server.Url("points"), [&](const std::string& sql) { return server.Figure("points", sql); }});
 }
 
 }  // namespace
