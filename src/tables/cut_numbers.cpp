@@ -1,8 +1,11 @@
 #include "tables/cut_numbers.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/format.h"
 #include "link/packed_digits.h"
