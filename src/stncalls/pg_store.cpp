@@ -28,6 +28,10 @@ constexpr int kRowsPerFetch = 5000;
 constexpr const char kFetch[] = "FETCH 5000 FROM stncalls_rows";
 // The advisory lock the schema's migration holds (any number of the suite's own).
 constexpr const char kMigrationLock[] = "SELECT pg_advisory_xact_lock(251025)";
+// Every transaction reads what others committed before each of its
+// statements, whatever the database's default: an import that waited for
+// another's turn on its exchange must see the calls that one stored.
+constexpr const char kBegin[] = "BEGIN ISOLATION LEVEL READ COMMITTED";
 
 class Result {
  public:
@@ -83,7 +87,7 @@ class PgStore : public Store {
   // import of the same exchange waits for this one before it opens a file,
   // so a download into the file never waits for an import that waits.
   bool Begin(const std::string& exchange) override {
-    if (!Exec("BEGIN") || !Exec(kStagingTable) || !Exec("TRUNCATE staged")) return false;
+    if (!Exec(kBegin) || !Exec(kStagingTable) || !Exec("TRUNCATE staged")) return false;
     Result id(Query("INSERT INTO exchanges (name) VALUES ($1) ON CONFLICT DO NOTHING", {exchange}));
     if (!id.Ok()) return Failed();
     Result row(Query("SELECT id FROM exchanges WHERE name = $1 FOR UPDATE", {exchange}));
@@ -155,7 +159,7 @@ class PgStore : public Store {
   // Through a cursor, a batch of rows at a time, so the client's memory
   // stays flat however many rows the query gives.
   bool Select(const std::string& sql, const std::vector<std::string>& params, const RowSink& each) override {
-    if (!Exec("BEGIN")) return false;
+    if (!Exec(kBegin)) return false;
     Result declare(Query("DECLARE stncalls_rows NO SCROLL CURSOR FOR " + sql, params));
     bool ok = declare.Ok() || Failed();
     SqlRow row;
@@ -176,7 +180,7 @@ class PgStore : public Store {
   // locks its exchange, so an import and a prune of one exchange take turns.
   bool Prune(const std::string& exchange, const std::string& before, int64_t& removed) override {
     removed = 0;
-    if (!Exec("BEGIN")) return false;
+    if (!Exec(kBegin)) return false;
     return (PruneEach(exchange, before, removed) && Exec("COMMIT")) || Undone();
   }
 
@@ -317,7 +321,7 @@ class PgStore : public Store {
       reason_ = NewerSchemaReason(seen);
       return false;
     }
-    if (!Exec("BEGIN") || !Exec(kMigrationLock) ||
+    if (!Exec(kBegin) || !Exec(kMigrationLock) ||
         !Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
       return false;
     const int current = SchemaVersion();

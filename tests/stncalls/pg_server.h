@@ -86,6 +86,16 @@ class PgServer {
     return ok;
   }
 
+  // A statement that returns no rows, run in a database.
+  bool Exec(const std::string& db, const std::string& sql) const {
+    PGconn* c = PQconnectdb(Url(db).c_str());
+    PGresult* r = PQexec(c, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    PQfinish(c);
+    return ok;
+  }
+
   // One figure from a query in a database (-1 when it fails).
   long long Figure(const std::string& db, const std::string& sql) const {
     PGconn* c = PQconnectdb(Url(db).c_str());

@@ -230,6 +230,23 @@ TEST_F(Postgres, ImportsAtOnceAllComplete) {
   EXPECT_EQ(server_->Figure(db_, "SELECT count(*) FROM imports"), 3);
 }
 
+// A database whose transactions default to a stricter isolation: an import
+// that waited for another of the same exchange still sees the calls that one
+// stored, so both complete and each call is there once.
+TEST_F(Postgres, ImportsOfOneExchangeAtOnceCompleteUnderRepeatableRead) {
+  ASSERT_TRUE(
+      server_->Exec("postgres", "ALTER DATABASE " + db_ + " SET default_transaction_isolation = 'repeatable read'"));
+  const std::string url = server_->Url(db_);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(Generate(dir / "a.txt", 3, 1, 1, 20000, 45 + round, 60));
+    EXPECT_EQ(AllAtOnce(dir.path, {{"import", "--db", url, "--exchange", "a", "a.txt"},
+                                   {"import", "--db", url, "--exchange", "a", "a.txt"}}),
+              (std::vector<int>{0, 0}))
+        << "round " << round;
+  }
+  EXPECT_EQ(Calls(), 60000);
+}
+
 // Two imports that each take several files, in opposite orders, both
 // complete (the exchange's turn is the one lock they take before a file).
 TEST_F(Postgres, ImportsOfSeveralFilesInOppositeOrdersBothComplete) {
