@@ -18,8 +18,9 @@ pkgs=(
   socat ser2net
   # stncalls: its two stores, and the chart's check (XML parse, rendering); its benchmark's timing
   libsqlite3-dev sqlite3 libpq-dev postgresql libxml2-utils librsvg2-bin time bc
-  # stncalls serve: its HTTP library (found through pkg-config), the users' hashes; its browser test and load benchmark
-  libcpp-httplib-dev pkg-config libcrypt-dev chromium apache2-utils curl
+  # stncalls serve: its HTTP library (found through pkg-config), TLS, the users' hashes; its browser test and load
+  # benchmark, and the tests' throwaway certificates
+  libcpp-httplib-dev pkg-config libssl-dev libcrypt-dev chromium apache2-utils curl openssl
   # format check and fuzzing
   clang clang-format libclang-rt-14-dev
 )

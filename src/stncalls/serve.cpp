@@ -15,6 +15,7 @@
 #include "stncalls/cmdline.h"
 #include "stncalls/messages.h"
 #include "stncalls/serve_store.h"
+#include "stncalls/tls_files.h"
 #include "stncalls/web_auth.h"
 #include "stncalls/web_html.h"
 #include "stncalls/web_pages.h"
@@ -25,12 +26,15 @@ namespace kvt::stncalls {
 
 const char* const kServeUsage =
     "Использование: stncalls serve [--db ХРАНИЛИЩЕ] [--tariffs ФАЙЛ] [--listen АДРЕС:ПОРТ] [--auth ФАЙЛ]\n"
+    "                              [--cert ФАЙЛ --key ФАЙЛ]\n"
     "               stncalls web-user ИМЯ < пароль\n"
     "Отчёт о звонках в браузере, только для чтения: / (обзор), /report?by=ГРУППА&ОТБОР...,\n"
     "/list?ОТБОР..., /chart?by=day|hour&ОТБОР..., /exchanges; таблицы также format=csv|json|table.\n"
     "Отбор называется как параметры stncalls report: ?from=2024-05-01&extension=25.\n"
     "  --listen АДРЕС:ПОРТ  по умолчанию 127.0.0.1:8080; адрес не loopback требует --auth\n"
     "  --auth ФАЙЛ          кто может читать: строка пользователь:хэш на каждого (её даёт stncalls web-user)\n"
+    "  --cert ФАЙЛ --key ФАЙЛ  HTTPS: сертификат и его закрытый ключ (PEM); без них HTTP, и пароли\n"
+    "                       --auth идут по сети открыто\n"
     "  web-user ИМЯ         строка файла --auth для пароля из стандартного ввода\n"_cp;
 
 namespace {
@@ -58,7 +62,7 @@ bool ParseServeArgs(const std::vector<std::string>& args, ServeOptions& serve, O
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    if (name != "--listen" && name != "--auth") {
+    if (name != "--listen" && name != "--auth" && name != "--cert" && name != "--key") {
       rest.push_back(args[i]);
       continue;
     }
@@ -70,7 +74,14 @@ bool ParseServeArgs(const std::vector<std::string>& args, ServeOptions& serve, O
       value = args[++i];
     }
     if (name == "--auth") serve.Auth = value;
+    if (name == "--cert") serve.Cert = value;
+    if (name == "--key") serve.Key = value;
     if (name == "--listen" && !ParseListen(value, serve, reason)) return false;
+  }
+  if (serve.Cert.empty() != serve.Key.empty()) {
+    reason = serve.Cert.empty() ? Shown("--key без --cert: нужны оба, сертификат и его ключ"_cp)
+                                : Shown("--cert без --key: нужны оба, сертификат и его ключ"_cp);
+    return false;
   }
   return ParseOptions(rest, opts, reason);
 }
@@ -102,9 +113,17 @@ using Page = WebAnswer (*)(Store&, const WebRequest&, const WebParams&);
 
 class WebServer {
  public:
-  WebServer(const Options& opts, const StoreUrl& url, const WebUsers* users) : opts_(opts), url_(url), users_(users) {}
+  // Plain HTTP without a certificate, HTTPS with one (already checked).
+  WebServer(const Options& opts, const StoreUrl& url, const WebUsers* users, const ServeOptions& serve)
+      : opts_(opts),
+        url_(url),
+        users_(users),
+        owned_(serve.Cert.empty() ? std::make_unique<httplib::Server>()
+                                  : std::make_unique<httplib::SSLServer>(serve.Cert.c_str(), serve.Key.c_str())),
+        http_(*owned_) {}
 
   bool Start(const ServeOptions& serve, int& port) {
+    if (!http_.is_valid()) return false;
     const int threads = serve.Threads;
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http_.set_read_timeout(kClientSeconds, 0);
@@ -167,7 +186,8 @@ class WebServer {
   Options opts_;
   StoreUrl url_;
   const WebUsers* users_;
-  httplib::Server http_;
+  std::unique_ptr<httplib::Server> owned_;
+  httplib::Server& http_;
 };
 
 // Stops the server on SIGTERM or SIGINT: both are blocked in every thread
@@ -222,6 +242,14 @@ int RunServe(const std::vector<std::string>& args) {
     Tell(reason);
     return 1;
   }
+  if (!serve.Cert.empty() && !CheckTlsFiles(serve.Cert, serve.Key, reason)) {
+    Tell(reason);
+    return 1;
+  }
+  if (!IsLoopback(serve.Host) && serve.Cert.empty())
+    Tell("--listen " + serve.Listen +
+         Shown(": без --cert ФАЙЛ --key ФАЙЛ имена и пароли пойдут по сети незашифрованными; дайте сертификат и "
+               "его закрытый ключ (PEM), и отчёт будет по HTTPS"_cp));
   StoreUrl url;
   if (!ParseStoreUrl(opts.Db, url, reason)) return UsageError(reason);
   if (!OpenServeStore(url, reason)) {
@@ -233,14 +261,15 @@ int RunServe(const std::vector<std::string>& args) {
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  WebServer server(opts, url, serve.Auth.empty() ? nullptr : &users);
+  WebServer server(opts, url, serve.Auth.empty() ? nullptr : &users, serve);
   int port = 0;
   if (!server.Start(serve, port)) {
     Tell("--listen " + serve.Listen + ": " + Shown("адрес не занять"_cp));
     return 1;
   }
   const bool v6 = serve.Host.find(':') != std::string::npos;
-  std::printf("stncalls serve: http://%s%s%s:%d/\n", v6 ? "[" : "", serve.Host.c_str(), v6 ? "]" : "", port);
+  std::printf("stncalls serve: %s://%s%s%s:%d/\n", serve.Cert.empty() ? "http" : "https", v6 ? "[" : "",
+              serve.Host.c_str(), v6 ? "]" : "", port);
   std::fflush(stdout);
   std::thread stopper(StopOnSignal, std::ref(server), set);
   const bool ok = server.Listen();

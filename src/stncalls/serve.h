@@ -13,6 +13,8 @@ struct ServeOptions {
   std::string Host;  // of Listen, without brackets
   int Port = 8080;
   std::string Auth;  // the users' file, "" for none
+  std::string Cert;  // PEM certificate and private key for HTTPS, both "" for plain HTTP
+  std::string Key;
   int Threads = 16;
 };
 
@@ -22,7 +24,8 @@ bool ParseListen(const std::string& text, ServeOptions& out, std::string& reason
 // True for 127.0.0.0/8, ::1 and localhost.
 bool IsLoopback(const std::string& host);
 
-// stncalls serve [--db URL] [--tariffs FILE] [--listen ADDR:PORT] [--auth FILE]; args follow "serve".
+// stncalls serve [--db URL] [--tariffs FILE] [--listen ADDR:PORT] [--auth FILE] [--cert FILE --key FILE];
+// args follow "serve".
 int RunServe(const std::vector<std::string>& args);
 
 // stncalls web-user NAME: the users' file line for the password on standard input.

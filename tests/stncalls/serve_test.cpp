@@ -56,10 +56,10 @@ class ServeTest : public ::testing::Test {
   static std::string Dir() { return dir_->path; }
 
   // Starts serve with the store, the tariffs and the extra arguments; the address it serves.
-  std::string Serve(const Strings& extra = {}) {
+  std::string Serve(const Strings& extra = {}, const std::string& listen = "127.0.0.1:0") {
     Strings args = {"--db", Db(), "--tariffs", Dir() + "/tariffs.txt"};
     args.insert(args.end(), extra.begin(), extra.end());
-    url_ = StartServe(server_, Dir(), args);
+    url_ = StartServe(server_, Dir(), args, listen);
     port_ = PortOf(url_);
     return url_;
   }
@@ -449,6 +449,127 @@ TEST_F(ServeTest, TheOverviewAtADesksAndAPhonesWidth) {
     EXPECT_EQ(Count(dom.out, "<table class=\"sortable\""), 3);
     EXPECT_EQ(Count(dom.err, ":CONSOLE"), 0) << dom.err;
   }
+}
+
+// A throwaway key and self-signed certificate for 127.0.0.1 in dir, as NAME.key and NAME.crt.
+bool MakeCertificate(const std::string& dir, const std::string& name) {
+  const RunResult r = kvt::testing::Run(
+      OnPath("openssl"), {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                          "-keyout", dir + "/" + name + ".key", "-out", dir + "/" + name + ".crt", "-days", "2",
+                          "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.status == 0;
+}
+
+// The SHA-256 of the certificate's public key, base64, as Chromium is told to trust it.
+std::string KeyPin(const std::string& crt) {
+  const RunResult r =
+      kvt::testing::Run("/bin/sh", {"-c",
+                                    "openssl x509 -in \"$1\" -pubkey -noout | openssl pkey -pubin -outform der | "
+                                    "openssl dgst -sha256 -binary | base64",
+                                    "pin", crt});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out.substr(0, r.out.find_last_not_of("\n") + 1);
+}
+
+// curl's status code for the address, trusting only crt; "" when it did not connect.
+std::string CurlStatus(const std::string& url, const std::string& crt, const Strings& extra = {}) {
+  Strings args = {"-sS", "--max-time", "20", "--cacert", crt, "-o", "/dev/null", "-w", "%{http_code}"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back(url);
+  const RunResult r = kvt::testing::Run(OnPath("curl"), args);
+  return r.status == 0 ? r.out : "";
+}
+
+class ServeTlsTest : public ServeTest {
+ protected:
+  void SetUp() override {
+    if (OnPath("openssl").empty() || OnPath("curl").empty()) GTEST_SKIP() << "openssl or curl is missing";
+    if (access((Dir() + "/tls.crt").c_str(), R_OK) != 0) {
+      ASSERT_TRUE(MakeCertificate(Dir(), "tls"));
+      ASSERT_TRUE(MakeCertificate(Dir(), "other"));
+    }
+  }
+  Strings Tls() const { return {"--cert", Dir() + "/tls.crt", "--key", Dir() + "/tls.key"}; }
+};
+
+TEST_F(ServeTlsTest, PagesComeOverHttpsToTheRightUserOnly) {
+  const RunResult line = Stncalls(Dir(), {"web-user", "anna"}, Input("s3cret word\n"));
+  ASSERT_EQ(line.status, 0) << line.err;
+  Spit(Dir() + "/tls-users", line.out);
+  Strings args = Tls();
+  args.insert(args.end(), {"--auth", Dir() + "/tls-users"});
+  const std::string url = Serve(args);
+  ASSERT_EQ(url.rfind("https://127.0.0.1:", 0), 0u) << url;
+  const std::string report = url + "report?by=extension&format=csv";
+  EXPECT_EQ(CurlStatus(report, Dir() + "/tls.crt", {"-u", "anna:s3cret word"}), "200");
+  EXPECT_EQ(CurlStatus(report, Dir() + "/tls.crt", {"-u", "anna:wrong"}), "401");
+  EXPECT_EQ(CurlStatus(report, Dir() + "/tls.crt"), "401");
+  // Another certificate is not this server's: curl trusting only it refuses the connection.
+  EXPECT_EQ(CurlStatus(report, Dir() + "/other.crt", {"-u", "anna:s3cret word"}), "");
+  // Plain HTTP to the TLS port gets no page.
+  const auto plain =
+      Get("/report?by=extension&format=csv", {httplib::make_basic_authentication_header("anna", "s3cret word")});
+  EXPECT_FALSE(plain && plain->status == 200);
+  EXPECT_EQ(server_.Stop(), 0) << server_.Err();
+  EXPECT_EQ(server_.Err(), "");
+}
+
+TEST_F(ServeTlsTest, TheBrowserLoadsThePageOverHttps) {
+  if (OnPath("chromium").empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh)";
+  const std::string url = Serve(Tls());
+  ASSERT_EQ(url.rfind("https://", 0), 0u) << url;
+  const RunResult shown =
+      Chromium({"--ignore-certificate-errors-spki-list=" + KeyPin(Dir() + "/tls.crt"), "--dump-dom", url + "exchanges"},
+               Dir() + "/tls-profile");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("data-script=\"ready\""), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("north"), std::string::npos);
+}
+
+TEST_F(ServeTlsTest, BadCertificatesAreRefusedBeforeListening) {
+  const std::string d = Dir();
+  const struct {
+    Strings Args;
+    int Status;
+    std::string Named;  // in the message
+  } kCases[] = {
+      {{"--cert", d + "/none.crt", "--key", d + "/tls.key"}, 1, d + "/none.crt"},
+      {{"--key", d + "/tls.key"}, 2, "--cert"},
+      {{"--cert", d + "/tls.crt"}, 2, "--key"},
+      {{"--cert", d + "/tls.crt", "--key", d + "/other.key"}, 1, d + "/other.key"},
+      {{"--cert", d + "/tls.key", "--key", d + "/tls.key"}, 1, "PEM"},
+      {{"--cert", d + "/tls.crt", "--key", d + "/tls.crt"}, 1, "PEM"},
+  };
+  for (const auto& c : kCases) {
+    Strings args = {"serve", "--db", Db(), "--listen", "127.0.0.1:0"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const RunResult r = Stncalls(d, args);
+    EXPECT_EQ(r.status, c.Status) << c.Named;
+    EXPECT_NE(r.err.find(c.Named), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// On an address others reach, passwords over plain HTTP are served but said once; over TLS nothing is said.
+TEST_F(ServeTlsTest, PlainHttpBeyondLoopbackWarnsOnce) {
+  const RunResult line = Stncalls(Dir(), {"web-user", "anna"}, Input("pw\n"));
+  Spit(Dir() + "/warn-users", line.out);
+  const Strings auth = {"--auth", Dir() + "/warn-users"};
+  ASSERT_EQ(Serve(auth, "0.0.0.0:0").rfind("http://", 0), 0u);
+  const auto res = Get("/exchanges", {httplib::make_basic_authentication_header("anna", "pw")});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(server_.Stop(), 0);
+  EXPECT_EQ(Count(server_.Err(), "--cert"), 1) << server_.Err();
+  EXPECT_EQ(Count(server_.Err(), "\n"), 1) << server_.Err();
+
+  const std::string said = server_.Err();
+  Strings tls = Tls();
+  tls.insert(tls.end(), auth.begin(), auth.end());
+  ASSERT_EQ(Serve(tls, "0.0.0.0:0").rfind("https://", 0), 0u);
+  EXPECT_EQ(server_.Stop(), 0);
+  EXPECT_EQ(server_.Err().substr(std::min(said.size(), server_.Err().size())), "");  // nothing more
 }
 
 }  // namespace
