@@ -246,16 +246,16 @@ int RunServe(const std::vector<std::string>& args) {
     Tell(reason);
     return 1;
   }
-  if (!IsLoopback(serve.Host) && serve.Cert.empty())
-    Tell("--listen " + serve.Listen +
-         Shown(": без --cert ФАЙЛ --key ФАЙЛ имена и пароли пойдут по сети незашифрованными; дайте сертификат и "
-               "его закрытый ключ (PEM), и отчёт будет по HTTPS"_cp));
   StoreUrl url;
   if (!ParseStoreUrl(opts.Db, url, reason)) return UsageError(reason);
   if (!OpenServeStore(url, reason)) {
     Tell(reason);
     return 1;
   }
+  if (!IsLoopback(serve.Host) && serve.Cert.empty())
+    Tell("--listen " + serve.Listen +
+         Shown(": без --cert ФАЙЛ --key ФАЙЛ имена и пароли пойдут по сети незашифрованными; дайте сертификат и "
+               "его закрытый ключ (PEM), и отчёт будет по HTTPS"_cp));
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);

@@ -28,6 +28,9 @@ File OpenPem(const std::string& option, const std::string& path, std::string& re
   return f;
 }
 
+// A key under a password is refused rather than asked for on a terminal.
+int NoPassword(char*, int, int, void*) { return 0; }
+
 }  // namespace
 
 bool CheckTlsFiles(const std::string& cert, const std::string& key, std::string& reason) {
@@ -42,7 +45,7 @@ bool CheckTlsFiles(const std::string& cert, const std::string& key, std::string&
   File keyFile = OpenPem("--key", key, reason);
   if (!keyFile) return false;
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-      PEM_read_PrivateKey(keyFile.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
+      PEM_read_PrivateKey(keyFile.get(), nullptr, &NoPassword, nullptr), &EVP_PKEY_free);
   if (!pkey) {
     reason = "--key " + key + Shown(": нет закрытого ключа в формате PEM (или он под паролем)"_cp);
     return false;

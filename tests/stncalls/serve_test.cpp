@@ -529,6 +529,10 @@ TEST_F(ServeTlsTest, TheBrowserLoadsThePageOverHttps) {
 
 TEST_F(ServeTlsTest, BadCertificatesAreRefusedBeforeListening) {
   const std::string d = Dir();
+  // The certificate's own key, but under a password.
+  const RunResult locked = kvt::testing::Run(
+      OnPath("openssl"), {"pkey", "-in", d + "/tls.key", "-aes128", "-passout", "pass:x", "-out", d + "/locked.key"});
+  ASSERT_EQ(locked.status, 0) << locked.err;
   const struct {
     Strings Args;
     int Status;
@@ -540,6 +544,7 @@ TEST_F(ServeTlsTest, BadCertificatesAreRefusedBeforeListening) {
       {{"--cert", d + "/tls.crt", "--key", d + "/other.key"}, 1, d + "/other.key"},
       {{"--cert", d + "/tls.key", "--key", d + "/tls.key"}, 1, "PEM"},
       {{"--cert", d + "/tls.crt", "--key", d + "/tls.crt"}, 1, "PEM"},
+      {{"--cert", d + "/tls.crt", "--key", d + "/locked.key"}, 1, d + "/locked.key"},
   };
   for (const auto& c : kCases) {
     Strings args = {"serve", "--db", Db(), "--listen", "127.0.0.1:0"};
