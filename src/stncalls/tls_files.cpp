@@ -24,7 +24,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File OpenPem(const std::string& option, const std::string& path, std::string& reason) {
   File f(std::fopen(path.c_str(), "r"));
-  if (!f) reason = option + " " + path + ": " + Shown("не прочесть: "_cp) + std::strerror(errno);
+  if (!f) {
+    const int error = errno;
+    reason = option + " " + path + ": " + Shown("не прочесть: "_cp) + SystemReason(error);
+  }
   return f;
 }
 

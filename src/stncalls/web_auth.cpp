@@ -80,7 +80,8 @@ bool ValidName(const std::string& user) {
 bool WebUsers::Load(const std::string& path, std::string& reason) {
   std::ifstream in(path);
   if (!in) {
-    reason = path + ": " + std::strerror(errno);
+    const int error = errno;
+    reason = path + ": " + SystemReason(error);
     return false;
   }
   users_.clear();
