@@ -70,6 +70,16 @@ grid::GridColDef CarriedColumn(const Column& c, const CellAccess& access, Versio
   return d;
 }
 
+// A carried column whose cells name an extension gets the editor's check of
+// an extension number; the others take what their template lets through.
+template <typename Column>
+grid::GridColDef ExtensionCheckedColumn(const Column& c, const CellAccess& access, Version version,
+                                        const grid::CellCheckFn& check) {
+  grid::GridColDef d = CarriedColumn(c, access, version);
+  if (c.Grid.Check == decltype(c.Grid.Check)::Extension) d.check = check;
+  return d;
+}
+
 // The characters a grid of these columns takes across: each column's cells
 // or header, and the rule after it.
 template <typename Columns>

@@ -33,15 +33,6 @@ CellAccess AccessOf(const DirectionColumn& c, DirectionRow* rows) {
   return {.Text = {}, .Number = FieldNumbers(c.Field, rows)};
 }
 
-// The grid's column of a table's column; a column the version does not
-// carry is not edited.
-grid::GridColDef ColumnDef(const DirectionColumn& c, const CellAccess& access, const StationEnv& env,
-                           const grid::CellCheckFn& check) {
-  grid::GridColDef d = CarriedColumn(c, access, env.Taken());
-  if (c.Grid.Check == DirectionCheck::Extension) d.check = check;
-  return d;
-}
-
 // The caption's row over the columns: a rule across each, parted where the
 // columns part.
 std::string ColumnRule(std::span<const DirectionColumn> columns) {
@@ -82,7 +73,8 @@ void EditDirections(NavTbl& nav, int t, const char* itemText, const StationEnv& 
   };
   std::vector<CellAccess> access;
   for (const DirectionColumn& c : nav.Columns) access.push_back(AccessOf(c, nav.Row[t]));
-  for (std::size_t k = 0; k < nav.Columns.size(); ++k) grid.AddCol(ColumnDef(nav.Columns[k], access[k], env, check));
+  for (std::size_t k = 0; k < nav.Columns.size(); ++k)
+    grid.AddCol(ExtensionCheckedColumn(nav.Columns[k], access[k], env.Taken(), check));
   grid.SetFixedCols(cols - 1);
   RunGrid(grid, colors);
 }

@@ -34,15 +34,6 @@ CellAccess AccessOf(const ForwardingColumn& c, Forwarding* rows) {
   return {.Text = {}, .Number = FieldNumbers(c.Field, rows)};
 }
 
-// The grid's column of a table's column; a column the version does not
-// carry is not edited.
-grid::GridColDef ColumnDef(const ForwardingColumn& c, const CellAccess& access, const StationEnv& env,
-                           const grid::CellCheckFn& check) {
-  grid::GridColDef d = CarriedColumn(c, access, env.Taken());
-  if (c.Grid.Check == ForwardingCheck::Extension) d.check = check;
-  return d;
-}
-
 }  // namespace
 
 // The box leaves a blank after the last column.
@@ -58,7 +49,7 @@ void EditForwarding(PraTbl& pra, const StationEnv& env, const common::ColorSets&
   for (int page = 0; page < pages; ++page)
     for (const ForwardingColumn& c : pra.Columns) access.push_back(AccessOf(c, pra.Row + page * kPageRows));
   for (std::size_t k = 0; k < access.size(); ++k)
-    grid.AddCol(ColumnDef(pra.Columns[k % pra.Columns.size()], access[k], env, check));
+    grid.AddCol(ExtensionCheckedColumn(pra.Columns[k % pra.Columns.size()], access[k], env.Taken(), check));
   grid.SetFixedCols(cols - 1);
   while (RunGrid(grid, colors) == 1) {
     const int loop = pra.LoopAt(env.Extensions);
